@@ -1,0 +1,23 @@
+#pragma once
+// Identity of the program and the few texts that several layers print.
+// Header-only and free of Qt so that every layer may include it.
+
+namespace kvr {
+
+inline constexpr const char* AppTitle = "KVR";
+inline constexpr int VersionMajor = 1;
+inline constexpr int VersionMinor = 0;
+inline constexpr int VersionRevision = 10;
+inline constexpr const char* VersionText = "1.0.10";
+
+// The reports print these captions of the main window's labels as their titles.
+inline constexpr const char* RosnaCaption = "Расчёт влажностного режима ограждения";
+inline constexpr const char* VolnaCaption = "Нестационарная теплопередача через ограждение";
+inline constexpr const char* KomnarCaption = "Расчёт температуры воздуха и поверхностей ограждений";
+
+// Shared warnings of the calculations.
+inline constexpr const char* ArithmeticFailureText =
+    "При расчёте возникла ошибка. Проверьте ваши данные.";
+inline constexpr const char* NotCalculatedText = "Расчёты не были проведены!";
+
+}  // namespace kvr

@@ -1,0 +1,8 @@
+#pragma once
+class QApplication;
+
+namespace kvr {
+// Russian standard buttons whatever the locale, the Fusion style (it honours the forms' button
+// colours) and the forms' compact sans face. Tests call it too.
+void setupApplication(QApplication& app);
+}  // namespace kvr

@@ -1,0 +1,38 @@
+#pragma once
+// Building forms from twip tables: 15 twips to a device-independent pixel, every control named
+// after its specification name and given an accessible name.
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QGroupBox;
+class QComboBox;
+
+namespace kvr {
+
+inline constexpr int TwipsPerPixel = 15;
+constexpr int px(int twips) { return (twips + (twips >= 0 ? 7 : -7)) / TwipsPerPixel; }
+constexpr QRect twips(int x, int y, int w, int h) { return QRect(px(x), px(y), px(w), px(h)); }
+
+// A window's client size in twips.
+void setFixedTwipSize(QWidget* w, int widthTw, int heightTw);
+
+QGroupBox* addFrame(QWidget* parent, const char* name, const QString& caption, QRect tw);
+// A label sized to its text when `tw` has no width.
+QLabel* addLabel(QWidget* parent, const char* name, const QString& caption, QRect tw,
+                 QColor textColor = QColor());
+QLineEdit* addBox(QWidget* parent, const char* name, QRect tw, int maxLength,
+                  const QString& accessibleName, const QString& tooltip = QString());
+QPushButton* addButton(QWidget* parent, const char* name, const QString& caption, QRect tw,
+                       QColor back = QColor());
+QComboBox* addList(QWidget* parent, const char* name, QRect tw, const QString& accessibleName,
+                   const QString& tooltip = QString());
+
+// The name of element i of a control array: "Text12_3".
+QByteArray arrayName(const char* name, int index);
+
+}  // namespace kvr

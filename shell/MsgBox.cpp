@@ -1,0 +1,58 @@
+#include "shell/MsgBox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "shell/AppInfo.h"
+
+namespace kvr {
+
+namespace {
+MessageHook& messageHook() {
+    static MessageHook h;
+    return h;
+}
+FileDialogHook& fileHook() {
+    static FileDialogHook h;
+    return h;
+}
+QMessageBox::Icon qtIcon(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::Information: return QMessageBox::Information;
+        case MsgIcon::Warning: return QMessageBox::Warning;
+        case MsgIcon::Critical: return QMessageBox::Critical;
+        case MsgIcon::Question: return QMessageBox::Question;
+        case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+QWidget* dialogParent() {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    return QApplication::activeWindow();
+}
+}  // namespace
+
+QMessageBox::StandardButton message(const QString& text, MsgIcon icon,
+                                    QMessageBox::StandardButtons buttons) {
+    if (messageHook()) return messageHook()(MessageCall{text, icon, buttons});
+    QMessageBox box(qtIcon(icon), QString::fromUtf8(AppTitle), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                    buttons, dialogParent());
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
+
+QString chooseFile(FileDialogKind kind, const QString& filter, QWidget* parent) {
+    if (fileHook()) return fileHook()(FileDialogCall{kind, filter});
+    if (!parent) parent = dialogParent();
+    // The dialog neither asks about overwriting nor insists on existence: the commands do.
+    const QFileDialog::Options options = QFileDialog::DontConfirmOverwrite;
+    if (kind == FileDialogKind::Open)
+        return QFileDialog::getOpenFileName(parent, QString(), QString(), filter, nullptr, options);
+    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr, options);
+}
+
+void setFileDialogHook(FileDialogHook hook) { fileHook() = std::move(hook); }
+
+}  // namespace kvr

@@ -1,0 +1,44 @@
+#include "shell/NumericBox.h"
+
+#include <QEvent>
+
+namespace kvr {
+
+namespace {
+
+class LeaveFilter : public QObject {
+public:
+    LeaveFilter(QLineEdit* box, std::function<void()> leave) : QObject(box), leave_(std::move(leave)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut && leave_) leave_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> leave_;
+};
+
+}  // namespace
+
+void attachNumericRule(QLineEdit* box, NumericRule rule) {
+    if (rule.leave) box->installEventFilter(new LeaveFilter(box, rule.leave));
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, rule](const QString& text) {
+        const QLocale locale = numberLocale();
+        if (!isNumberInProgress(text, rule.allowLoneMinus, locale)) {
+            // The shorter text runs this rule again through textChanged.
+            box->backspace();
+            if (box->text() == text) box->setText(text.left(text.size() - 1));
+            return;
+        }
+        if (const auto v = convertNumber(text, rule.kind, locale); v && rule.store) rule.store(*v);
+        if (rule.changed) rule.changed();
+    });
+}
+
+void setBoxText(QLineEdit* box, const QString& text) {
+    if (box->text() != text) box->setText(text);
+}
+
+}  // namespace kvr

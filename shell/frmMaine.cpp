@@ -1,0 +1,161 @@
+#include "shell/frmMaine.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "shell/AppInfo.h"
+#include "shell/FormKit.h"
+#include "shell/Forms.h"
+#include "shell/Module1.h"
+#include "shell/ModuleForm.h"
+#include "shell/MsgBox.h"
+
+using namespace kvr;
+
+namespace {
+
+struct StudentRow {
+    const char* caption;
+    int y;
+    int boxX, boxW;
+};
+constexpr StudentRow kStudentRows[] = {
+    {"Фамилия", 240, 1200, 2655},
+    {"Имя", 600, 1200, 2655},
+    {"Отчество", 960, 1200, 2655},
+    {"Факультет - Курс - Группа", 1320, 2400, 1455},
+};
+
+struct ModuleRow {
+    const char* buttonName;
+    const char* labelName;
+    const char* caption;
+    const char* description;
+    int y;
+    int module;
+};
+constexpr ModuleRow kModuleRows[] = {
+    {"Command2", "Label3", "Rosna", RosnaCaption, 240, Forms::Rosna},
+    {"Command1", "Label2", "Volna", VolnaCaption, 720, Forms::Volna},
+    {"Command3", "Label4", "Komnar", KomnarCaption, 1200, Forms::Komnar},
+};
+
+void showModule(int module) {
+    if (ModuleForm* f = Forms::module(module)) f->exec();
+}
+
+}  // namespace
+
+frmMaine::frmMaine(QWidget* parent)
+    : QMainWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmMaine"));
+    setWindowTitle(QStringLiteral("Учебные программы по KVR"));
+    quitProgram = [] { QApplication::exit(0); };
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("frmMaineClient"));
+    setCentralWidget(central);
+    // The client area below the menu: the frames and the cyan button, the status bar below.
+    setFixedTwipSize(central, 4320, 4170);
+
+    QGroupBox* frame1 = addFrame(central, "Frame1", QStringLiteral("Данные пользователя"),
+                                 twips(120, 0, 4095, 1815));
+    for (int i = 0; i < 4; ++i) {
+        const StudentRow& r = kStudentRows[i];
+        const QString caption = QString::fromUtf8(r.caption);
+        addLabel(frame1, arrayName("Label1", i), caption, twips(120, r.y + 30, r.boxX - 180, 255));
+        text1_[static_cast<std::size_t>(i)] =
+            addBox(frame1, arrayName("Text1", i), twips(r.boxX, r.y, r.boxW, 285), 25, caption);
+    }
+
+    QGroupBox* frame2 = addFrame(central, "Frame2", QStringLiteral("Что будем считать?"),
+                                 twips(120, 1920, 4095, 1695));
+    for (const ModuleRow& r : kModuleRows) {
+        QPushButton* b = addButton(frame2, r.buttonName, QString::fromUtf8(r.caption),
+                                   twips(120, r.y, 855, 375));
+        addLabel(frame2, r.labelName, QString::fromUtf8(r.description), twips(1080, r.y, 2775, 375))
+            ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        const int module = r.module;
+        connect(b, &QPushButton::clicked, this, [module] { showModule(module); });
+    }
+
+    QPushButton* results = addButton(central, "Command4", QStringLiteral("Результаты расчётов"),
+                                     twips(120, 3720, 3975, 375), QColor(192, 255, 255));
+    connect(results, &QPushButton::clicked, this, [] { Forms::showResults(-1); });
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    QAction* open = file->addAction(QStringLiteral("Открыть"));
+    open->setObjectName(QStringLiteral("mnuOpen"));
+    connect(open, &QAction::triggered, this, [this] {
+        if (onOpen) onOpen();
+    });
+    QAction* save = file->addAction(QStringLiteral("Сохранить"));
+    save->setObjectName(QStringLiteral("mnuSave"));
+    connect(save, &QAction::triggered, this, [this] {
+        if (onSave) onSave();
+    });
+    file->addSeparator();
+    QAction* res = file->addAction(QStringLiteral("Результаты расчётов"));
+    res->setObjectName(QStringLiteral("mnuResults"));
+    connect(res, &QAction::triggered, this, [] { Forms::showResults(-1); });
+    file->addSeparator();
+    QAction* exitAction = file->addAction(QStringLiteral("Выход"));
+    exitAction->setObjectName(QStringLiteral("mnuExit"));
+    connect(exitAction, &QAction::triggered, this, [this] { confirmExit(); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Помощь"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction* about = help->addAction(QStringLiteral("О программе"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    connect(about, &QAction::triggered, this, [this] { showAbout(); });
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("StatusBar1Panel1"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setFixedHeight(px(255));
+    statusBar()->addWidget(status_, 1);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    Module1::setStudentSource([this] { return student(); });
+}
+
+frmMaine::~frmMaine() { Module1::setStudentSource({}); }
+
+StudentData frmMaine::student() const {
+    return StudentData{text1_[0]->text(), text1_[1]->text(), text1_[2]->text(), text1_[3]->text()};
+}
+
+QString frmMaine::statusText() const { return status_->text(); }
+
+void frmMaine::setStatusText(const QString& text) { status_->setText(text); }
+
+bool frmMaine::confirmExit() {
+    if (message(QStringLiteral("Выйти из программы?"), MsgIcon::Question,
+                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    if (quitProgram) quitProgram();
+    return true;
+}
+
+void frmMaine::showAbout() {
+    message(QStringLiteral("Программа предназначена только для учебных целей курса строительной "
+                           "теплофизики.") +
+                QLatin1Char('\r') + QStringLiteral("Версия: ") + QString::fromUtf8(VersionText),
+            MsgIcon::Information);
+}
+
+void frmMaine::closeEvent(QCloseEvent* event) {
+    // The window never closes by itself: either the program ends or nothing changes.
+    event->ignore();
+    confirmExit();
+}

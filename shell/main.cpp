@@ -1,0 +1,42 @@
+// kvr: the desktop program, or with a sub-command the headless tool.
+#include <QApplication>
+#include <cstdio>
+
+#include "cli/Cli.h"
+#include "shell/AppSetup.h"
+#include "shell/Forms.h"
+#include "shell/SingleInstance.h"
+#include "shell/frmMaine.h"
+
+namespace {
+
+bool hasDisplay() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && kvr::isCliCommand(argv[1])) return kvr::runCli(argc, argv);
+
+    if (!hasDisplay()) {
+        std::fputs("kvr: нет графического дисплея, главное окно открыть нельзя.\n"
+                   "Без дисплея работают команды kvr calc и kvr report (см. kvr --help).\n",
+                   stderr);
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        QApplication::beep();
+        return 0;
+    }
+    kvr::setupApplication(app);
+    registerModules();
+
+    frmMaine window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,54 @@
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
+
+namespace test {
+
+MessageLog::MessageLog(QMessageBox::StandardButton fallback) : fallback_(fallback) {
+    kvr::setMessageHook([this](const kvr::MessageCall& c) {
+        calls_.push_back(c);
+        if (!answers_.empty()) {
+            auto b = answers_.front();
+            answers_.pop_front();
+            return b;
+        }
+        return fallback_;
+    });
+}
+
+MessageLog::~MessageLog() { kvr::setMessageHook({}); }
+
+QStringList MessageLog::texts() const {
+    QStringList t;
+    for (const auto& c : calls_) t << c.text;
+    return t;
+}
+
+FileAnswers::FileAnswers(QStringList paths) : paths_(std::move(paths)) {
+    kvr::setFileDialogHook([this](const kvr::FileDialogCall& c) {
+        calls_.push_back(c);
+        return paths_.isEmpty() ? QString() : paths_.takeFirst();
+    });
+}
+
+FileAnswers::~FileAnswers() { kvr::setFileDialogHook({}); }
+
+void typeInto(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_Delete);
+        return;
+    }
+    QTest::keyClicks(box, text);
+}
+
+void leave(QWidget* w) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+}
+
+void choose(QComboBox* list, int index) { list->setCurrentIndex(index); }
+
+}  // namespace test

@@ -1,0 +1,52 @@
+#pragma once
+// Helpers of the widget tests: answer and record message boxes and file dialogs, type into
+// boxes, leave them.
+#include <QLineEdit>
+#include <QComboBox>
+#include <QPushButton>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "shell/MsgBox.h"
+
+namespace test {
+
+// Records every message box while it lives and answers from a queue (then `fallback`).
+class MessageLog {
+public:
+    explicit MessageLog(QMessageBox::StandardButton fallback = QMessageBox::Ok);
+    ~MessageLog();
+    void answer(QMessageBox::StandardButton b) { answers_.push_back(b); }
+    const std::vector<kvr::MessageCall>& calls() const { return calls_; }
+    QStringList texts() const;
+    QString last() const { return calls_.empty() ? QString() : calls_.back().text; }
+    void clear() { calls_.clear(); }
+
+private:
+    std::vector<kvr::MessageCall> calls_;
+    std::deque<QMessageBox::StandardButton> answers_;
+    QMessageBox::StandardButton fallback_;
+};
+
+// Answers file dialogs with the given paths in order (then cancels).
+class FileAnswers {
+public:
+    explicit FileAnswers(QStringList paths = {});
+    ~FileAnswers();
+    void add(const QString& path) { paths_.push_back(path); }
+    const std::vector<kvr::FileDialogCall>& calls() const { return calls_; }
+
+private:
+    QStringList paths_;
+    std::vector<kvr::FileDialogCall> calls_;
+};
+
+// Replaces the text as a user would: select all, then type each character.
+void typeInto(QLineEdit* box, const QString& text);
+// Sends the box a focus-out, as when the user leaves it.
+void leave(QWidget* w);
+// Chooses entry i of a list as the user would.
+void choose(QComboBox* list, int index);
+
+}  // namespace test
