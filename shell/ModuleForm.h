@@ -1,5 +1,7 @@
 #pragma once
 // What the shell and the results viewer need of a module form.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDialog>
 
 class ReportSurface;
@@ -12,4 +14,9 @@ public:
     virtual void calculate() = 0;
     // The module's report (ResRosna, ResVolna, ResKomnar) on the given surface.
     virtual void drawReport(ReportSurface& surface) = 0;
+    // Module_SAVE: the module's file block as the form now holds it.
+    virtual QByteArray saveBlock() = 0;
+    // Module_Open: puts a block into the model and the boxes. The project-file layer has
+    // checked the block (it parses) before any form is touched.
+    virtual void openBlock(QByteArrayView block) = 0;
 };
