@@ -131,7 +131,17 @@ VolnaOutcome calculateVolna(const VolnaModel& m) {
     auto& T = res.NodeTemp;
     bool marked = false;
     res.Steps.reserve(m.PointCount);
+    // The sweep's α and denominators depend on the coefficients only: the same every step.
     std::array<float, VolnaMaxNodes + 2> alpha{}, beta{};
+    std::array<double, VolnaMaxNodes + 2> den{}, invDen{};
+    const double outer = double(m.AlphaOut) * dx / lambdaOut;
+    alpha[1] = store(1 - outer);
+    for (int w = 1; w <= M; ++w) {
+        den[w] = double(d[w]) - double(a[w]) * alpha[w];
+        alpha[w + 1] = store(b[w] / den[w]);
+        invDen[w] = 1 / den[w];  // keeps the division out of the sweep's dependency chain
+    }
+    if (store.failed) return failure();
 
     for (int Fi = 1; Fi <= m.PointCount; ++Fi) {
         const float F = static_cast<float>(Fi);
@@ -163,14 +173,10 @@ VolnaOutcome calculateVolna(const VolnaModel& m) {
                 }
             }
         } else {
-            const double outer = double(m.AlphaOut) * dx / lambdaOut;
-            alpha[1] = store(1 - outer);
             beta[1] = store(Tout * outer);
             for (int w = 1; w <= M; ++w) {
                 const double q = double(T[w]) * cap[w] / res.StepKs;
-                const double den = double(d[w]) - double(a[w]) * alpha[w];
-                alpha[w + 1] = store(b[w] / den);
-                beta[w + 1] = store((q + double(a[w]) * beta[w]) / den);
+                beta[w + 1] = store((q + double(a[w]) * beta[w]) * invDen[w]);
             }
             const double inner = double(lambdaIn) + double(air.alphaInActive) * dx;
             const double g = lambdaIn / inner;
