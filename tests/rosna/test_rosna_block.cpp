@@ -8,6 +8,7 @@
 
 #include "rosna/RosnaBlock.h"
 #include "rosna/RosnaJson.h"
+#include "rosna/RosnaCalc.h"
 #include "rosna/RosnaRefresh.h"
 #include "shell/FixedText.h"
 
@@ -215,6 +216,33 @@ private slots:
         QVERIFY(m.City == read.City);
         // A second opening changes nothing more.
         QCOMPARE(saveRosnaBlock(refreshRosna(m, QLocale(QLocale::Russian))), saveRosnaBlock(m));
+    }
+
+    void calcJson() {
+        RosnaModel m = distinct();
+        m.Conductivity[2] = 0.04f;
+        m.MonthTemp = {0, 1, 2, 3, 8, 12, 16, 18, 16, 11, 6, 2, 1};  // no frost: η not computed
+        const QJsonObject o = rosnaCalcJson(m);
+        QCOMPARE(o.value("ok").toBool(), true);
+        const QJsonObject r = o.value("results").toObject();
+        const QStringList keys = {"InsulationLayer", "dw", "Rp_nar", "Rp_o", "Rp_vn", "Rout", "Rtotal",
+                                  "z0", "z1", "z2", "z3", "tn0", "tn1", "tn2", "tn3", "en", "en0",
+                                  "ev1", "ev2", "ev", "t0", "t1", "t2", "t3", "E0", "E1", "E2", "E3",
+                                  "E", "Rp1_tr", "eta", "Rp2_tr"};
+        QCOMPARE(r.keys().size(), keys.size());
+        for (const QString& k : keys) QVERIFY2(r.contains(k), qPrintable(k));
+        const RosnaResults direct = *calculateRosna(m).results;
+        QCOMPARE(r.value("InsulationLayer").toInt(), 2);
+        QCOMPARE(float(r.value("E").toDouble()), direct.E);
+        QCOMPARE(r.value("z3").toInt(), 7);
+        QVERIFY(r.value("eta").isNull());
+
+        m.UniformityR = 0;
+        const QJsonObject refused = rosnaCalcJson(m);
+        QCOMPARE(refused.value("ok").toBool(true), false);
+        QCOMPARE(refused.value("message").toString(),
+                 QStringLiteral("Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен."));
+        QVERIFY(!refused.contains("results"));
     }
 };
 
