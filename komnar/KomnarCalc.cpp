@@ -164,11 +164,10 @@ bool buildFactors(const KomnarModel& m, KomnarResults& r) {
     return true;
 }
 
-double radiantPair(float ti, float tj, float ei, float ej) {
+// qi, qj: ((τ + 273.16) / 100)^4 of the two surfaces.
+double radiantPair(float ti, float tj, double qi, double qj, float ei, float ej) {
     if (ti == tj) return 0;
     const double eij = 1.0 / (1.0 / ei + 1.0 / ej - 1.0);
-    const double qi = std::pow((double(ti) + 273.16) / 100, 4);
-    const double qj = std::pow((double(tj) + 273.16) / 100, 4);
     return 5.77 * eij * std::fabs(qi - qj) / std::fabs(double(ti) - double(tj));
 }
 
@@ -240,10 +239,13 @@ bool heatBalance(const KomnarModel& m, KomnarResults& r, std::array<float, 14>& 
                 if (i == 2) c = tau[2] < ta ? 1.16 : 2.26;
                 ac[i] = c * base;
             }
+            std::array<double, 13> fourth{};
+            for (int i = 1; i <= eq; ++i) fourth[i] = std::pow((double(tau[i]) + 273.16) / 100, 4);
             for (int i = 1; i <= eq; ++i)
                 for (int j = 1; j <= eq; ++j)
                     ar[i][j] = i == j ? 0.0
-                                      : radiantPair(tau[i], tau[j], r.Emissivity[i], r.Emissivity[j]);
+                                      : radiantPair(tau[i], tau[j], fourth[i], fourth[j],
+                                                    r.Emissivity[i], r.Emissivity[j]);
             ac[eq] = 1.66 * std::pow(std::fabs(double(ta) - tau[eq]) + vt, third);
 
             std::array<double, 13> diag{}, free{};

@@ -158,6 +158,36 @@ private slots:
         QVERIFY2(error.contains(named), qPrintable(error));
     }
 
+    void calcJsonShapes() {
+        const QJsonObject refused = komnarCalcJson(KomnarModel{});
+        QCOMPARE(refused["ok"].toBool(), false);
+        QCOMPARE(refused["message"].toString(),
+                 QString("Неверные значения коэффициентов теплопередачи. Расчёт остановлен!"));
+        KomnarModel m;
+        for (int i = 1; i <= 7; ++i) m.KValue[i] = 1;
+        m.WindowCount[2] = 1;
+        m.WindowWidth[2] = 1;
+        m.WindowOffset[2] = 1;
+        const QJsonObject o = komnarCalcJson(m);
+        QCOMPARE(o["ok"].toBool(), true);
+        const QJsonObject r = o["results"].toObject();
+        QCOMPARE(r["SurfCount"].toInt(), 7);
+        QCOMPARE(r["SurfCode"].toString(), QString("ajppppw"));
+        QCOMPARE(r["SurfArea"].toArray().size(), 8);
+        QCOMPARE(r["SurfArea"].toArray().at(0).toDouble(), 36.0);
+        QCOMPARE(r["SurfArea"].toArray().at(7).toDouble(), 36.0 * 6 / 2);  // window area moves, total stays
+        QCOMPARE(r["ViewFactor"].toArray().size(), 8);
+        QCOMPARE(r["ViewFactor"].toArray().at(7).toArray().size(), 8);
+        QCOMPARE(r["ViewFactor"].toArray().at(7).toArray().at(0).toDouble(), double(1.f / 7));
+        QCOMPARE(r["PosFactor"].toArray().size(), 7);
+        QCOMPARE(r["Emissivity"].toArray().size(), 8);
+        QCOMPARE(r["SurfTemp"].toArray().size(), 5);
+        QCOMPARE(r["SurfTemp"].toArray().at(4).toArray().size(), 10);
+        QCOMPARE(r["AlphaRad"].toArray().at(0).toArray().size(), 8);
+        QCOMPARE(r["AlphaConv"].toArray().size(), 5);
+        QCOMPARE(r["HeatLoss"].toArray().size(), 5);
+    }
+
     void refreshStoresWhatTheBoxesShow() {
         KomnarModel read;
         read.IndoorTemp = 20.123456789f;     // shows 7 digits: 20.12346
