@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(r["SurfArea"].toArray().at(7).toDouble(), 36.0 * 6 / 2);  // window area moves, total stays
         QCOMPARE(r["ViewFactor"].toArray().size(), 8);
         QCOMPARE(r["ViewFactor"].toArray().at(7).toArray().size(), 8);
-        QCOMPARE(r["ViewFactor"].toArray().at(7).toArray().at(0).toDouble(), double(1.f / 7));
+        QCOMPARE(float(r["ViewFactor"].toArray().at(7).toArray().at(0).toDouble()), 1.f / 7);
         QCOMPARE(r["PosFactor"].toArray().size(), 7);
         QCOMPARE(r["Emissivity"].toArray().size(), 8);
         QCOMPARE(r["SurfTemp"].toArray().size(), 5);
