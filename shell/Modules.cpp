@@ -1,8 +1,10 @@
 #include "shell/Forms.h"
 #include "shell/ModuleForm.h"
 #include "report/frmRes.h"
+#include "volna/frmVolna.h"
 
 // One line per module form built into the program.
 void registerModules() {
     frmRes::registerOpener();
+    Forms::setModuleFactory(Forms::Volna, [] { return new frmVolna; });
 }
