@@ -94,9 +94,13 @@ bool writePdf(const PageDrawing& draw, const QString& path, QString* error,
 RenderedPage renderPageImage(const PageDrawing& draw, const PageGeometry& page, double dpi,
                              double devicePixelRatio, const QLocale& locale) {
     RenderedPage out;
-    const double scale = dpi / 1440 * devicePixelRatio;
-    const int w = std::max(1, static_cast<int>(std::lround(page.paper.width() * scale)));
-    const int h = std::max(1, static_cast<int>(std::lround(page.paper.height() * scale)));
+    // The size in device-independent pixels first, so every ratio paints the same size.
+    const auto pixels = [&](double twips) {
+        const double logical = std::max(1.0, std::round(twips * dpi / 1440));
+        return static_cast<int>(std::lround(logical * devicePixelRatio));
+    };
+    const int w = pixels(page.paper.width());
+    const int h = pixels(page.paper.height());
     out.image = QImage(w, h, QImage::Format_RGB32);
     out.image.setDevicePixelRatio(devicePixelRatio);
     const int dotsPerMeter = static_cast<int>(std::lround(dpi * devicePixelRatio / 0.0254));
