@@ -1,6 +1,8 @@
 #include "shell/Forms.h"
 #include "shell/ModuleForm.h"
+#include "rosna/frmRosna.h"
 
 // One line per module form built into the program.
 void registerModules() {
+    Forms::setModuleFactory(Forms::Rosna, [] { return new frmRosna; });
 }
