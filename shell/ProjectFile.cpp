@@ -161,6 +161,12 @@ bool writeAll(QIODevice& device, QByteArrayView bytes) {
 }
 
 bool saveFileAtomically(const QString& path, QByteArrayView bytes, QString* error) {
+    return saveFileAtomically(
+        path, [bytes](QIODevice& device) { return writeAll(device, bytes); }, error);
+}
+
+bool saveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
+                        QString* error) {
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
@@ -170,8 +176,9 @@ bool saveFileAtomically(const QString& path, QByteArrayView bytes, QString* erro
     // Never fall back to writing the target in place: that is what loses the old file.
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-    if (!writeAll(f, bytes)) {
-        const QString why = f.errorString();
+    if (!write(f)) {
+        const QString why = f.error() != QFileDevice::NoError ? f.errorString()
+                                                              : QStringLiteral("запись прервана");
         f.cancelWriting();
         return fail(why);
     }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "komnar/KomnarBlock.h"
@@ -88,5 +89,9 @@ bool writeAll(QIODevice& device, QByteArrayView bytes);
 // Writes a temporary file in the target's folder and renames it over the target: on any
 // failure the old file stays as it was and no partial file remains.
 bool saveFileAtomically(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+// The same with the content written by `write` into the temporary file; a false from it is a
+// failure like any other.
+bool saveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
+                        QString* error = nullptr);
 
 }  // namespace kvr
