@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 #include "shell/ProjectFile.h"
 
@@ -267,6 +268,59 @@ private slots:
             QCOMPARE(o.keys(), QStringList{m});
             QVERIFY(o.value(m).toObject().value(QStringLiteral("ok")).isBool());
         }
+    }
+
+    void calcRosnaOnAJsonFixture() {
+        // A brick of 0.1 m (λ 0.5, μ 0.1) outside 0.1 m of insulation (λ 0.05, μ 0.5), r 1;
+        // three months at -10 °C, four at 0, five at 15, 5 hPa all year; 20 °C and 50 % inside;
+        // ρw 100, Δw 5. Worked out from the formulas with each result rounded to single
+        // precision: q = Rout/Rtotal = 0.2435/2.358, t1 = -10 + 30q, Rп1,тр = (eв - E)Rп.нар/(E - eн).
+        const QString kvrFile = dir_->filePath(QStringLiteral("two.kvr"));
+        Run r = runKvr({QStringLiteral("build"), fixture("rosna-two-layers.json"), QStringLiteral("-o"), kvrFile});
+        QCOMPARE(r.status, 0);
+        r = runKvr({QStringLiteral("calc"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna")});
+        QCOMPARE(r.status, 0);
+        const QJsonObject rosna = jsonOf(r.out).value(QStringLiteral("rosna")).toObject();
+        QCOMPARE(rosna.value(QStringLiteral("ok")).toBool(), true);
+        const QJsonObject res = rosna.value(QStringLiteral("results")).toObject();
+        QCOMPARE(res.value(QStringLiteral("InsulationLayer")).toInt(), 2);
+        QCOMPARE(res.value(QStringLiteral("z0")).toInt(), 91);
+        QCOMPARE(res.value(QStringLiteral("z1")).toInt(), 3);
+        QCOMPARE(res.value(QStringLiteral("z2")).toInt(), 4);
+        QCOMPARE(res.value(QStringLiteral("z3")).toInt(), 5);
+        const struct {
+            const char* key;
+            double value;
+        } expected[] = {
+            {"dw", 0.1},           {"Rp_nar", 1.0053},     {"Rout", 0.2435},
+            {"Rp_o", 1.231},       {"Rtotal", 2.358},      {"Rp_vn", 0.2257},
+            {"tn0", -10},          {"tn1", -10},           {"tn2", 0},
+            {"tn3", 15},           {"en", 500},            {"en0", 500},
+            {"ev1", 1166.887},     {"ev2", 1166.887},      {"ev", 1166.887},
+            {"t0", -6.902036},     {"t1", -6.902036},      {"t2", 2.0653095},
+            {"t3", 15.516328},     {"E0", 364.5531},       {"E1", 364.5531},
+            {"E2", 708.2515},      {"E3", 1756.103},       {"E", 1058.9316},
+            {"Rp1_tr", 0.1941695}, {"eta", -29.425646},    {"Rp2_tr", 8.5169},
+        };
+        for (const auto& e : expected) {
+            const double got = res.value(QLatin1String(e.key)).toDouble(1e30);
+            QVERIFY2(std::fabs(got - e.value) <= 2e-5 * std::max(1.0, std::fabs(e.value)),
+                     qPrintable(QStringLiteral("%1 = %2, expected %3").arg(e.key).arg(got).arg(e.value)));
+        }
+    }
+
+    void calcRefusalIsAResult() {
+        // One layer only: the form's message, exit 0.
+        const QString kvrFile = dir_->filePath(QStringLiteral("start.kvr"));
+        kvr::Project startUp;
+        startUp.header = kvr::currentHeader();
+        writeFile(kvrFile, kvr::writeProject(startUp));
+        const Run r = runKvr({QStringLiteral("calc"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna")});
+        QCOMPARE(r.status, 0);
+        const QJsonObject rosna = jsonOf(r.out).value(QStringLiteral("rosna")).toObject();
+        QCOMPARE(rosna.value(QStringLiteral("ok")).toBool(true), false);
+        QCOMPARE(rosna.value(QStringLiteral("message")).toString(),
+                 QStringLiteral("Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен."));
     }
 
     void reportAsText() {
