@@ -1,6 +1,8 @@
 #include "shell/Forms.h"
 #include "shell/ModuleForm.h"
+#include "report/frmRes.h"
 
 // One line per module form built into the program.
 void registerModules() {
+    frmRes::registerOpener();
 }

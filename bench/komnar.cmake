@@ -1,0 +1,1 @@
+kvr_bench(kvr_bench_komnar komnar/bench_komnar.cpp LIBS kvr_calc)

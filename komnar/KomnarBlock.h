@@ -1,0 +1,17 @@
+#pragma once
+// The Komnar block of the project file: little-endian, fields in a fixed order, the window
+// counts as tagged values (code 0 empty, code 2 a 16-bit integer).
+#include <QByteArray>
+#include <QByteArrayView>
+#include <optional>
+
+#include "komnar/KomnarModel.h"
+
+// The length as the form writes it: element 0 of WindowCount empty, 1..4 integers.
+inline constexpr int KomnarBlockSize = 216;
+
+QByteArray saveKomnarBlock(const KomnarModel& model);
+// Reads a block from the start of `block`. nullopt when the bytes end early, a tagged code is
+// neither 0 nor 2, a window count lies outside 0..3 or a type byte beyond its list. Bytes after
+// the block are not read. SurfCount is 0 in the model returned.
+std::optional<KomnarModel> openKomnarBlock(QByteArrayView block);
