@@ -11,24 +11,36 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "cli/ProjectJson.h"
 #include "komnar/KomnarCalc.h"
 #include "komnar/KomnarJson.h"
 #include "komnar/KomnarRefresh.h"
-#include "komnar/KomnarReport.h"
 #include "report/NumberText.h"
-#include "report/TextSurface.h"
+#include "report/PageRender.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaRefresh.h"
-#include "rosna/RosnaReport.h"
 #include "shell/AppInfo.h"
 #include "shell/ProjectFile.h"
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaJson.h"
 #include "volna/VolnaRefresh.h"
+
+// Reports of the modules whose report has been built in.
+#if __has_include("rosna/RosnaReport.h")
+#include "rosna/RosnaReport.h"
+#define KVR_ROSNA_REPORT 1
+#endif
+#if __has_include("volna/VolnaReport.h")
 #include "volna/VolnaReport.h"
+#define KVR_VOLNA_REPORT 1
+#endif
+#if __has_include("komnar/KomnarReport.h")
+#include "komnar/KomnarReport.h"
+#define KVR_KOMNAR_REPORT 1
+#endif
 
 namespace kvr {
 
@@ -207,33 +219,39 @@ int runCalc(const QStringList& list) {
     return 0;
 }
 
-// Draws module m's report of the project as the results viewer would after opening it.
-// `note` receives the refusal message of the calculation, if any.
-void drawReport(ReportSurface& s, const Project& p, int module, bool calc, const QLocale& locale,
-                QString* note) {
-    s.setLocale(locale);
-    s.clear();
+// The drawing of module m's report of the project as the results viewer shows it after
+// opening the project and, unless `calc` is false, pressing "Расчёт". `note` receives the
+// refusal message of the calculation. An empty drawing for a module without a report.
+PageDrawing reportDrawing(const Project& p, int module, bool calc, const QLocale& locale,
+                          QString* note) {
     const StudentData student = studentOf(p);
-    auto run = [&](const auto& model, auto calculate, auto report) {
-        if (!calc) {
-            report(s, student, model, nullptr);
-            return;
+    auto drawing = [&](const auto& model, auto calculate, auto report) -> PageDrawing {
+        using Results = std::remove_cvref_t<decltype(*calculate(model).results)>;
+        std::shared_ptr<Results> results;
+        if (calc) {
+            auto outcome = calculate(model);
+            if (outcome.results) results = std::make_shared<Results>(*outcome.results);
+            else *note = QString::fromStdString(outcome.message);
         }
-        const auto outcome = calculate(model);
-        if (!outcome.results) *note = QString::fromStdString(outcome.message);
-        report(s, student, model, outcome.results ? &*outcome.results : nullptr);
+        return [student, model, results, report](ReportSurface& s) {
+            report(s, student, model, results.get());
+        };
     };
     switch (module) {
-        case 0:
-            run(refreshRosna(p.rosna, locale), calculateRosna, ResRosna);
-            break;
-        case 1:
-            run(refreshVolna(p.volna, locale), calculateVolna, ResVolna);
-            break;
-        default:
-            run(refreshKomnar(p.komnar, locale), calculateKomnar, ResKomnar);
-            break;
+#ifdef KVR_ROSNA_REPORT
+        case 0: return drawing(refreshRosna(p.rosna, locale), calculateRosna, ResRosna);
+#endif
+#ifdef KVR_VOLNA_REPORT
+        case 1: return drawing(refreshVolna(p.volna, locale), calculateVolna, ResVolna);
+#endif
+#ifdef KVR_KOMNAR_REPORT
+        case 2: return drawing(refreshKomnar(p.komnar, locale), calculateKomnar, ResKomnar);
+#endif
+        default: break;
     }
+    (void)drawing;
+    (void)locale;
+    return {};
 }
 
 int runReport(const QStringList& list, int argc, char** argv) {
@@ -265,7 +283,6 @@ int runReport(const QStringList& list, int argc, char** argv) {
             return usageError(QStringLiteral("неизвестная локаль %1").arg(a.locale));
         QLocale::setDefault(locale);
     }
-    locale = numberLocale(locale);
     const QString in = a.positional[0];
     if (samePath(in, a.output))
         return failure(QStringLiteral("выходной файл совпадает с входным: %1").arg(a.output));
@@ -274,23 +291,23 @@ int runReport(const QStringList& list, int argc, char** argv) {
     const auto p = loadProject(in, &status);
     if (!p) return status;
 
+    // Fonts and pictures need the GUI layer, never a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
     QString note;
-    QByteArray bytes;
-    if (suffix == QLatin1String("txt")) {
-        TextSurface s;
-        drawReport(s, *p, module, !a.noCalc, locale, &note);
-        bytes = s.page().toUtf8();
-    } else {
-        (void)argc;
-        (void)argv;
-        (void)dpi;
-        return failure(QStringLiteral("отчёт в %1 пока не поддерживается").arg(suffix));
-    }
-    if (!note.isEmpty())
-        std::fprintf(stderr, "kvr: %s\n", note.toLocal8Bit().constData());
+    const PageDrawing draw = reportDrawing(*p, module, !a.noCalc, locale, &note);
+    if (!draw) return failure(QStringLiteral("отчёт модуля %1 ещё не готов").arg(a.module));
     QString why;
-    if (!saveFileAtomically(a.output, bytes, &why))
-        return failure(QStringLiteral("не удалось записать файл %1: %2").arg(a.output, why));
+    if (suffix == QLatin1String("txt")) {
+        if (!saveFileAtomically(a.output, textPage(draw, locale).toUtf8(), &why))
+            return failure(QStringLiteral("не удалось записать файл %1: %2").arg(a.output, why));
+    } else if (!(suffix == QLatin1String("pdf") ? writePdf(draw, a.output, &why, locale)
+                                                : writePng(draw, a.output, dpi, &why, locale))) {
+        return failure(why);
+    }
+    // A refused calculation is a result: the report says so, the message tells why.
+    if (!note.isEmpty()) std::fprintf(stderr, "kvr: %s\n", note.toLocal8Bit().constData());
     return 0;
 }
 

@@ -167,6 +167,10 @@ private slots:
         odd[30] = char(0x98);
         odd[124] = 0;  // the city starts with NUL
         QTest::newRow("odd bytes") << odd;
+        QByteArray negativeZero = k;
+        negativeZero.replace(124 + 201 + 4, 4, QByteArray("\0\0\0\x80", 4));  // Thickness(1) = -0
+        negativeZero.replace(16, 8, QByteArray("\0\0\0\0\0\0\0\x80", 8));      // saved = -0
+        QTest::newRow("negative zero") << negativeZero;
     }
     void dumpAndBuildRoundTrip() {
         QFETCH(QByteArray, bytes);

@@ -120,6 +120,26 @@ private slots:
         QCOMPARE(studentString(p->student[0]), QStringLiteral("Иванов").leftJustified(25, ' '));
         QCOMPARE(studentString(p->student[1]), QStringLiteral("  Пётр").leftJustified(25, ' '));
         QCOMPARE(studentString(p->student[2]), QStringLiteral("Константинопольский-Задун"));
+        QCOMPARE(QByteArray(p->rosna.City.data(), 6), QByteArray("\xCC\xEE\xF1\xEA\xE2\xE0"));
+        QCOMPARE(int(p->rosna.LayerCount), 3);
+        QCOMPARE(p->rosna.Thickness[1], 0.12f);
+        QCOMPARE(p->rosna.Thickness[4], 0.5f);  // a removed layer travels
+        QCOMPARE(p->rosna.MonthTemp[12], -7.6f);
+        QCOMPARE(int(p->rosna.InsulationDensity), 125);
+        QCOMPARE(p->rosna.UniformityR, 0.87f);
+        QCOMPARE(int(p->volna.LayerCount), 2);
+        QCOMPARE(p->volna.Density[1], 1800.0f);
+        QCOMPARE(int(p->volna.PointCount), 100);
+        QCOMPARE(int(p->volna.EndTime), 72);
+        QCOMPARE(int(p->volna.Regime[2]), 4);
+        QCOMPARE(p->volna.SunPeakTime, 13.0f);
+        QCOMPARE(p->komnar.RoomDepth, 5.0f);
+        QVERIFY(!p->komnar.WindowCount[0]);
+        QCOMPARE(p->komnar.WindowCount[2], std::optional<std::int16_t>(2));
+        QCOMPARE(int(p->komnar.WallType[3]), 2);
+        QCOMPARE(int(p->komnar.CeilingType), 3);
+        QCOMPARE(p->komnar.KValue[7], 2.5f);
+        QCOMPARE(p->komnar.AirVelocity, 0.2f);
         QCOMPARE(writeProject(*p), bytes);
         // The blocks as the modules read them from their offsets.
         QCOMPARE(saveRosnaBlock(p->rosna), bytes.mid(124, 420));
@@ -394,7 +414,10 @@ private slots:
             const QByteArray rebuilt = writeProject(*viaJson);
             for (int i = 0; i < rebuilt.size(); ++i)
                 if (rebuilt[i] != written[i] && !insideNaN(rebuilt, written, i))
-                    QFAIL(qPrintable(QStringLiteral("byte %1 differs after dump and build").arg(i)));
+                    QFAIL(qPrintable(QStringLiteral("byte %1 differs after dump and build: %2 / %3")
+                                         .arg(i)
+                                         .arg(QString::fromLatin1(written.mid(i - 4, 8).toHex()),
+                                              QString::fromLatin1(rebuilt.mid(i - 4, 8).toHex()))));
         }
         QVERIFY(opened > 500);
         QVERIFY(refused > 500);
