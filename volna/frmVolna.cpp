@@ -188,9 +188,9 @@ frmVolna::frmVolna(QWidget* parent)
 void frmVolna::buildLayerFrame() {
     QGroupBox* frame2 = addFrame(this, "Frame2", QStringLiteral("Теплофизические характеристики"),
                                  twips(120, 0, 3015, 3015));
-    QPushButton* add = addButton(frame2, "Command2", QStringLiteral("Добавить слой"),
+    QPushButton* add = addButton(frame2, "Command2", QStringLiteral("Добавить\nслой"),
                                  twips(120, 240, 975, 495), QColor(192, 255, 192));
-    QPushButton* del = addButton(frame2, "Command3", QStringLiteral("Удалить слой"),
+    QPushButton* del = addButton(frame2, "Command3", QStringLiteral("Удалить\nслой"),
                                  twips(1200, 240, 975, 495), QColor(255, 192, 192));
     Combo2 = addList(frame2, "Combo2", twips(2280, 360, 615, 315), QStringLiteral("Слой"));
     addLabel(frame2, "Label2", QStringLiteral("1 - наружный слой"), twips(120, 840, 0, 0),
@@ -198,6 +198,8 @@ void frmVolna::buildLayerFrame() {
     addLabel(frame2, "Label4", QStringLiteral("Слой"), twips(120, 1110, 450, 255));
     Text1 = box(frame2, "Text1", twips(600, 1080, 2295, 285), 25, QStringLiteral("Слой"),
                 QStringLiteral("Материал слоя"));
+    add->setAccessibleName(QStringLiteral("Добавить слой"));
+    del->setAccessibleName(QStringLiteral("Удалить слой"));
     connect(add, &QPushButton::clicked, this, &frmVolna::addLayer);
     connect(del, &QPushButton::clicked, this, &frmVolna::deleteLayer);
     connect(Combo2, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -221,7 +223,8 @@ void frmVolna::buildSchemeFrames() {
                           : r.parent == InFrame3 ? static_cast<QWidget*>(frame3)
                                                  : static_cast<QWidget*>(this);
         const QString caption = u(r.caption);
-        addLabel(parent, r.labelName, caption, twips(r.labelX, r.labelY, r.labelW, r.labelH));
+        addLabel(parent, r.labelName, caption,
+                 twips(r.labelX, r.labelY, r.labelH > 255 ? r.labelW : 0, r.labelH));
         QLineEdit* b = box(parent, r.box, twips(r.x, r.y, 495, 285), r.maxLength, caption, u(r.tip));
         const NumericRow* row = &r;
         auto value = [this, row]() -> QString {
@@ -254,6 +257,11 @@ void frmVolna::buildRegimeFrames() {
     TabStrip1->setAccessibleName(QStringLiteral("Воздух"));
     TabStrip1->setExpanding(false);
     TabStrip1->setDrawBase(false);
+    TabStrip1->blockSignals(true);
+    TabStrip1->addTab(QStringLiteral("Наружный воздух"));
+    TabStrip1->addTab(QStringLiteral("Внутренний воздух"));
+    TabStrip1->setCurrentIndex(0);
+    TabStrip1->blockSignals(false);
     const QRect strip = twips(120, 3120, 5295, 3255);
     TabStrip1->setGeometry(strip.x(), strip.y(), strip.width(), TabStrip1->sizeHint().height());
     auto* page = new QFrame(this);
@@ -262,6 +270,7 @@ void frmVolna::buildRegimeFrames() {
     const int tabH = TabStrip1->sizeHint().height();
     page->setGeometry(strip.x(), strip.y() + tabH - 1, strip.width(), strip.height() - tabH + 1);
     page->lower();
+    TabStrip1->raise();
 
     for (int i = 0; i < 6; ++i) {
         Frame5[static_cast<std::size_t>(i)] = addFrame(this, arrayName("Frame5", i), u(volna::RegimeFrames[i]),
@@ -273,8 +282,7 @@ void frmVolna::buildRegimeFrames() {
         const QString caption = r.caption ? u(r.caption) : QString();
         if (r.labelName)
             addLabel(frame, r.labelName, caption,
-                     twips(120, r.y + (r.labelH > 255 ? -60 : 30), (r.frame == 2 && r.slot == 1 ? 3720 : 4440) - 180,
-                           r.labelH));
+                     twips(120, r.y + (r.labelH > 255 ? -60 : 30), r.labelH > 255 ? 4440 - 180 : 0, r.labelH));
         QLineEdit* b = box(frame, r.box, twips(r.x, r.y, 495, 285), 0,
                            caption.isEmpty() ? u("Значение, гр. (наименьшее)") : caption,
                            r.tip ? u(r.tip) : QString());
@@ -322,11 +330,6 @@ void frmVolna::startUp() {
     Combo2->addItem(QStringLiteral("1"));
     Combo2->setCurrentIndex(0);
     showLayer();
-    TabStrip1->blockSignals(true);
-    TabStrip1->addTab(QStringLiteral("Наружный воздух"));
-    TabStrip1->addTab(QStringLiteral("Внутренний воздух"));
-    TabStrip1->setCurrentIndex(0);
-    TabStrip1->blockSignals(false);
     Combo4->addItems({QStringLiteral("Распределение температур по толщине"),
                       QStringLiteral("Распределение температур"),
                       QStringLiteral("Температура внутренней поверхности")});
