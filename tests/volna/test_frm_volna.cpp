@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -342,6 +343,35 @@ private slots:
         QTest::keyClick(regimes, Qt::Key_Down);
         QCOMPARE(regimes->currentIndex(), 0);
         QCOMPARE(w.f->model().Regime[1], 0);
+    }
+
+    // Every caption fits its label, no label runs into a sibling control, every control lies
+    // inside its parent.
+    void layoutFits() {
+        Form w;
+        w.f->show();
+        for (QWidget* c : w.f->findChildren<QWidget*>()) {
+            QWidget* parent = c->parentWidget();
+            if (!parent || c->isWindow() || (c->isHidden() && !c->objectName().startsWith("Frame5")) ||
+                parent->inherits("QComboBox") || c->inherits("QComboBoxPrivateContainer"))
+                continue;
+            if (!c->objectName().isEmpty() && !parent->rect().contains(c->geometry()))
+                QFAIL(qPrintable(c->objectName() + " outside " + parent->objectName()));
+            auto* label = qobject_cast<QLabel*>(c);
+            if (!label) continue;
+            const QRect g = label->geometry();
+            if (label->wordWrap())
+                QVERIFY2(label->heightForWidth(g.width()) <= g.height(), qPrintable(label->objectName()));
+            else
+                QVERIFY2(label->sizeHint().width() <= g.width(), qPrintable(label->objectName()));
+            for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other == label || !(other->inherits("QLineEdit") || other->inherits("QComboBox") ||
+                                        other->inherits("QAbstractButton")))
+                    continue;
+                QVERIFY2(!g.intersects(other->geometry()),
+                         qPrintable(label->objectName() + " overlaps " + other->objectName()));
+            }
+        }
     }
 
     // With VOLNA_SHOT set, shows the form with a computed graph for that many seconds.
