@@ -1,5 +1,7 @@
 #include <QtTest>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "shell/AppInfo.h"
 #include "volna/AirTemperature.h"
@@ -346,6 +348,67 @@ private slots:
         m.Regime[2] = RegimeConstant;
         o = calculateVolna(m);
         QVERIFY(o.results && !o.results->SwitchOffMark);
+    }
+
+    // Random inputs, near-valid and wild: a result or a message, never a crash (the sanitizers
+    // watch the casts) and never a value that is not finite.
+    void randomInputs() {
+        std::mt19937 rng(20261221);
+        const float special[] = {0, -0.0f, 1e-30f, 1e30f, 3e38f, -3e38f, INFINITY, -INFINITY, NAN, 0.01f, 1, 100};
+        unsigned wildPercent = 0;
+        auto pick = [&](float typical, float spread) {
+            switch (rng() % 100 < wildPercent ? rng() % 2 : 2) {
+                case 0: return special[rng() % std::size(special)];
+                case 1: {
+                    const std::uint32_t bits = rng();
+                    float f;
+                    std::memcpy(&f, &bits, 4);
+                    return f;
+                }
+                default: return typical + spread * (float(rng() % 2001) / 1000 - 1);
+            }
+        };
+        int computed = 0;
+        for (int run = 0; run < 4000; ++run) {
+            wildPercent = run % 2 ? 2 : 40;
+            VolnaModel m = brickWall();
+            m.LayerCount = static_cast<std::uint8_t>(rng() % 11);
+            for (int i = 0; i <= 10; ++i) {
+                m.Thickness[i] = pick(0.09f, 0.08f);
+                m.Conductivity[i] = pick(0.8f, 0.8f);
+                m.HeatCapacity[i] = pick(0.9f, 0.5f);
+                m.Density[i] = pick(1500, 1000);
+            }
+            m.PointCount = static_cast<std::uint8_t>(rng() % 2 ? 20 + rng() % 81 : rng() % 256);
+            m.EndTime = static_cast<std::uint8_t>(rng() % 256);
+            m.AlphaIn = pick(8.7f, 8);
+            m.AlphaOut = pick(23, 20);
+            m.UniformityR = pick(0.9f, 0.1f);
+            m.Regime[1] = static_cast<std::uint8_t>(rng() % 6);
+            m.Regime[2] = static_cast<std::uint8_t>(rng() % 6);
+            for (auto& side : m.RegimeParam)
+                for (auto& v : side) v = pick(0, 30);
+            m.RegimeParam[1][1] = pick(-25, 20);
+            m.RegimeParam[2][1] = pick(20, 20);
+            m.RegimeParam[2][2] = pick(12, 10);
+            m.SolarAbsorption = pick(0.5f, 0.5f);
+            m.SolarPeak = pick(400, 400);
+            m.SunDuration = pick(12, 12);
+            m.SunPeakTime = pick(13, 12);
+            const VolnaOutcome o = calculateVolna(m);
+            QCOMPARE(o.results.has_value(), o.message.empty());
+            if (!o.results) continue;
+            ++computed;
+            const VolnaResults& r = *o.results;
+            QCOMPARE(int(r.Steps.size()), int(m.PointCount));
+            QVERIFY(r.NodeCount >= 2 && r.NodeCount <= 100);
+            for (int t = 1; t <= r.NodeCount; ++t) QVERIFY(std::isfinite(r.NodeTemp[t]));
+            for (const VolnaStep& st : r.Steps)
+                QVERIFY(std::isfinite(st.T1) && std::isfinite(st.Tn) && std::isfinite(st.Tout) &&
+                        std::isfinite(st.Tin) && std::isfinite(st.tau0));
+        }
+        qInfo("%d of 4000 random inputs computed", computed);
+        QVERIFY2(computed > 200, qPrintable(QString::number(computed)));
     }
 
     // A slab cooling through its outer face with the inner face adiabatic, against the exact
