@@ -251,6 +251,12 @@ frmRosna::frmRosna(QWidget* parent)
     InvalidateResults();
 }
 
+frmRosna::~frmRosna() {
+    // Hiding moves the focus out of a box, which runs its leave rule: that must happen while
+    // the form is still whole.
+    hide();
+}
+
 int frmRosna::shownLayer() const { return layers_ ? layers_->currentIndex() + 1 : 0; }
 
 QString frmRosna::fieldText(Field f, int i) const {

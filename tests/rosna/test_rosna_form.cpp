@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "TestSupport.h"
+#include "report/Footer.h"
+#include "report/TextSurface.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/frmRosna.h"
 #include "shell/AppInfo.h"
@@ -380,6 +382,53 @@ private slots:
         // refuses it instead of printing nan.
         QCOMPARE(box("Text12_3")->text(), QString());
         QVERIFY(std::isnan(form->model().MonthTemp[3]));
+    }
+
+    // Hidden by "Закрыть", the form keeps its input, results and flag until the program ends.
+    void closeKeepsEverything() {
+        test::MessageLog log;
+        typeWall();
+        form->show();
+        box("Text12_4")->setFocus();
+        button("Command1")->click();
+        button("Command4")->click();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(static_cast<frmRosna*>(Forms::module(Forms::Rosna)), form);
+        QCOMPARE(box("Text12_2")->text(), QStringLiteral("-17,2"));
+        QCOMPARE(int(Module1::ResultsValid[Module1::RosnaFlag]), 1);
+        // Destroyed while shown with the focus in a box: nothing runs on a half-destroyed form.
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        box("Text12_4")->setFocus();
+        QCOMPARE(QApplication::focusWidget(), box("Text12_4"));
+    }
+
+    // The report the viewer draws: the student of the main window, the form's input and, while
+    // the flag is 1, its results.
+    void reportFollowsTheFlag() {
+        test::MessageLog log;
+        kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(9, 0)); });
+        Module1::setStudentSource([] { return StudentData{" Петрова", "Анна ", "Ивановна", "ТГВ-31"}; });
+        typeWall();
+        type("Text11", "Омск");
+        button("Command1")->click();
+        TextSurface page;
+        page.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        form->drawReport(page);
+        QCOMPARE(page.line(0).mid(54), QStringLiteral("Петрова Анна Ивановна"));
+        QCOMPARE(page.line(1).mid(54), QStringLiteral("ТГВ-31"));
+        QCOMPARE(page.line(3), QStringLiteral("Район строительства:        Омск"));
+        QCOMPARE(page.line(19), QStringLiteral(" 2 .Минвата                          0,1                    0,045                      0,3"));
+        QCOMPARE(page.line(25), QStringLiteral("Результаты расчёта"));
+        QCOMPARE(page.line(27), QStringLiteral("-в xoлoдный и пepexoдный пepиoды гoдa 1283,58"));
+
+        type("Text2_2", "61");
+        page.clear();
+        form->drawReport(page);
+        QCOMPARE(page.line(26), QString::fromUtf8(kvr::NotCalculatedText));
+        Module1::setStudentSource({});
+        kvr::setReportClock({});
     }
 };
 
