@@ -16,11 +16,12 @@ namespace kvr {
 
 namespace {
 
-// A4 in twips (210 x 297 mm) and the PDF page's margins: 20 mm for binding on the left,
-// 15 mm at the top and bottom, 10 mm on the right. The widest report (125 columns at
-// 8 points) still fits between them.
+// A4 in twips (210 x 297 mm) and the PDF page's margins, close to what a laser printer
+// cannot reach: 10 mm on the left, 6 mm on the right, 4.2 mm at the top and bottom. The
+// reports were laid out for such a page: the longest Rosna lines and the widest report
+// (125 columns at 8 points) fit its width, a room of eight surfaces ends above the footer.
 constexpr double A4Width = 11906, A4Height = 16838;
-constexpr double LeftMargin = 1134, TopMargin = 850, RightMargin = 567, BottomMargin = 850;
+constexpr double LeftMargin = 567, TopMargin = 240, RightMargin = 340, BottomMargin = 240;
 constexpr int PdfResolution = 1200;
 
 QString writeFailure(const QString& path, const QString& reason) {
@@ -94,9 +95,13 @@ bool writePdf(const PageDrawing& draw, const QString& path, QString* error,
 RenderedPage renderPageImage(const PageDrawing& draw, const PageGeometry& page, double dpi,
                              double devicePixelRatio, const QLocale& locale) {
     RenderedPage out;
-    const double scale = dpi / 1440 * devicePixelRatio;
-    const int w = std::max(1, static_cast<int>(std::lround(page.paper.width() * scale)));
-    const int h = std::max(1, static_cast<int>(std::lround(page.paper.height() * scale)));
+    // The size in device-independent pixels first, so every ratio paints the same size.
+    const auto pixels = [&](double twips) {
+        const double logical = std::max(1.0, std::round(twips * dpi / 1440));
+        return static_cast<int>(std::lround(logical * devicePixelRatio));
+    };
+    const int w = pixels(page.paper.width());
+    const int h = pixels(page.paper.height());
     out.image = QImage(w, h, QImage::Format_RGB32);
     out.image.setDevicePixelRatio(devicePixelRatio);
     const int dotsPerMeter = static_cast<int>(std::lround(dpi * devicePixelRatio / 0.0254));
