@@ -1,6 +1,5 @@
 #include "report/ReportSurface.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -43,7 +42,10 @@ void ReportSurface::printText(const QString& raw) {
     text.remove(QChar(0));  // never-written fixed texts hold NULs: they print as nothing
     qsizetype start = 0;
     while (true) {
-        const qsizetype cr = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")), start);
+        qsizetype cr = start;
+        while (cr < text.size() && text.at(cr) != QLatin1Char('\r') && text.at(cr) != QLatin1Char('\n'))
+            ++cr;
+        if (cr == text.size()) cr = -1;
         const QString run = text.mid(start, cr < 0 ? -1 : cr - start);
         if (!run.isEmpty()) {
             drawText(x_, y_, run);

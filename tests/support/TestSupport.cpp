@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTest>
 
 namespace test {
@@ -41,7 +42,17 @@ void typeInto(QLineEdit* box, const QString& text) {
         QTest::keyClick(box, Qt::Key_Delete);
         return;
     }
-    QTest::keyClicks(box, text);
+    for (QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(box, ch.toLatin1());
+        } else {
+            // QTest maps only ASCII to keys; a Cyrillic letter is typed as its text.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &release);
+        }
+    }
 }
 
 void leave(QWidget* w) {

@@ -1,0 +1,144 @@
+#include "report/PainterSurface.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPicture>
+#include <algorithm>
+#include <array>
+#include <map>
+#include <utility>
+
+namespace {
+
+constexpr double TwipsPerInch = 1440;
+// The page image's x starts this far left of the text's left edge.
+constexpr double ImageLeft = -1600;
+
+}  // namespace
+
+QString PainterSurface::typeface() { return QStringLiteral("Liberation Sans"); }
+
+QFont PainterSurface::reportFont(double points, bool bold) {
+    QFont f(typeface());
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(std::max(1, qRound(points * 20)));
+    f.setBold(bold);
+    // Unhinted outlines give the same advances on the screen, the printer and the PDF, so a
+    // line measured once stands the same on every device.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+double PainterSurface::averageCharWidthTwips(double points, bool bold) {
+    // Qt's averageCharWidth() reads the font's own average over all its glyphs, Cyrillic and
+    // symbols included, which makes a column a third wider than the lowercase average the
+    // layouts assume: a 125-column line would not fit A4. So weigh the letters as text does.
+    static std::map<std::pair<int, bool>, double> cache;
+    const auto key = std::make_pair(qRound(points * 20), bold);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    static constexpr std::array<int, 26> weights = {64, 14, 27, 35, 100, 20, 14, 42, 63,
+                                                    3,  6,  35, 20, 56,  56, 17, 4,  49,
+                                                    56, 71, 31, 10, 18,  3,  18, 2};
+    const QFontMetricsF m(reportFont(points, bold));
+    double sum = 166 * m.horizontalAdvance(QLatin1Char(' '));
+    for (int i = 0; i < 26; ++i)
+        sum += weights[static_cast<std::size_t>(i)] * m.horizontalAdvance(QLatin1Char(char('a' + i)));
+    const double w = sum / 1000;
+    cache.emplace(key, w);
+    return w;
+}
+
+PainterSurface::PainterSurface(QPainter& painter, const PageGeometry& page, Target target)
+    : painter_(painter), page_(page), target_(target) {
+    QPaintDevice* device = painter.device();
+    double perTwipX = 1, perTwipY = 1;
+    if (target == Target::PageImage) {
+        // Painter units of an image are device-independent pixels; the image is the sheet.
+        const double dpr = device->devicePixelRatioF();
+        perTwipX = device->width() / dpr / page.paper.width();
+        perTwipY = device->height() / dpr / page.paper.height();
+        unitX_ = page.paper.width() / (page.printableWidth() - ImageLeft);
+        unitY_ = page.paper.height() / (page.printableHeight() - page.top);
+    } else {
+        perTwipX = device->logicalDpiX() / TwipsPerInch;
+        perTwipY = device->logicalDpiY() / TwipsPerInch;
+    }
+    painter.setWorldTransform(QTransform::fromScale(perTwipX, perTwipY));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (target == Target::Printer) {
+        // Text past the printable area is lost, as on the page image past its edges.
+        painter.setClipRect(QRectF(0, 0, page.printableWidth(), page.printableHeight()));
+    }
+    stateChanged();
+}
+
+double PainterSurface::toPainterX(double x) const {
+    return target_ == Target::PageImage ? (x - ImageLeft) * unitX_ : x;
+}
+
+double PainterSurface::toPainterY(double y) const {
+    return target_ == Target::PageImage ? (y - page_.top) * unitY_ : y;
+}
+
+double PainterSurface::sheetX(double x) const {
+    return target_ == Target::PageImage ? toPainterX(x) : page_.printable.left() + x;
+}
+
+double PainterSurface::sheetY(double y) const {
+    return target_ == Target::PageImage ? toPainterY(y) : page_.printable.top() + y;
+}
+
+void PainterSurface::stateChanged() {
+    font_ = reportFont(fontSize(), bold());
+    const QFontMetricsF m(font_);
+    ascent_ = m.ascent();
+    lineSpacing_ = m.lineSpacing();
+    column_ = averageCharWidthTwips(fontSize(), bold()) / unitX_;
+}
+
+double PainterSurface::textWidth(const QString& text) const {
+    const QFontMetricsF m(font_);
+    double widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\r')))
+        widest = std::max(widest, m.horizontalAdvance(line));
+    return widest / unitX_;
+}
+
+double PainterSurface::textHeight(const QString& text) const {
+    const auto lines = std::max<qsizetype>(1, text.count(QLatin1Char('\r')) + 1);
+    return static_cast<double>(lines) * lineSpacing_ / unitY_;
+}
+
+double PainterSurface::rangeHeight() const {
+    return target_ == Target::PageImage ? page_.printableHeight() - page_.top
+                                        : page_.printableHeight();
+}
+
+void PainterSurface::clear() {
+    ReportSurface::clear();
+    // A sheet already on the printer cannot be wiped; only the image is filled.
+    if (target_ == Target::PageImage)
+        painter_.fillRect(QRectF(QPointF(0, 0), page_.paper), Qt::white);
+}
+
+void PainterSurface::drawText(double x, double y, const QString& text) {
+    painter_.setFont(font_);
+    painter_.setPen(color());
+    painter_.drawText(QPointF(toPainterX(x), toPainterY(y) + ascent_), text);
+}
+
+void PainterSurface::drawPicture(const QPicture& picture, double x, double y, double w, double h) {
+    const QRectF box = picture.boundingRect();
+    if (box.isEmpty() || w <= 0 || h <= 0) return;
+    painter_.save();
+    // Replaying the recorded drawing at the target's resolution keeps lines and text sharp.
+    painter_.translate(toPainterX(x), toPainterY(y));
+    painter_.scale(w * unitX_ / box.width(), h * unitY_ / box.height());
+    painter_.translate(-box.topLeft());
+    painter_.drawPicture(QPointF(0, 0), picture);
+    painter_.restore();
+}

@@ -1,0 +1,346 @@
+#include "report/frmRes.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "shell/FormKit.h"
+#include "shell/Forms.h"
+#include "shell/Module1.h"
+#include "shell/ModuleForm.h"
+#include "shell/MsgBox.h"
+
+using kvr::twips;
+
+namespace {
+
+// Client size of the window, its button frame and the page step, in twips.
+constexpr int WindowWidth = 10680, WindowHeight = 9255;
+constexpr int FrameTop = 8520, FrameHeight = 735;
+constexpr int ScrollStep = 300;
+// The page stands this far left of the window's edge: its left margin is out of sight.
+constexpr int PageLeft = -750;
+constexpr double ScreenDpi = 1440.0 / kvr::TwipsPerPixel;
+
+// Numbers of the print-problem message; the print service names none of its own.
+enum PrintProblem : int {
+    PrinterUnavailable = 1,
+    PaperRefused = 2,
+    OrientationRefused = 3,
+    PrintFailed = 4,
+    FileFailed = 5,
+};
+
+frmRes::PrinterSource& printerSource() {
+    static frmRes::PrinterSource source;
+    return source;
+}
+
+QList<PrinterEntry> installedPrinters() {
+    if (printerSource()) return printerSource()();
+    QList<PrinterEntry> list;
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+        list.push_back(PrinterEntry{info.printerName(), info.makeAndModel()});
+    return list;
+}
+
+frmRes*& theInstance() {
+    static frmRes* viewer = nullptr;
+    return viewer;
+}
+
+PageGeometry printerGeometry(const QPrinter& printer) {
+    const QPageLayout layout = printer.pageLayout();
+    PageGeometry g;
+    const QRectF full = layout.fullRectPoints();
+    const QRectF paint = layout.paintRectPoints();
+    g.paper = full.size() * 20;
+    g.printable = QRectF(paint.topLeft() * 20, paint.size() * 20);
+    return g;
+}
+
+}  // namespace
+
+// The window's surface: the page image copied at the scroll offset.
+class frmRes::PageView : public QWidget {
+public:
+    explicit PageView(frmRes* owner) : QWidget(owner), owner_(owner) {
+        setObjectName(QStringLiteral("PageView"));
+        setAccessibleName(QStringLiteral("Страница отчёта"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        const int offset = owner_->vscroll1_->value() * ScrollStep;
+        p.drawImage(QPointF(kvr::px(PageLeft), -offset / double(kvr::TwipsPerPixel)),
+                    owner_->page_);
+    }
+
+private:
+    frmRes* owner_;
+};
+
+frmRes::frmRes(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("frmRes"));
+    setWindowTitle(QStringLiteral("Результаты расчёта"));
+    kvr::setFixedTwipSize(this, WindowWidth, WindowHeight);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    view_ = new PageView(this);
+    view_->setGeometry(twips(0, 0, 10440, FrameTop));
+
+    frame1_ = kvr::addFrame(this, "Frame1", QString(), twips(0, FrameTop, 10695, FrameHeight));
+    frame1_->setAccessibleName(QStringLiteral("Команды"));
+    QPalette framePal = frame1_->palette();
+    framePal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    frame1_->setPalette(framePal);
+    frame1_->setAutoFillBackground(true);
+    combo1_ = kvr::addList(frame1_, "Combo1", twips(120, 240, 2055, 315), QStringLiteral("Модуль"));
+    command3_ = kvr::addButton(frame1_, "Command3", QStringLiteral("Расчёт"), twips(2280, 240, 975, 375));
+    command2_ = kvr::addButton(frame1_, "Command2", QStringLiteral("Copy"), twips(3360, 240, 855, 375));
+    combo2_ = kvr::addList(frame1_, "Combo2", twips(4920, 240, 3615, 315), QString(),
+                           QStringLiteral("Принтер"));
+    command1_ = kvr::addButton(frame1_, "Command1", QStringLiteral("Печать"), twips(8640, 240, 855, 375));
+    command4_ = kvr::addButton(frame1_, "Command4", QStringLiteral("Закрыть"), twips(9720, 240, 855, 375));
+
+    vscroll1_ = new QScrollBar(Qt::Vertical, this);
+    vscroll1_->setObjectName(QStringLiteral("VScroll1"));
+    vscroll1_->setAccessibleName(QStringLiteral("Прокрутка страницы"));
+    vscroll1_->setGeometry(twips(10440, 0, 255, 8535));
+    vscroll1_->setSingleStep(1);
+    // A click beside the slider moves by about one window of page.
+    vscroll1_->setPageStep((FrameTop) / ScrollStep);
+
+    loadLists();
+
+    connect(combo1_, &QComboBox::currentIndexChanged, this, [this] { chooseModule(); });
+    connect(combo2_, &QComboBox::currentIndexChanged, this, [this](int i) { choosePrinter(i); });
+    connect(vscroll1_, &QScrollBar::valueChanged, this, [this] { redraw(); });
+    connect(command3_, &QPushButton::clicked, this, [this] { calculate(); });
+    connect(command2_, &QPushButton::clicked, this, [this] { copyPage(); });
+    connect(command1_, &QPushButton::clicked, this, [this] { print(); });
+    connect(command4_, &QPushButton::clicked, this, [this] { hide(); });
+}
+
+frmRes::~frmRes() {
+    if (theInstance() == this) theInstance() = nullptr;
+}
+
+frmRes& frmRes::instance() {
+    if (!theInstance()) theInstance() = new frmRes;
+    return *theInstance();
+}
+
+void frmRes::destroyInstance() {
+    delete theInstance();
+    theInstance() = nullptr;
+}
+
+void frmRes::registerOpener() {
+    Forms::setViewerOpener([](int module) {
+        frmRes& viewer = instance();
+        if (module >= 0 && module < viewer.combo1_->count()) viewer.combo1_->setCurrentIndex(module);
+        if (!viewer.isVisible()) viewer.exec();
+    });
+}
+
+void frmRes::setPrinterSource(PrinterSource source) { printerSource() = std::move(source); }
+
+QString frmRes::pdfEntryText() { return QStringLiteral("Файл PDF"); }
+
+bool frmRes::pdfChosen() const {
+    const int i = combo2_->currentIndex();
+    return i < 0 || i >= printers_.size();
+}
+
+void frmRes::loadLists() {
+    printers_ = installedPrinters();
+    const QString defaultName = printerSource() ? QString() : QPrinterInfo::defaultPrinterName();
+    int chosen = 0;
+    for (int i = 0; i < printers_.size(); ++i) {
+        combo2_->addItem(printers_[i].name);
+        if (!defaultName.isEmpty() && printers_[i].name == defaultName) chosen = i;
+    }
+    // With no printer installed the PDF file is the one chosen, so the page still has a sheet.
+    combo2_->addItem(pdfEntryText());
+    combo2_->setCurrentIndex(chosen);
+    choosePrinter(chosen);
+
+    combo1_->addItems({QStringLiteral("Rosna"), QStringLiteral("Volna"), QStringLiteral("Komnar")});
+    vscroll1_->setMinimum(0);
+    combo1_->setCurrentIndex(0);
+    chooseModule();
+}
+
+void frmRes::choosePrinter(int index) {
+    if (index < 0) return;
+    int problem = 0;
+    QString description;
+    if (index >= printers_.size()) {
+        printer_.reset();
+        geometry_ = kvr::pdfPageGeometry();
+    } else {
+        const PrinterEntry& entry = printers_[index];
+        const QPrinterInfo info = QPrinterInfo::printerInfo(entry.name);
+        if (entry.driver.trimmed().isEmpty())
+            kvr::message(QStringLiteral("Принтер не обнаружен. Печать на принтер невозможна!"),
+                         kvr::MsgIcon::Warning);
+        if (info.isNull()) {
+            printer_.reset();
+            problem = PrinterUnavailable;
+            description = QStringLiteral("Принтер «%1» недоступен.").arg(entry.name);
+        } else {
+            printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+            if (!printer_->setPageSize(QPageSize(QPageSize::A4))) {
+                problem = PaperRefused;
+                description = QStringLiteral("Принтер «%1» не принимает формат A4.").arg(entry.name);
+            }
+            if (!printer_->setPageOrientation(QPageLayout::Portrait) && !problem) {
+                problem = OrientationRefused;
+                description = QStringLiteral("Принтер «%1» не принимает книжную ориентацию.").arg(entry.name);
+            }
+        }
+        geometry_ = printer_ ? printerGeometry(*printer_) : kvr::pdfPageGeometry();
+        // A printer that reports no sheet still leaves the viewer a page to show.
+        if (geometry_.paper.isEmpty() || geometry_.printable.isEmpty())
+            geometry_ = kvr::pdfPageGeometry();
+    }
+    {
+        const QSignalBlocker block(vscroll1_);
+        vscroll1_->setValue(0);
+    }
+    redraw();
+    if (problem) printProblem(problem, description);
+}
+
+void frmRes::chooseModule() {
+    {
+        const QSignalBlocker block(vscroll1_);
+        vscroll1_->setValue(0);
+    }
+    redraw();
+}
+
+kvr::PageDrawing frmRes::moduleDrawing(int module) {
+    return [module](ReportSurface& surface) {
+        ModuleForm* form = Forms::module(module);
+        if (!form) return;
+        Module1::ReportSurface = &surface;
+        form->drawReport(surface);
+        // The surface lives only while its page is drawn.
+        Module1::ReportSurface = nullptr;
+    };
+}
+
+void frmRes::redraw() {
+    if (printing_ || !combo1_) return;
+    const int module = combo1_->currentIndex();
+    const bool drawn = module >= 0 && Forms::module(module) != nullptr;
+    const kvr::RenderedPage rendered =
+        kvr::renderPageImage(moduleDrawing(module), geometry_, ScreenDpi, devicePixelRatioF());
+    page_ = rendered.image;
+    if (drawn) setScrollMaximum(rendered.endSheetY);
+    view_->update();
+}
+
+void frmRes::setScrollMaximum(double endSheetY) {
+    // The offset scrolls the window in twips of the sheet, so the end of the page is taken in
+    // those twips too, and rounded up: the footer's line must come fully into sight.
+    const double steps = (endSheetY + FrameHeight - WindowHeight) / ScrollStep;
+    const int maximum = std::max(0, static_cast<int>(std::ceil(steps - 1e-9)));
+    const QSignalBlocker block(vscroll1_);
+    vscroll1_->setMaximum(maximum);
+}
+
+void frmRes::calculate() {
+    if (ModuleForm* form = Forms::module(combo1_->currentIndex())) form->calculate();
+    {
+        const QSignalBlocker block(vscroll1_);
+        vscroll1_->setValue(0);
+    }
+    redraw();
+}
+
+void frmRes::copyPage() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(page_);
+}
+
+void frmRes::print() {
+    const kvr::PageDrawing draw = moduleDrawing(combo1_->currentIndex());
+    QString error;
+    if (pdfChosen()) {
+        QString path = kvr::chooseFile(kvr::FileDialogKind::Save,
+                                       QStringLiteral("Файл PDF (*.pdf)"), this);
+        if (path.isEmpty()) return;
+        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+        printing_ = true;
+        const bool ok = kvr::writePdf(draw, path, &error);
+        printing_ = false;
+        if (!ok) printProblem(FileFailed, error);
+        return;
+    }
+    if (!printer_) {
+        printProblem(PrinterUnavailable,
+                     QStringLiteral("Принтер «%1» недоступен.").arg(combo2_->currentText()));
+        return;
+    }
+    printing_ = true;
+    bool ok = kvr::printPage(*printer_, geometry_, draw, &error);
+    printing_ = false;
+    if (ok && printer_->printerState() == QPrinter::Error) {
+        ok = false;
+        error = QStringLiteral("Принтер «%1» сообщил об ошибке.").arg(combo2_->currentText());
+    }
+    if (!ok) printProblem(PrintFailed, error);
+}
+
+void frmRes::printProblem(int number, const QString& description) {
+    kvr::message(QStringLiteral("Возможны проблемы с печатью! ") + QString::number(number) +
+                     QLatin1Char(' ') + description,
+                 kvr::MsgIcon::None, QMessageBox::Ok);
+}
+
+void frmRes::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) redraw();
+}
+
+void frmRes::showEvent(QShowEvent* event) {
+    if (!centred_) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+        centred_ = true;
+    }
+    QDialog::showEvent(event);
+    redraw();
+}
+
+void frmRes::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y() / 120;
+    if (notches != 0) vscroll1_->setValue(vscroll1_->value() - 3 * notches);
+    event->accept();
+}

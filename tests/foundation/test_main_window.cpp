@@ -1,0 +1,154 @@
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+#include "TestSupport.h"
+#include "shell/AppSetup.h"
+#include "shell/FormKit.h"
+#include "shell/Forms.h"
+#include "shell/Module1.h"
+#include "shell/frmMaine.h"
+
+using kvr::twips;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { kvr::setupApplication(*qApp); }
+
+    void layout() {
+        frmMaine w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Учебные программы по KVR"));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(w.centralWidget()->size(), QSize(kvr::px(4320), kvr::px(4170)));
+        QCOMPARE(w.findChild<QGroupBox*>("Frame1")->title(), QStringLiteral("Данные пользователя"));
+        QCOMPARE(w.findChild<QGroupBox*>("Frame1")->geometry(), twips(120, 0, 4095, 1815));
+        QCOMPARE(w.findChild<QGroupBox*>("Frame2")->title(), QStringLiteral("Что будем считать?"));
+        QCOMPARE(w.findChild<QGroupBox*>("Frame2")->geometry(), twips(120, 1920, 4095, 1695));
+        const char* labels[] = {"Фамилия", "Имя", "Отчество", "Факультет - Курс - Группа"};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(w.findChild<QLabel*>(kvr::arrayName("Label1", i))->text(),
+                     QString::fromUtf8(labels[i]));
+            QCOMPARE(w.Text1(i)->maxLength(), 25);
+            QCOMPARE(w.Text1(i)->objectName(), QString::fromLatin1(kvr::arrayName("Text1", i)));
+        }
+        QCOMPARE(w.Text1(3)->geometry(), twips(2400, 1320, 1455, 285));
+        struct Row { const char* button; const char* caption; const char* label; int y; };
+        const Row rows[] = {{"Command2", "Rosna", "Label3", 240},
+                            {"Command1", "Volna", "Label2", 720},
+                            {"Command3", "Komnar", "Label4", 1200}};
+        for (const Row& r : rows) {
+            auto* b = w.findChild<QPushButton*>(r.button);
+            QCOMPARE(b->text(), QString::fromUtf8(r.caption));
+            QCOMPARE(b->geometry(), twips(120, r.y, 855, 375));
+            QCOMPARE(w.findChild<QLabel*>(r.label)->geometry(), twips(1080, r.y, 2775, 375));
+        }
+        QCOMPARE(w.findChild<QLabel*>("Label3")->text(),
+                 QStringLiteral("Расчёт влажностного режима ограждения"));
+        auto* results = w.findChild<QPushButton*>("Command4");
+        QCOMPARE(results->text(), QStringLiteral("Результаты расчётов"));
+        QCOMPARE(results->palette().color(QPalette::Button), QColor(192, 255, 255));
+        QCOMPARE(w.statusText(), QString());
+    }
+
+    void menus() {
+        frmMaine w;
+        const QList<QAction*> top = w.menuBar()->actions();
+        QCOMPARE(top.size(), 2);
+        QCOMPARE(top[0]->text(), QStringLiteral("Файл"));
+        QCOMPARE(top[1]->text(), QStringLiteral("Помощь"));
+        QStringList file;
+        for (QAction* a : top[0]->menu()->actions()) file << (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(file, (QStringList{"Открыть", "Сохранить", "-", "Результаты расчётов", "-", "Выход"}));
+        QCOMPARE(top[1]->menu()->actions().size(), 1);
+        QCOMPARE(top[1]->menu()->actions()[0]->text(), QStringLiteral("О программе"));
+    }
+
+    void studentFieldsRefuseThe26thCharacter() {
+        frmMaine w;
+        QTest::keyClicks(w.Text1(0), QString(26, QLatin1Char('x')));
+        QCOMPARE(w.Text1(0)->text(), QString(25, QLatin1Char('x')));
+        test::typeInto(w.Text1(3), QStringLiteral("  ФТФ-2-31 "));
+        QCOMPARE(Module1::student().group, QStringLiteral("  ФТФ-2-31 "));
+    }
+
+    void exitConfirmation_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("close box, no") << "close" << int(QMessageBox::No) << false;
+        QTest::newRow("close box, yes") << "close" << int(QMessageBox::Yes) << true;
+        QTest::newRow("menu, no") << "menu" << int(QMessageBox::No) << false;
+        QTest::newRow("menu, yes") << "menu" << int(QMessageBox::Yes) << true;
+    }
+    void exitConfirmation() {
+        QFETCH(QString, route);
+        QFETCH(int, answer);
+        QFETCH(bool, ends);
+        frmMaine w;
+        bool ended = false;
+        w.quitProgram = [&] { ended = true; };
+        w.show();
+        test::MessageLog log;
+        log.answer(QMessageBox::StandardButton(answer));
+        if (route == "close")
+            w.close();
+        else
+            w.findChild<QAction*>("mnuExit")->trigger();
+        QCOMPARE(log.texts(), QStringList{"Выйти из программы?"});
+        QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Question);
+        QCOMPARE(log.calls()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(ended, ends);
+        QVERIFY(w.isVisible());  // the program, not the window, ends
+    }
+
+    void realBoxIsRussianWithTheTitle() {
+        frmMaine w;
+        w.quitProgram = [] {};
+        QString title, yes, no;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            yes = box->button(QMessageBox::Yes)->text();
+            no = box->button(QMessageBox::No)->text();
+            box->button(QMessageBox::No)->click();
+        });
+        QVERIFY(!w.confirmExit());
+        QCOMPARE(title, QStringLiteral("KVR"));
+        QCOMPARE(yes.remove('&'), QStringLiteral("Да"));
+        QCOMPARE(no.remove('&'), QStringLiteral("Нет"));
+    }
+
+    void about() {
+        frmMaine w;
+        test::MessageLog log;
+        w.findChild<QAction*>("mnuAbout")->trigger();
+        QCOMPARE(log.calls().size(), size_t(1));
+        QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Information);
+        QCOMPARE(log.last(), QStringLiteral("Программа предназначена только для учебных целей курса "
+                                            "строительной теплофизики.\rВерсия: 1.0.10"));
+    }
+
+    void buttonsWithoutModulesDoNothing() {
+        Forms::destroyAll();
+        for (int m = 0; m < 3; ++m) Forms::setModuleFactory(m, {});
+        Forms::setViewerOpener({});
+        frmMaine w;
+        test::MessageLog log;
+        for (const char* b : {"Command1", "Command2", "Command3", "Command4"})
+            w.findChild<QPushButton*>(b)->click();
+        QVERIFY(log.calls().empty());
+        QVERIFY(QApplication::topLevelWidgets().size() >= 1);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

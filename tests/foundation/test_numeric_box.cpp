@@ -1,0 +1,114 @@
+#include <QApplication>
+#include <QtTest>
+#include <optional>
+
+#include "TestSupport.h"
+#include "shell/AppSetup.h"
+#include "shell/NumericBox.h"
+
+using kvr::NumKind;
+
+// One box with the rule attached, recording what it stores, how often it changed and left.
+struct Probe {
+    QWidget window;
+    QLineEdit* box = new QLineEdit(&window);
+    QLineEdit* other = new QLineEdit(&window);
+    std::optional<double> stored;
+    int changes = 0;
+    int leaves = 0;
+
+    Probe(NumKind kind, bool minus) {
+        kvr::attachNumericRule(box, kvr::NumericRule{kind, minus, [this](double v) { stored = v; },
+                                                     [this] { ++changes; }, [this] { ++leaves; }});
+    }
+};
+
+class TestNumericBox : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { kvr::setupApplication(*qApp); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void typing_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("minus");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        // The last value stored (a longer text out of range keeps the value of its prefix).
+    QTest::addColumn<QVariant>("stored");  // invalid: nothing stored
+        const QVariant none;
+        const int real = int(NumKind::Real), u8 = int(NumKind::UInt8), i16 = int(NumKind::Int16);
+        QTest::newRow("ru decimal") << "ru_RU" << real << false << "12,5" << "12,5" << QVariant(12.5);
+        QTest::newRow("ru point removed") << "ru_RU" << real << false << "3.5" << "35" << QVariant(35.0);
+        QTest::newRow("ru decimal in progress") << "ru_RU" << real << false << "0," << "0," << QVariant(0.0);
+        QTest::newRow("en decimal") << "en_US" << real << false << "3.25" << "3.25" << QVariant(3.25);
+        QTest::newRow("en comma removed") << "en_US" << real << false << "3,25" << "325" << QVariant(325.0);
+        QTest::newRow("letters removed") << "ru_RU" << real << false << "1a2" << "12" << QVariant(12.0);
+        QTest::newRow("lone minus refused") << "ru_RU" << real << false << "-" << "" << none;
+        QTest::newRow("minus refused before digits") << "ru_RU" << real << false << "-5" << "5" << QVariant(5.0);
+        QTest::newRow("lone minus allowed") << "ru_RU" << real << true << "-" << "-" << none;
+        QTest::newRow("negative in progress") << "ru_RU" << real << true << "-2," << "-2," << QVariant(-2.0);
+        QTest::newRow("negative") << "ru_RU" << real << true << "-11,8" << "-11,8" << QVariant(-11.8f * 1.0);
+        QTest::newRow("real stores the float") << "en_US" << real << false << "0.1" << "0.1" << QVariant(double(0.1f));
+        QTest::newRow("byte halves to even down") << "ru_RU" << u8 << false << "2,5" << "2,5" << QVariant(2.0);
+        QTest::newRow("byte halves to even up") << "ru_RU" << u8 << false << "3,5" << "3,5" << QVariant(4.0);
+        QTest::newRow("byte above range kept as text") << "ru_RU" << u8 << false << "256" << "256" << QVariant(25.0);
+        QTest::newRow("int16 rounds") << "en_US" << i16 << false << "1234.6" << "1234.6" << QVariant(1235.0);
+        QTest::newRow("int16 above range") << "en_US" << i16 << false << "40000" << "40000" << QVariant(4000.0);
+        QTest::newRow("int16 negative") << "en_US" << i16 << true << "-32768" << "-32768" << QVariant(-32768.0);
+    }
+    void typing() {
+        QFETCH(QString, locale);
+        QFETCH(int, kind);
+        QFETCH(bool, minus);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QVariant, stored);
+        QLocale::setDefault(QLocale(locale));
+        Probe p(NumKind(kind), minus);
+        test::typeInto(p.box, typed);
+        QCOMPARE(p.box->text(), shown);
+        if (stored.isValid()) {
+            QVERIFY(p.stored.has_value());
+            QCOMPARE(*p.stored, stored.toDouble());
+        } else {
+            QVERIFY(!p.stored.has_value());
+        }
+        QVERIFY(p.changes >= 1);
+    }
+
+    void programTextIsFilteredInItsOwnBox() {
+        Probe p(NumKind::Real, false);
+        p.window.show();
+        p.other->setFocus();
+        p.other->setText(QStringLiteral("abc"));  // not a numeric box: untouched
+        p.box->setText(QStringLiteral("5xy"));
+        QCOMPARE(p.box->text(), QStringLiteral("5"));
+        QCOMPARE(p.other->text(), QStringLiteral("abc"));
+        QCOMPARE(*p.stored, 5.0);
+    }
+
+    void sameTextRunsNothing() {
+        Probe p(NumKind::Real, false);
+        kvr::setBoxText(p.box, QStringLiteral("7"));
+        QCOMPARE(p.changes, 1);
+        kvr::setBoxText(p.box, QStringLiteral("7"));
+        p.box->setText(QStringLiteral("7"));
+        QCOMPARE(p.changes, 1);
+    }
+
+    void emptyingKeepsTheValueAndLeavingRuns() {
+        Probe p(NumKind::Real, false);
+        test::typeInto(p.box, QStringLiteral("9"));
+        test::typeInto(p.box, QString());
+        QCOMPARE(p.box->text(), QString());
+        QCOMPARE(*p.stored, 9.0);
+        QCOMPARE(p.leaves, 0);
+        test::leave(p.box);
+        QCOMPARE(p.leaves, 1);
+    }
+};
+
+QTEST_MAIN(TestNumericBox)
+#include "test_numeric_box.moc"

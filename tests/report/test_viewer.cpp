@@ -1,0 +1,347 @@
+// The results viewer, headless, with small fake module forms registered for the test.
+#include <QtTest>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+
+#include "report/Footer.h"
+#include "report/PainterSurface.h"
+#include "report/frmRes.h"
+#include "shell/AppSetup.h"
+#include "shell/Forms.h"
+#include "shell/Module1.h"
+#include "shell/ModuleForm.h"
+#include "tests/report/SamplePage.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Stands in for a module form: counts the calls and draws a page of the reports' kind.
+class FakeForm : public ModuleForm {
+public:
+    explicit FakeForm(QString title) : title_(std::move(title)) {}
+    void calculate() override {
+        ++calculations;
+        kvr::message(title_ + QStringLiteral(": расчёт"), kvr::MsgIcon::Warning);
+    }
+    void drawReport(ReportSurface& s) override {
+        ++drawings;
+        surfaceWasShared = Module1::ReportSurface == &s;
+        s.setCurrentY(0);
+        s.setFontSize(12);
+        s.setBold(true);
+        s.print({Tab(1), title_});
+        s.setBold(false);
+        s.print({Tab(55), Module1::student().fullName()});
+        s.print({Tab(55), Module1::student().group});
+        prnAutors(s);
+        if (auto* p = dynamic_cast<PainterSurface*>(&s)) {
+            footerEnd = p->sheetY(p->currentY());
+            footerTop = p->sheetY(p->currentY() - p->textHeight());
+        }
+    }
+    QByteArray saveBlock() override { return {}; }
+    void openBlock(QByteArrayView) override {}
+
+    int calculations = 0;
+    int drawings = 0;
+    bool surfaceWasShared = false;
+    double footerTop = 0, footerEnd = 0;
+
+private:
+    QString title_;
+};
+
+FakeForm* fake(int module) { return static_cast<FakeForm*>(Forms::module(module)); }
+
+int darkPixels(const QImage& image, const QRect& area) {
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ++n;
+    return n;
+}
+
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+class TestViewer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void listsWithoutPrintersChooseThePdfFile();
+    void choosingAModuleDrawsItsPageFromTheTop();
+    void moduleNotBuiltLeavesTheSheetBlank();
+    void scrollMaximumReachesTheFooter();
+    void scrollingMovesThePageBy300Twips();
+    void copyPlacesTheWholePage();
+    void calculateRunsTheModuleThenShowsTheTop();
+    void printToPdfFile_data();
+    void printToPdfFile();
+    void cancelledSaveDialogPrintsNothing();
+    void pdfFileFailureIsReported();
+    void printerWithoutDriverWarnsAndStillShowsA4();
+    void openerChoosesTheModuleOrKeepsTheLast();
+
+private:
+    frmRes& viewer() { return frmRes::instance(); }
+};
+
+void TestViewer::initTestCase() {
+    kvr::setupApplication(*qApp);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(11, 5, 9)); });
+    Module1::setStudentSource([] { return sample::student(); });
+    frmRes::registerOpener();
+}
+
+void TestViewer::init() {
+    Forms::setModuleFactory(Forms::Rosna, [] { return new FakeForm("Отчёт Rosna"); });
+    Forms::setModuleFactory(Forms::Volna, [] { return new FakeForm("Отчёт Volna"); });
+    Forms::setModuleFactory(Forms::Komnar, {});
+    frmRes::setPrinterSource([] { return QList<PrinterEntry>{}; });
+}
+
+void TestViewer::cleanup() {
+    frmRes::destroyInstance();
+    Forms::destroyAll();
+    frmRes::setPrinterSource({});
+}
+
+void TestViewer::listsWithoutPrintersChooseThePdfFile() {
+    test::MessageLog log;
+    frmRes& v = viewer();
+    QCOMPARE(v.Combo1()->count(), 3);
+    QCOMPARE(v.Combo1()->itemText(0), QStringLiteral("Rosna"));
+    QCOMPARE(v.Combo1()->itemText(1), QStringLiteral("Volna"));
+    QCOMPARE(v.Combo1()->itemText(2), QStringLiteral("Komnar"));
+    QCOMPARE(v.Combo1()->currentIndex(), 0);
+    QCOMPARE(v.Combo2()->count(), 1);
+    QCOMPARE(v.Combo2()->itemText(0), QStringLiteral("Файл PDF"));
+    QVERIFY(v.pdfChosen());
+    QCOMPARE(v.Combo2()->toolTip(), QStringLiteral("Принтер"));
+    // The page has A4's sheet: 210 x 297 mm at 15 twips a pixel.
+    QCOMPARE(v.pageGeometry().paper, QSizeF(11906, 16838));
+    QCOMPARE(v.pageImage().deviceIndependentSize(), QSizeF(794, 1123));
+    QCOMPARE(fake(Forms::Rosna)->drawings, 1);
+    QVERIFY(fake(Forms::Rosna)->surfaceWasShared);
+    QVERIFY(Module1::ReportSurface == nullptr);  // nothing dangles after the drawing
+    QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
+}
+
+void TestViewer::choosingAModuleDrawsItsPageFromTheTop() {
+    frmRes& v = viewer();
+    v.VScroll1()->setValue(5);
+    test::choose(v.Combo1(), 1);
+    QCOMPARE(v.VScroll1()->value(), 0);
+    QCOMPARE(fake(Forms::Volna)->drawings, 1);
+    const int rosnaBefore = fake(Forms::Rosna)->drawings;
+    test::choose(v.Combo1(), 0);
+    QCOMPARE(fake(Forms::Rosna)->drawings, rosnaBefore + 1);
+    QCOMPARE(fake(Forms::Volna)->drawings, 1);
+}
+
+void TestViewer::moduleNotBuiltLeavesTheSheetBlank() {
+    frmRes& v = viewer();
+    QVERIFY(darkPixels(v.pageImage(), v.pageImage().rect()) > 100);
+    test::choose(v.Combo1(), 2);
+    QCOMPARE(darkPixels(v.pageImage(), v.pageImage().rect()), 0);
+    QCOMPARE(v.pageImage().deviceIndependentSize(), QSizeF(794, 1123));
+}
+
+void TestViewer::scrollMaximumReachesTheFooter() {
+    frmRes& v = viewer();
+    FakeForm* form = fake(Forms::Rosna);
+    QVERIFY(form->footerEnd > 16000 && form->footerEnd < 16838);
+    // The page area above the button frame is 8520 twips high; the window's top stands at
+    // value x 300 twips of the sheet.
+    const int max = v.VScroll1()->maximum();
+    QVERIFY2(max * 300 + 8520 >= form->footerEnd, qPrintable(QString::number(max)));
+    QVERIFY((max - 1) * 300 + 8520 < form->footerEnd);  // and no further than needed
+    QCOMPARE(v.VScroll1()->minimum(), 0);
+
+    // At the maximum the footer's text is on screen, above the button frame.
+    v.show();
+    v.VScroll1()->setValue(max);
+    QWidget* view = v.findChild<QWidget*>("PageView");
+    QVERIFY(view);
+    const QImage shot = view->grab().toImage();
+    const int top = qFloor((form->footerTop - max * 300) / 15);
+    const int bottom = qCeil((form->footerEnd - max * 300) / 15);
+    QVERIFY(bottom <= shot.height());
+    QVERIFY(darkPixels(shot, QRect(0, top, shot.width(), bottom - top)) > 20);
+    v.hide();
+}
+
+void TestViewer::scrollingMovesThePageBy300Twips() {
+    frmRes& v = viewer();
+    v.show();
+    QWidget* view = v.findChild<QWidget*>("PageView");
+    const int before = fake(Forms::Rosna)->drawings;
+    const QImage at0 = view->grab().toImage();
+    v.VScroll1()->setValue(1);
+    QVERIFY(fake(Forms::Rosna)->drawings > before);  // scrolling redraws
+    const QImage at1 = view->grab().toImage();
+    // 300 twips are 20 pixels: row y at value 1 shows what row y + 20 showed at value 0.
+    // The page's left 750 twips (50 pixels) stand outside the window.
+    const QImage& page = v.pageImage();
+    bool matched = true;
+    for (int y = 0; y < 200 && matched; ++y)
+        for (int x = 0; x < 600 && matched; ++x) {
+            matched = at1.pixel(x, y) == at0.pixel(x, y + 20);
+            matched = matched && at0.pixel(x, y) == page.pixel(x + 50, y);
+        }
+    QVERIFY(matched);
+    v.hide();
+}
+
+void TestViewer::copyPlacesTheWholePage() {
+    frmRes& v = viewer();
+    QApplication::clipboard()->setText("stale");
+    QTest::mouseClick(v.Command2(), Qt::LeftButton);
+    const QImage copied = QApplication::clipboard()->image();
+    QCOMPARE(copied.size(), QSize(794, 1123));
+    QVERIFY(QApplication::clipboard()->text().isEmpty());
+    QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), v.pageImage().convertToFormat(QImage::Format_RGB32));
+}
+
+void TestViewer::calculateRunsTheModuleThenShowsTheTop() {
+    test::MessageLog log;
+    frmRes& v = viewer();
+    test::choose(v.Combo1(), 1);
+    v.VScroll1()->setValue(4);
+    const int before = fake(Forms::Volna)->drawings;
+    QTest::mouseClick(v.Command3(), Qt::LeftButton);
+    QCOMPARE(fake(Forms::Volna)->calculations, 1);
+    QCOMPARE(fake(Forms::Rosna)->calculations, 0);
+    QCOMPARE(log.texts(), QStringList{"Отчёт Volna: расчёт"});  // the module's own message
+    QCOMPARE(v.VScroll1()->value(), 0);
+    QCOMPARE(fake(Forms::Volna)->drawings, before + 1);
+}
+
+void TestViewer::printToPdfFile_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("suffix appended") << "report" << "report.pdf";
+    QTest::newRow("suffix kept") << "Отчёт.PDF" << "Отчёт.PDF";
+}
+
+void TestViewer::printToPdfFile() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    test::MessageLog log;
+    test::FileAnswers files({dir.filePath(typed)});
+    frmRes& v = viewer();
+    const QImage screen = v.pageImage();
+    QTest::mouseClick(v.Command1(), Qt::LeftButton);
+    QCOMPARE(files.calls().size(), std::size_t(1));
+    QCOMPARE(files.calls()[0].kind, kvr::FileDialogKind::Save);
+    QVERIFY(files.calls()[0].filter.contains("*.pdf"));
+    QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
+    QVERIFY(QFile::exists(dir.filePath(written)));
+    const QString text = pdfText(dir.filePath(written));
+    QVERIFY2(text.contains("Отчёт Rosna"), qPrintable(text));
+    QVERIFY(text.contains("Иванова Мария Петровна"));
+    QVERIFY(text.contains("ПГС-21 гр. 3"));
+    QVERIFY(text.contains(QRegularExpression("Программа расчётов KVR\\. Версия: 1\\.0\\.10\\s+21\\.12\\.2026 11:05:09")));
+    // The screen keeps its page.
+    QCOMPARE(v.pageImage(), screen);
+    QVERIFY(Module1::ReportSurface == nullptr);
+}
+
+void TestViewer::cancelledSaveDialogPrintsNothing() {
+    QTemporaryDir dir;
+    test::MessageLog log;
+    test::FileAnswers files;  // cancels
+    QTest::mouseClick(viewer().Command1(), Qt::LeftButton);
+    QCOMPARE(files.calls().size(), std::size_t(1));
+    QVERIFY(log.calls().empty());
+    QCOMPARE(fake(Forms::Rosna)->drawings, 1);  // the screen drawing only
+}
+
+void TestViewer::pdfFileFailureIsReported() {
+    QTemporaryDir dir;
+    test::MessageLog log;
+    test::FileAnswers files({dir.filePath("no such folder/report.pdf")});
+    QTest::mouseClick(viewer().Command1(), Qt::LeftButton);
+    QCOMPARE(log.calls().size(), std::size_t(1));
+    QVERIFY2(log.last().startsWith("Возможны проблемы с печатью! 5 "), qPrintable(log.last()));
+    QVERIFY(log.last().contains("report.pdf"));
+    QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::None);
+    QCOMPARE(log.calls()[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void TestViewer::printerWithoutDriverWarnsAndStillShowsA4() {
+    frmRes::setPrinterSource([] {
+        return QList<PrinterEntry>{{"Кафедра-нет-такого", ""}};
+    });
+    test::MessageLog log;
+    frmRes& v = viewer();
+    QCOMPARE(v.Combo2()->count(), 2);
+    QCOMPARE(v.Combo2()->itemText(0), QStringLiteral("Кафедра-нет-такого"));
+    QCOMPARE(v.Combo2()->itemText(1), QStringLiteral("Файл PDF"));
+    QCOMPARE(v.Combo2()->currentIndex(), 0);
+    QVERIFY(!v.pdfChosen());
+    QCOMPARE(log.calls().size(), std::size_t(2));
+    QCOMPARE(log.calls()[0].text, QStringLiteral("Принтер не обнаружен. Печать на принтер невозможна!"));
+    QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Warning);
+    QVERIFY2(log.calls()[1].text.startsWith("Возможны проблемы с печатью! 1 "), qPrintable(log.last()));
+    QCOMPARE(log.calls()[1].icon, kvr::MsgIcon::None);
+    // The page is still shown on an A4 sheet.
+    QCOMPARE(v.pageImage().deviceIndependentSize(), QSizeF(794, 1123));
+    QVERIFY(fake(Forms::Rosna)->drawings >= 1);
+    // Printing on it reports the problem instead of pretending.
+    log.clear();
+    QTest::mouseClick(v.Command1(), Qt::LeftButton);
+    QCOMPARE(log.calls().size(), std::size_t(1));
+    QVERIFY(log.last().startsWith("Возможны проблемы с печатью! "));
+    // Choosing the PDF entry brings no message.
+    log.clear();
+    test::choose(v.Combo2(), 1);
+    QVERIFY(v.pdfChosen());
+    QVERIFY(log.calls().empty());
+}
+
+void TestViewer::openerChoosesTheModuleOrKeepsTheLast() {
+    int seen = -1;
+    bool visible = false;
+    int drawingsAtShow = 0;
+    auto closeSoon = [&] {
+        QTimer::singleShot(0, [&] {
+            frmRes& v = viewer();
+            seen = v.Combo1()->currentIndex();
+            visible = v.isVisible() && v.isModal();
+            drawingsAtShow = fake(seen)->drawings;
+            QTest::mouseClick(v.Command4(), Qt::LeftButton);
+        });
+    };
+    closeSoon();
+    Forms::showResults(Forms::Volna);
+    QCOMPARE(seen, 1);
+    QVERIFY(visible);
+    QVERIFY(drawingsAtShow >= 1);  // showing redraws
+    QVERIFY(!viewer().isVisible());
+    closeSoon();
+    Forms::showResults(-1);
+    QCOMPARE(seen, 1);
+    closeSoon();
+    Forms::showResults(Forms::Rosna);
+    QCOMPARE(seen, 0);
+}
+
+QTEST_MAIN(TestViewer)
+#include "test_viewer.moc"

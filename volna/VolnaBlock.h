@@ -1,0 +1,15 @@
+#pragma once
+// The Volna block of the project file, byte for byte.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <optional>
+
+#include "volna/VolnaModel.h"
+
+inline constexpr int VolnaBlockSize = 785;
+
+// Exactly VolnaBlockSize bytes.
+QByteArray saveVolnaBlock(const VolnaModel& model);
+// A block of exactly VolnaBlockSize bytes; nullopt when the layer count is above 10, a side's
+// regime above 5, or the size is wrong. A layer count of 0 opens as one layer.
+std::optional<VolnaModel> openVolnaBlock(QByteArrayView block);

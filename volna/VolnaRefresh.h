@@ -1,0 +1,8 @@
+#pragma once
+// What the form holds after opening a block: every value a box shows is stored back as the box
+// reads it, so the headless commands compute what the form would.
+#include <QLocale>
+
+#include "volna/VolnaModel.h"
+
+VolnaModel refreshVolna(const VolnaModel& read, const QLocale& locale);
