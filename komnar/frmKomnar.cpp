@@ -414,22 +414,15 @@ void frmKomnar::setBehind(int i, float value) {
 }
 
 void frmKomnar::enclosureRule(int i, komnar::Behind behind) {
-    text10_[i]->setVisible(true);
-    text21_[i]->setEnabled(false);
-    switch (behind) {
-    case komnar::Behind::Kept:
-        text21_[i]->setEnabled(true);
-        break;
-    case komnar::Behind::Indoor:
+    if (behind == komnar::Behind::Indoor) {
         setBehind(i, m_.IndoorTemp);
-        text10_[i]->setVisible(false);
         if (!quiet_) m_.KValue[i] = 0;
         setBoxText(text10_[i], QStringLiteral("0"));
-        break;
-    case komnar::Behind::Outdoor:
+    } else if (behind == komnar::Behind::Outdoor) {
         setBehind(i, m_.OutdoorTemp);
-        break;
     }
+    text10_[i]->setVisible(behind != komnar::Behind::Indoor);
+    text21_[i]->setEnabled(behind == komnar::Behind::Kept);
 }
 
 void frmKomnar::ceilingRule() {
@@ -451,14 +444,16 @@ void frmKomnar::floorRule() {
 void frmKomnar::wallRule(int k) {
     const int t = combo3_[k]->currentIndex();
     if (t < 0) return;
-    if (!quiet_) m_.WallType[k] = static_cast<std::uint8_t>(t);
     const int i = k + 3;
+    const komnar::Behind behind = komnar::wallBehind(t);
+    if (!quiet_) {
+        m_.WallType[k] = static_cast<std::uint8_t>(t);
+        // While an opened block is shown its window counts stay as read.
+        combo4_[k]->setCurrentIndex(0);
+    }
     text21_[i]->setEnabled(false);
     combo4_[k]->setEnabled(false);
     text10_[i]->setVisible(true);
-    // While an opened block is shown its window counts stay as read.
-    if (!quiet_) combo4_[k]->setCurrentIndex(0);
-    const komnar::Behind behind = komnar::wallBehind(t);
     enclosureRule(i, behind);
     if (behind == komnar::Behind::Outdoor) combo4_[k]->setEnabled(true);
     InvalidateResults();
@@ -467,22 +462,20 @@ void frmKomnar::wallRule(int k) {
 void frmKomnar::windowCountRule(int k) {
     const int n = combo4_[k]->currentIndex();
     if (n < 0) return;
-    for (int j = 0; j < 3; ++j) marks_[k][j]->setVisible(j < n);
-    if (n <= 0) {
-        text6_[k]->setEnabled(false);
-        text8_[k]->setEnabled(false);
-        if (!quiet_) {
+    // The model first: disabling a focused box runs its leave rule, which shows the model.
+    if (!quiet_) {
+        m_.WindowCount[k + 1] = static_cast<std::int16_t>(n);
+        if (n <= 0) {
             m_.WindowOffset[k + 1] = 0;
             m_.WindowSpacing[k + 1] = 0;
             m_.WindowWidth[k + 1] = 0;
             for (QLineEdit* b : {text6_[k], text7_[k], text8_[k]}) setBoxText(b, QStringLiteral("0"));
         }
-    } else {
-        text6_[k]->setEnabled(true);
-        text8_[k]->setEnabled(true);
     }
+    for (int j = 0; j < 3; ++j) marks_[k][j]->setVisible(j < n);
+    text6_[k]->setEnabled(n > 0);
+    text8_[k]->setEnabled(n > 0);
     text7_[k]->setEnabled(n >= 2);
-    if (!quiet_) m_.WindowCount[k + 1] = static_cast<std::int16_t>(n);
     InvalidateResults();
 }
 
