@@ -242,7 +242,10 @@ PageDrawing reportDrawing(const Project& p, int module, bool calc, const QLocale
         case 0: return drawing(refreshRosna(p.rosna, locale), calculateRosna, ResRosna);
 #endif
 #ifdef KVR_VOLNA_REPORT
-        case 1: return drawing(refreshVolna(p.volna, locale), calculateVolna, ResVolna);
+        case 1:
+            return drawing(refreshVolna(p.volna, locale), calculateVolna,
+                           [](ReportSurface& s, const StudentData& st, const VolnaModel& m,
+                              const VolnaResults* r) { ResVolna(s, st, m, r); });
 #endif
 #ifdef KVR_KOMNAR_REPORT
         case 2: return drawing(refreshKomnar(p.komnar, locale), calculateKomnar, ResKomnar);
