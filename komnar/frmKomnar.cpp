@@ -200,7 +200,7 @@ void frmKomnar::buildControls() {
 
     // The enclosure grid.
     QGroupBox* grid = addFrame(this, "Frame3", QStringLiteral("Параметры ограждений"), twips(120, 3000, 8775, 3735));
-    centred(grid, "Label14", QStringLiteral("Число окон"), twips(3300, 360, 735, 450));
+    centred(grid, "Label14", QStringLiteral("Число окон"), twips(3360, 360, 615, 450));
     centred(grid, "Label15", QStringLiteral("Ширина окна, м"), twips(4080, 360, 735, 450));
     centred(grid, "Label16", QStringLiteral("Расстояние от левого угла до окна, м"), twips(4800, 240, 1440, 570));
     centred(grid, "Label17", QStringLiteral("Расстояние между окнами, м"), twips(6240, 240, 1080, 570));

@@ -9,6 +9,7 @@
 #include "komnar/KomnarBlock.h"
 #include "komnar/KomnarRefresh.h"
 #include "komnar/frmKomnar.h"
+#include "report/TextSurface.h"
 #include "shell/AppSetup.h"
 #include "shell/Forms.h"
 #include "shell/Module1.h"
@@ -306,6 +307,28 @@ private slots:
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
         QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(Module1::ResultsValid[Module1::KomnarFlag], quint8(message.isEmpty() ? 1 : 0));
+    }
+
+    void refusedRunReportsTheSurfacesItBuilt() {
+        enterKValues();
+        windowsOnWall(0, 1, "1", "1", "");
+        windowsOnWall(2, 2, "1", "1", "0");  // no spacing: refused at wall 5
+        test::MessageLog log;
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);
+        QCOMPARE(log.last(), QString("Неверное расстояние между окнами. Расчёт остановлен!"));
+        TextSurface page;
+        page.clear();
+        form->drawReport(page);
+        QVERIFY(page.line(12).startsWith("Число ограждений в помещении, шт.            8"));
+        // The run stopped before it copied the window row to surface 8.
+        QVERIFY(page.line(12).endsWith("Окно  8          0"));
+        QVERIFY(page.page().contains("Расчёты не были проведены!"));
+        // A room size refused: no surfaces.
+        typeAndLeave("Text1", "0,5");
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);
+        page.clear();
+        form->drawReport(page);
+        QVERIFY(page.line(12).endsWith("Число ограждений в помещении, шт.            0"));
     }
 
     void saveAndOpenRoundTrip() {
