@@ -225,13 +225,16 @@ int runCalc(const QStringList& list) {
 PageDrawing reportDrawing(const Project& p, int module, bool calc, const QLocale& locale,
                           QString* note) {
     const StudentData student = studentOf(p);
-    auto drawing = [&](const auto& model, auto calculate, auto report) -> PageDrawing {
-        using Results = std::remove_cvref_t<decltype(*calculate(model).results)>;
+    auto drawing = [&](const auto& opened, auto calculate, auto report) -> PageDrawing {
+        using Results = std::remove_cvref_t<decltype(*calculate(opened).results)>;
         std::shared_ptr<Results> results;
+        auto model = opened;
         if (calc) {
-            auto outcome = calculate(model);
+            auto outcome = calculate(opened);
             if (outcome.results) results = std::make_shared<Results>(*outcome.results);
             else *note = QString::fromStdString(outcome.message);
+            // A module whose run changes its input (Komnar's window rows) reports that input.
+            if constexpr (requires { outcome.model; }) model = outcome.model;
         }
         return [student, model, results, report](ReportSurface& s) {
             report(s, student, model, results.get());
@@ -294,8 +297,13 @@ int runReport(const QStringList& list, int argc, char** argv) {
     const auto p = loadProject(in, &status);
     if (!p) return status;
 
-    // Fonts and pictures need the GUI layer, never a display.
+    // Fonts and pictures need the GUI layer, never a display; the platform's chatter (a
+    // missing runtime folder and the like) would bury the one line a script reads.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "kvr: %s\n", text.toLocal8Bit().constData());
+    });
     QGuiApplication app(argc, argv);
 
     QString note;
