@@ -17,30 +17,19 @@
 #include "komnar/KomnarCalc.h"
 #include "komnar/KomnarJson.h"
 #include "komnar/KomnarRefresh.h"
+#include "komnar/KomnarReport.h"
 #include "report/NumberText.h"
 #include "report/PageRender.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaRefresh.h"
+#include "rosna/RosnaReport.h"
 #include "shell/AppInfo.h"
 #include "shell/ProjectFile.h"
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaJson.h"
 #include "volna/VolnaRefresh.h"
-
-// Reports of the modules whose report has been built in.
-#if __has_include("rosna/RosnaReport.h")
-#include "rosna/RosnaReport.h"
-#define KVR_ROSNA_REPORT 1
-#endif
-#if __has_include("volna/VolnaReport.h")
 #include "volna/VolnaReport.h"
-#define KVR_VOLNA_REPORT 1
-#endif
-#if __has_include("komnar/KomnarReport.h")
-#include "komnar/KomnarReport.h"
-#define KVR_KOMNAR_REPORT 1
-#endif
 
 namespace kvr {
 
@@ -221,7 +210,7 @@ int runCalc(const QStringList& list) {
 
 // The drawing of module m's report of the project as the results viewer shows it after
 // opening the project and, unless `calc` is false, pressing "Расчёт". `note` receives the
-// refusal message of the calculation. An empty drawing for a module without a report.
+// refusal message of the calculation.
 PageDrawing reportDrawing(const Project& p, int module, bool calc, const QLocale& locale,
                           QString* note) {
     const StudentData student = studentOf(p);
@@ -241,23 +230,13 @@ PageDrawing reportDrawing(const Project& p, int module, bool calc, const QLocale
         };
     };
     switch (module) {
-#ifdef KVR_ROSNA_REPORT
         case 0: return drawing(refreshRosna(p.rosna, locale), calculateRosna, ResRosna);
-#endif
-#ifdef KVR_VOLNA_REPORT
         case 1:
             return drawing(refreshVolna(p.volna, locale), calculateVolna,
                            [](ReportSurface& s, const StudentData& st, const VolnaModel& m,
                               const VolnaResults* r) { ResVolna(s, st, m, r); });
-#endif
-#ifdef KVR_KOMNAR_REPORT
-        case 2: return drawing(refreshKomnar(p.komnar, locale), calculateKomnar, ResKomnar);
-#endif
-        default: break;
+        default: return drawing(refreshKomnar(p.komnar, locale), calculateKomnar, ResKomnar);
     }
-    (void)drawing;
-    (void)locale;
-    return {};
 }
 
 int runReport(const QStringList& list, int argc, char** argv) {
@@ -308,7 +287,6 @@ int runReport(const QStringList& list, int argc, char** argv) {
 
     QString note;
     const PageDrawing draw = reportDrawing(*p, module, !a.noCalc, locale, &note);
-    if (!draw) return failure(QStringLiteral("отчёт модуля %1 ещё не готов").arg(a.module));
     QString why;
     if (suffix == QLatin1String("txt")) {
         if (!saveFileAtomically(a.output, textPage(draw, locale).toUtf8(), &why))
