@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,6 +77,42 @@ private slots:
         QCOMPARE(again.mid(VolnaOffset, VolnaBlockSize), known.mid(VolnaOffset, VolnaBlockSize));
         QCOMPARE(again.mid(KomnarOffset, KomnarBlockSize), known.mid(KomnarOffset, KomnarBlockSize));
         QCOMPARE(again.mid(49, 25), QByteArray("\xCF\xB8\xF2\xF0").leftJustified(25, ' '));
+    }
+
+    void damagedFilesThroughTheForms() {
+        // What the container accepts, the forms take without harm: odd counts, huge, tiny and
+        // non-finite numbers in every box.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("damaged.kvr"));
+        const QByteArray known = readAll(fixture("project-known.kvr"));
+        frmMaine window;
+        installFileCommands(window);
+        test::MessageLog log;
+        QRandomGenerator rng(1221);
+        int opened = 0;
+        for (int round = 0; round < 300; ++round) {
+            QByteArray b = known;
+            for (int i = 0, n = 1 + int(rng.bounded(24)); i < n; ++i)
+                b[int(rng.bounded(b.size() - 124)) + 124] = char(rng.bounded(256));
+            if (round % 3 == 0)  // a non-finite or huge value somewhere
+                b.replace(124 + int(rng.bounded(b.size() - 128)), 4,
+                          round % 2 ? QByteArray("\0\0\xC0\x7F", 4) : QByteArray("\xFF\xFF\x7F\x7F", 4));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(b);
+            f.close();
+            log.clear();
+            const bool loaded = openProjectPath(window, path);
+            QCOMPARE(loaded, readProject(b).has_value());
+            QCOMPARE(log.calls().empty(), loaded);
+            opened += loaded ? 1 : 0;
+            for (int m = 0; m < 3; ++m)
+                if (ModuleForm* form = Forms::existing(m)) {
+                    QCOMPARE(form->saveBlock().size(), blockOf(b, m).size());
+                    form->calculate();
+                }
+        }
+        QVERIFY(opened > 50);
     }
 };
 
