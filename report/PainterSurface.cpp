@@ -96,7 +96,9 @@ void PainterSurface::stateChanged() {
     font_ = reportFont(fontSize(), bold());
     const QFontMetricsF m(font_);
     ascent_ = m.ascent();
-    lineSpacing_ = m.lineSpacing();
+    // A line is the font's height without the external leading, as text height is measured
+    // on the page; the leading would push the longest reports into the footer.
+    lineSpacing_ = m.height();
     column_ = averageCharWidthTwips(fontSize(), bold()) / unitX_;
 }
 
