@@ -1,6 +1,5 @@
 #include "cli/Cli.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -126,20 +125,13 @@ std::optional<Project> loadProject(const QString& path, int* status) {
     }
     QString error;
     std::optional<Project> p = readProject(*bytes, &error);
-    if (!p) *status = failure(error);
+    if (!p) *status = failure(path + QStringLiteral(": ") + error);
     return p;
-}
-
-QString trimmedBlanks(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' ')) ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' ')) --e;
-    return s.mid(b, e - b);
 }
 
 // The student's data as the main window holds it after opening the project.
 StudentData studentOf(const Project& p) {
-    auto f = [&](int i) { return trimmedBlanks(studentString(p.student[std::size_t(i)])); };
+    auto f = [&](int i) { return studentField(p.student[std::size_t(i)]); };
     return StudentData{f(0), f(1), f(2), f(3)};
 }
 

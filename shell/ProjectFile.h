@@ -75,6 +75,8 @@ QByteArrayView blockOf(QByteArrayView file, int module);
 // Fixed texts of the student: the box text cut or padded to 25 bytes, and back as stored.
 FixedText25 studentText(const QString& text);
 QString studentString(const FixedText25& text);
+// The field as opening puts it into its box: blanks (only they) trimmed from both ends.
+QString studentField(const FixedText25& text);
 
 // Days since 30.12.1899 (as the saved date) to local time and back. An invalid moment for a
 // date that is not finite or lies outside any calendar.
