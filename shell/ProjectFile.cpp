@@ -151,8 +151,9 @@ double daysFromDate(const QDateTime& moment) {
 }
 
 std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit) {
+    // Only a regular file: a pipe or a device named *.kvr would block or never end.
     QFile f(path);
-    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
     QByteArray bytes = f.read(limit);
     if (f.error() != QFileDevice::NoError) return std::nullopt;
     return bytes;

@@ -83,8 +83,8 @@ QString studentField(const FixedText25& text);
 QDateTime dateFromDays(double days);
 double daysFromDate(const QDateTime& moment);
 
-// Reads at most `limit` bytes of the file; nullopt when it cannot be opened or read (the file
-// is only read, so a read-only file opens).
+// Reads at most `limit` bytes of a regular file; nullopt when it is none or cannot be opened or
+// read (the file is only read, so a read-only file opens).
 std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit = 1 << 20);
 // Writes all bytes; false on any failure of the device.
 bool writeAll(QIODevice& device, QByteArrayView bytes);
