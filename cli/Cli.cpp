@@ -1,12 +1,46 @@
 #include "cli/Cli.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
 #include <QStringList>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <type_traits>
 
+#include "cli/ProjectJson.h"
+#include "komnar/KomnarCalc.h"
+#include "komnar/KomnarJson.h"
+#include "komnar/KomnarRefresh.h"
+#include "report/NumberText.h"
+#include "report/PageRender.h"
+#include "rosna/RosnaCalc.h"
+#include "rosna/RosnaJson.h"
+#include "rosna/RosnaRefresh.h"
 #include "shell/AppInfo.h"
+#include "shell/ProjectFile.h"
+#include "volna/VolnaCalc.h"
+#include "volna/VolnaJson.h"
+#include "volna/VolnaRefresh.h"
+
+// Reports of the modules whose report has been built in.
+#if __has_include("rosna/RosnaReport.h")
+#include "rosna/RosnaReport.h"
+#define KVR_ROSNA_REPORT 1
+#endif
+#if __has_include("volna/VolnaReport.h")
+#include "volna/VolnaReport.h"
+#define KVR_VOLNA_REPORT 1
+#endif
+#if __has_include("komnar/KomnarReport.h")
+#include "komnar/KomnarReport.h"
+#define KVR_KOMNAR_REPORT 1
+#endif
 
 namespace kvr {
 
@@ -26,7 +60,259 @@ constexpr const char* kUsage =
     "  kvr --help, kvr --version\n"
     "Команды calc, report, dump и build работают без графического дисплея.\n";
 
-void out(const char* text) { std::fputs(text, stdout); }
+constexpr const char* kModuleNames[] = {"rosna", "volna", "komnar"};
+
+constexpr int kExitFailure = 2;
+
+// The one line on standard error of a command that could not do its work.
+int failure(const QString& text) {
+    std::fprintf(stderr, "kvr: %s\n", text.toLocal8Bit().constData());
+    return kExitFailure;
+}
+
+int usageError(const QString& text) {
+    return failure(text + QStringLiteral(" (см. kvr --help)"));
+}
+
+void printJson(const QJsonObject& o) {
+    const QByteArray text = QJsonDocument(o).toJson(QJsonDocument::Indented);
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
+    std::fflush(stdout);
+}
+
+int moduleIndex(const QString& name) {
+    for (int i = 0; i < 3; ++i)
+        if (name == QLatin1String(kModuleNames[i])) return i;
+    return -1;
+}
+
+// Positional arguments and options of one sub-command.
+struct Args {
+    QStringList positional;
+    QString module, output, locale, dpi;
+    bool noCalc = false;
+    QString error;
+};
+
+Args parseArgs(const QStringList& list, const QStringList& allowed) {
+    Args a;
+    for (int i = 0; i < list.size(); ++i) {
+        const QString& s = list[i];
+        auto value = [&](QString& into) {
+            if (!allowed.contains(s)) {
+                a.error = QStringLiteral("неизвестный параметр %1").arg(s);
+            } else if (i + 1 >= list.size()) {
+                a.error = QStringLiteral("после %1 нужно значение").arg(s);
+            } else if (!into.isNull()) {
+                a.error = QStringLiteral("параметр %1 указан дважды").arg(s);
+            } else {
+                into = list[++i];
+            }
+        };
+        if (s == QLatin1String("--module")) value(a.module);
+        else if (s == QLatin1String("-o")) value(a.output);
+        else if (s == QLatin1String("--locale")) value(a.locale);
+        else if (s == QLatin1String("--dpi")) value(a.dpi);
+        else if (s == QLatin1String("--no-calc") && allowed.contains(s)) a.noCalc = true;
+        else if (s.startsWith(QLatin1Char('-')) && s.size() > 1)
+            a.error = QStringLiteral("неизвестный параметр %1").arg(s);
+        else a.positional << s;
+        if (!a.error.isEmpty()) break;
+    }
+    return a;
+}
+
+bool samePath(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+// Reads a project; on failure *status holds the exit status.
+std::optional<Project> loadProject(const QString& path, int* status) {
+    const std::optional<QByteArray> bytes = readFileBytes(path);
+    if (!bytes) {
+        *status = failure(QStringLiteral("не удалось прочитать файл %1").arg(path));
+        return std::nullopt;
+    }
+    QString error;
+    std::optional<Project> p = readProject(*bytes, &error);
+    if (!p) *status = failure(error);
+    return p;
+}
+
+QString trimmedBlanks(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == QLatin1Char(' ')) ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' ')) --e;
+    return s.mid(b, e - b);
+}
+
+// The student's data as the main window holds it after opening the project.
+StudentData studentOf(const Project& p) {
+    auto f = [&](int i) { return trimmedBlanks(studentString(p.student[std::size_t(i)])); };
+    return StudentData{f(0), f(1), f(2), f(3)};
+}
+
+int runDump(const QStringList& list) {
+    const Args a = parseArgs(list, {});
+    if (!a.error.isEmpty()) return usageError(a.error);
+    if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
+    int status = 0;
+    const auto p = loadProject(a.positional[0], &status);
+    if (!p) return status;
+    printJson(projectToJson(*p));
+    return 0;
+}
+
+int runBuild(const QStringList& list) {
+    const Args a = parseArgs(list, {QStringLiteral("-o")});
+    if (!a.error.isEmpty()) return usageError(a.error);
+    if (a.positional.size() != 1 || a.output.isEmpty())
+        return usageError(QStringLiteral("нужны файл JSON и -o ФАЙЛ.kvr"));
+    const QString in = a.positional[0];
+    if (samePath(in, a.output))
+        return failure(QStringLiteral("выходной файл совпадает с входным: %1").arg(a.output));
+    const auto bytes = readFileBytes(in, 16 << 20);
+    if (!bytes) return failure(QStringLiteral("не удалось прочитать файл %1").arg(in));
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &parse);
+    if (parse.error != QJsonParseError::NoError)
+        return failure(QStringLiteral("%1: неверный JSON (позиция %2: %3)")
+                           .arg(in)
+                           .arg(parse.offset)
+                           .arg(parse.errorString()));
+    if (!doc.isObject()) return failure(QStringLiteral("%1: ожидается объект JSON").arg(in));
+    QString error;
+    const auto p = projectFromJson(doc.object(), &error);
+    if (!p) return failure(error);
+    QString why;
+    if (!saveFileAtomically(a.output, writeProject(*p), &why))
+        return failure(QStringLiteral("не удалось записать файл %1: %2").arg(a.output, why));
+    return 0;
+}
+
+QJsonObject calcJson(const Project& p, int module, const QLocale& locale) {
+    switch (module) {
+        case 0: return rosnaCalcJson(refreshRosna(p.rosna, locale));
+        case 1: return volnaCalcJson(refreshVolna(p.volna, locale));
+        default: return komnarCalcJson(refreshKomnar(p.komnar, locale));
+    }
+}
+
+int runCalc(const QStringList& list) {
+    const Args a = parseArgs(list, {QStringLiteral("--module")});
+    if (!a.error.isEmpty()) return usageError(a.error);
+    if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
+    const int only = a.module.isNull() ? -1 : moduleIndex(a.module);
+    if (!a.module.isNull() && only < 0)
+        return usageError(QStringLiteral("неизвестный модуль %1").arg(a.module));
+    int status = 0;
+    const auto p = loadProject(a.positional[0], &status);
+    if (!p) return status;
+    const QLocale locale = numberLocale();
+    QJsonObject out;
+    for (int m = 0; m < 3; ++m)
+        if (only < 0 || only == m)
+            out.insert(QLatin1String(kModuleNames[m]), calcJson(*p, m, locale));
+    printJson(out);
+    return 0;
+}
+
+// The drawing of module m's report of the project as the results viewer shows it after
+// opening the project and, unless `calc` is false, pressing "Расчёт". `note` receives the
+// refusal message of the calculation. An empty drawing for a module without a report.
+PageDrawing reportDrawing(const Project& p, int module, bool calc, const QLocale& locale,
+                          QString* note) {
+    const StudentData student = studentOf(p);
+    auto drawing = [&](const auto& model, auto calculate, auto report) -> PageDrawing {
+        using Results = std::remove_cvref_t<decltype(*calculate(model).results)>;
+        std::shared_ptr<Results> results;
+        if (calc) {
+            auto outcome = calculate(model);
+            if (outcome.results) results = std::make_shared<Results>(*outcome.results);
+            else *note = QString::fromStdString(outcome.message);
+        }
+        return [student, model, results, report](ReportSurface& s) {
+            report(s, student, model, results.get());
+        };
+    };
+    switch (module) {
+#ifdef KVR_ROSNA_REPORT
+        case 0: return drawing(refreshRosna(p.rosna, locale), calculateRosna, ResRosna);
+#endif
+#ifdef KVR_VOLNA_REPORT
+        case 1:
+            return drawing(refreshVolna(p.volna, locale), calculateVolna,
+                           [](ReportSurface& s, const StudentData& st, const VolnaModel& m,
+                              const VolnaResults* r) { ResVolna(s, st, m, r); });
+#endif
+#ifdef KVR_KOMNAR_REPORT
+        case 2: return drawing(refreshKomnar(p.komnar, locale), calculateKomnar, ResKomnar);
+#endif
+        default: break;
+    }
+    (void)drawing;
+    (void)locale;
+    return {};
+}
+
+int runReport(const QStringList& list, int argc, char** argv) {
+    const Args a = parseArgs(list, {QStringLiteral("--module"), QStringLiteral("-o"),
+                                    QStringLiteral("--no-calc"), QStringLiteral("--dpi"),
+                                    QStringLiteral("--locale")});
+    if (!a.error.isEmpty()) return usageError(a.error);
+    if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
+    if (a.module.isNull()) return usageError(QStringLiteral("нужен --module rosna|volna|komnar"));
+    const int module = moduleIndex(a.module);
+    if (module < 0) return usageError(QStringLiteral("неизвестный модуль %1").arg(a.module));
+    if (a.output.isEmpty()) return usageError(QStringLiteral("нужен -o ВЫХОД.pdf|.png|.txt"));
+    const QString suffix = QFileInfo(a.output).suffix().toLower();
+    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("png") &&
+        suffix != QLatin1String("txt"))
+        return usageError(QStringLiteral("выходной файл должен оканчиваться на .pdf, .png или .txt"));
+    int dpi = 150;
+    if (!a.dpi.isNull()) {
+        bool ok = false;
+        dpi = a.dpi.toInt(&ok);
+        if (!ok || dpi < 30 || dpi > 1200)
+            return usageError(QStringLiteral("--dpi: ожидается целое от 30 до 1200"));
+    }
+    QLocale locale;
+    if (!a.locale.isNull()) {
+        locale = QLocale(a.locale);
+        if (locale == QLocale::c() && a.locale != QLatin1String("C") &&
+            a.locale != QLatin1String("POSIX"))
+            return usageError(QStringLiteral("неизвестная локаль %1").arg(a.locale));
+        QLocale::setDefault(locale);
+    }
+    const QString in = a.positional[0];
+    if (samePath(in, a.output))
+        return failure(QStringLiteral("выходной файл совпадает с входным: %1").arg(a.output));
+
+    int status = 0;
+    const auto p = loadProject(in, &status);
+    if (!p) return status;
+
+    // Fonts and pictures need the GUI layer, never a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QString note;
+    const PageDrawing draw = reportDrawing(*p, module, !a.noCalc, locale, &note);
+    if (!draw) return failure(QStringLiteral("отчёт модуля %1 ещё не готов").arg(a.module));
+    QString why;
+    if (suffix == QLatin1String("txt")) {
+        if (!saveFileAtomically(a.output, textPage(draw, locale).toUtf8(), &why))
+            return failure(QStringLiteral("не удалось записать файл %1: %2").arg(a.output, why));
+    } else if (!(suffix == QLatin1String("pdf") ? writePdf(draw, a.output, &why, locale)
+                                                : writePng(draw, a.output, dpi, &why, locale))) {
+        return failure(why);
+    }
+    // A refused calculation is a result: the report says so, the message tells why.
+    if (!note.isEmpty()) std::fprintf(stderr, "kvr: %s\n", note.toLocal8Bit().constData());
+    return 0;
+}
 
 }  // namespace
 
@@ -41,16 +327,19 @@ bool isCliCommand(const char* arg) {
 int runCli(int argc, char** argv) {
     const char* cmd = argv[1];
     if (!std::strcmp(cmd, "--help") || !std::strcmp(cmd, "-h")) {
-        out(kUsage);
+        std::fputs(kUsage, stdout);
         return 0;
     }
     if (!std::strcmp(cmd, "--version")) {
         std::printf("KVR %s\n", VersionText);
         return 0;
     }
-    (void)argc;
-    std::fprintf(stderr, "kvr: команда %s ещё не готова\n", cmd);
-    return 2;
+    QStringList list;
+    for (int i = 2; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
+    if (!std::strcmp(cmd, "dump")) return runDump(list);
+    if (!std::strcmp(cmd, "build")) return runBuild(list);
+    if (!std::strcmp(cmd, "calc")) return runCalc(list);
+    return runReport(list, argc, argv);
 }
 
 }  // namespace kvr

@@ -1,7 +1,6 @@
 #include "rosna/RosnaRefresh.h"
 
 #include "report/NumberText.h"
-#include "shell/FixedText.h"
 
 namespace {
 
@@ -15,9 +14,6 @@ void throughBox(float& v, const QLocale& locale) {
 RosnaModel refreshRosna(const RosnaModel& read, const QLocale& base) {
     const QLocale locale = kvr::numberLocale(base);
     RosnaModel m = read;
-    const QByteArray city =
-        kvr::toFixedText(kvr::fromFixedText(QByteArrayView(m.City.data(), qsizetype(m.City.size()))), 25);
-    std::copy(city.begin(), city.end(), m.City.begin());
     throughBox(m.Thickness[1], locale);
     throughBox(m.Conductivity[1], locale);
     throughBox(m.VapourPermeability[1], locale);
@@ -30,6 +26,6 @@ RosnaModel refreshRosna(const RosnaModel& read, const QLocale& base) {
         throughBox(m.IndoorHumidity[k], locale);
     }
     throughBox(m.UniformityR, locale);
-    // Whole numbers read back as they were written.
+    // Whole numbers read back as they were written; the texts stay as read until edited.
     return m;
 }

@@ -7,5 +7,4 @@
 // Each value the form writes into a box on opening (the months, the indoor air, the
 // insulation, r and layer 1) becomes the number its text reads back under `locale` (at most
 // 7 significant digits); a text that is no number (not finite) leaves the value as read.
-// The city comes back as its box gives it to the file.
 RosnaModel refreshRosna(const RosnaModel& read, const QLocale& locale);

@@ -20,14 +20,19 @@ std::optional<double> numberOf(const QJsonValue& v) {
         if (s == QLatin1String("NaN")) return std::numeric_limits<double>::quiet_NaN();
         if (s == QLatin1String("Infinity")) return std::numeric_limits<double>::infinity();
         if (s == QLatin1String("-Infinity")) return -std::numeric_limits<double>::infinity();
+        if (s == QLatin1String("-0")) return -0.0;
     }
     return std::nullopt;
 }
 
 }  // namespace
 
+// Qt's JSON writes -0 as 0 and reads "-0" as 0: a negative zero travels as a text.
+static QJsonValue negativeZero() { return QStringLiteral("-0"); }
+
 QJsonValue jsonFloat(float v) {
     if (!std::isfinite(v)) return nonFinite(v);
+    if (v == 0 && std::signbit(v)) return negativeZero();
     // The shortest text of the float, read as a double, is what QJsonDocument writes back
     // shortest again; reading it into a float gives the same 32 bits.
     char buf[64];
@@ -39,6 +44,7 @@ QJsonValue jsonFloat(float v) {
 
 QJsonValue jsonDouble(double v) {
     if (!std::isfinite(v)) return nonFinite(v);
+    if (v == 0 && std::signbit(v)) return negativeZero();
     return v;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // JSON of the headless commands: numbers with the point and the shortest text that reads back
-// to the same 32-bit value, non-finite values as "NaN", "Infinity", "-Infinity"; and a reader
+// to the same 32-bit value, non-finite values as "NaN", "Infinity", "-Infinity" and a negative
+// zero as "-0" (Qt's JSON would lose its sign, and a file must survive dump and build); and a reader
 // that refuses a missing key, a wrong kind or an out-of-range integer, naming the key.
 #include <QJsonArray>
 #include <QJsonObject>

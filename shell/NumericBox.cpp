@@ -1,6 +1,7 @@
 #include "shell/NumericBox.h"
 
 #include <QEvent>
+#include <QValidator>
 
 namespace kvr {
 
@@ -20,9 +21,24 @@ private:
     std::function<void()> leave_;
 };
 
+// The box's maximum length limits what the user types, not what the program writes: a value
+// read from a file must show whole (QLineEdit would cut it and the cut text would be stored).
+class TypedLength : public QValidator {
+public:
+    TypedLength(int n, QObject* parent) : QValidator(parent), n_(n) {}
+    State validate(QString& text, int&) const override { return text.size() > n_ ? Invalid : Acceptable; }
+
+private:
+    int n_;
+};
+
 }  // namespace
 
 void attachNumericRule(QLineEdit* box, NumericRule rule) {
+    if (const int n = box->maxLength(); n < 32767) {
+        box->setValidator(new TypedLength(n, box));
+        box->setMaxLength(32767);
+    }
     if (rule.leave) box->installEventFilter(new LeaveFilter(box, rule.leave));
     QObject::connect(box, &QLineEdit::textChanged, box, [box, rule](const QString& text) {
         const QLocale locale = numberLocale();

@@ -1,9 +1,12 @@
 // kvr: the desktop program, or with a sub-command the headless tool.
 #include <QApplication>
+#include <QStringList>
+#include <QTimer>
 #include <cstdio>
 
 #include "cli/Cli.h"
 #include "shell/AppSetup.h"
+#include "shell/FileCommands.h"
 #include "shell/Forms.h"
 #include "shell/SingleInstance.h"
 #include "shell/frmMaine.h"
@@ -37,6 +40,12 @@ int main(int argc, char** argv) {
     registerModules();
 
     frmMaine window;
+    kvr::installFileCommands(window);
     window.show();
+    // `kvr work.kvr`: the words after the program's name are its command line.
+    const QString commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    if (!commandLine.isEmpty())
+        QTimer::singleShot(0, &window,
+                           [&window, commandLine] { kvr::openProjectFromCommandLine(window, commandLine); });
     return app.exec();
 }

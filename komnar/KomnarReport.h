@@ -1,0 +1,10 @@
+#pragma once
+// ResKomnar: the one-page Komnar report.
+#include "komnar/KomnarCalc.h"
+#include "komnar/KomnarModel.h"
+#include "report/ReportSurface.h"
+
+// `model` is the input as the last calculation left it (its SurfCount and the window-row
+// copies). results == nullptr prints "Расчёты не были проведены!". Ends with prnAutors.
+void ResKomnar(ReportSurface& surface, const StudentData& student, const KomnarModel& model,
+               const KomnarResults* results);

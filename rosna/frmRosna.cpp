@@ -1,0 +1,422 @@
+#include "rosna/frmRosna.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "report/NumberText.h"
+#include "rosna/RosnaBlock.h"
+#include "rosna/RosnaRefresh.h"
+#include "rosna/RosnaReport.h"
+#include "shell/FixedText.h"
+#include "shell/FormKit.h"
+#include "shell/Forms.h"
+#include "shell/Module1.h"
+#include "shell/MsgBox.h"
+#include "shell/NumericBox.h"
+
+using namespace kvr;
+using Field = frmRosna::Field;
+
+namespace {
+
+enum Parent { OnForm, InFrame4, InFrame2, InFrame1, InFrame3 };
+
+struct FrameRow {
+    const char* name;
+    const char* caption;
+    int x, y, w, h;
+};
+// In the order of Parent after OnForm.
+constexpr FrameRow kFrames[] = {
+    {"Frame4", "Среднемесячные характеристики наружного  воздуха", 120, 0, 9135, 1455},
+    {"Frame2", "Теплофизические характеристики", 120, 1560, 3015, 2895},
+    {"Frame1", "Характеристики внутренн. воздуха", 3240, 1560, 3015, 1695},
+    {"Frame3", "Характеристики утеплителя", 6480, 1560, 2775, 1335},
+};
+
+// A label beside a box sits 30 twips lower so that its text lines up with the box's text.
+// A width of 0 sizes the label to its caption; a given size wraps the caption.
+struct LabelRow {
+    const char* name;
+    const char* caption;
+    Parent parent;
+    int x, y, w, h;
+    bool red = false;
+};
+constexpr LabelRow kLabels[] = {
+    {"Label13", "Температура, оС", InFrame4, 120, 510, 0, 0},
+    {"Label2", "Упругость водяного пара, гПа", InFrame4, 120, 840, 1620, 495},
+    {"Label9", "Слой", InFrame2, 2400, 240, 0, 0},
+    {"Label14", "1 - наружный слой", InFrame2, 120, 840, 0, 0, true},
+    {"Label7", "Материал", InFrame2, 120, 1080, 0, 0},
+    {"Label10", "Толщина слоя, м", InFrame2, 120, 1710, 0, 0},
+    {"Label8", "Теплопроводность, Вт/(м*К)", InFrame2, 120, 2070, 0, 0},
+    {"Label11", "Паропроницание, мг/(м.ч.Па)", InFrame2, 120, 2400, 1860, 435},
+    {"Label3", "Температура ХП, гр", InFrame1, 120, 270, 0, 0},
+    {"Label4", "Относ. влажн. ХП, %", InFrame1, 120, 630, 0, 0},
+    {"Label5", "Температура ТП, гр", InFrame1, 120, 990, 0, 0},
+    {"Label6", "Относ. влажн. ТП, %", InFrame1, 120, 1350, 0, 0},
+    {"Label17", "Плотность, кг/м3", InFrame3, 120, 270, 0, 0},
+    {"Label16", "Предельно-допустимое отношение dw в утеплителе, %", InFrame3, 120, 600, 1935, 615},
+    {"Label15", "Коэфф. теплотехническ. однородности r", OnForm, 6600, 2880, 1860, 435},
+    {"Label12", "Район строительства", OnForm, 4560, 3510, 0, 0},
+};
+
+constexpr const char* kMonths[12] = {"ЯНВ", "ФЕВ", "МАР", "АПР", "МАЙ", "ИЮН",
+                                     "ИЮЛ", "АВГ", "СЕН", "ОКТ", "НОЯ", "ДЕК"};
+
+// One numeric box: where it stands, what it edits. ShowInputs writes the boxes in this order.
+struct BoxRow {
+    QByteArray name;
+    Parent parent;
+    int x, y, w, h;
+    int maxLength;
+    QString accessible;
+    QString tooltip;
+    Field field;
+    int index;
+};
+
+std::vector<BoxRow> numericRows() {
+    std::vector<BoxRow> rows;
+    for (int m = 1; m <= 12; ++m) {
+        const int x = 1800 + 600 * (m - 1);
+        const QString month = QString::fromUtf8(kMonths[m - 1]);
+        rows.push_back({arrayName("Text12", m), InFrame4, x, 480, 495, 285, 5,
+                        QStringLiteral("Температура, оС, ") + month, {}, Field::MonthTemp, m});
+        rows.push_back({arrayName("Text14", m), InFrame4, x, 960, 495, 285, 5,
+                        QStringLiteral("Упругость водяного пара, гПа, ") + month, {}, Field::MonthVapour, m});
+    }
+    rows.push_back({"Text1_1", InFrame1, 2280, 240, 495, 285, 5, "Температура ХП, гр", {}, Field::IndoorTemp, 1});
+    rows.push_back({"Text2_1", InFrame1, 2280, 600, 495, 285, 5, "Относ. влажн. ХП, %", "1...100", Field::IndoorHumidity, 1});
+    rows.push_back({"Text1_2", InFrame1, 2280, 960, 495, 285, 5, "Температура ТП, гр", {}, Field::IndoorTemp, 2});
+    rows.push_back({"Text2_2", InFrame1, 2280, 1320, 495, 285, 5, "Относ. влажн. ТП, %", "1...100", Field::IndoorHumidity, 2});
+    rows.push_back({"Text15", InFrame3, 2040, 240, 495, 285, 4, "Плотность, кг/м3", {}, Field::Density, 0});
+    rows.push_back({"Text13", InFrame3, 2040, 720, 495, 285, 3,
+                    "Предельно-допустимое отношение dw в утеплителе, %", "0...30%", Field::DwLimit, 0});
+    rows.push_back({"Text10", OnForm, 8520, 3000, 495, 285, 4, "Коэфф. теплотехническ. однородности r", {}, Field::R, 0});
+    rows.push_back({"Text7", InFrame2, 2280, 1680, 615, 285, 5, "Толщина слоя, м", ">0", Field::Thickness, 0});
+    rows.push_back({"Text5", InFrame2, 2280, 2040, 615, 285, 5, "Теплопроводность, Вт/(м*К)", ">0", Field::Conductivity, 0});
+    rows.push_back({"Text8", InFrame2, 2040, 2400, 855, 285, 8, "Паропроницание, мг/(м.ч.Па)", ">0", Field::Permeability, 0});
+    return rows;
+}
+
+struct FieldRule {
+    NumKind kind;
+    bool allowLoneMinus;
+    bool layer;  // the layer boxes rewrite only themselves when left
+};
+FieldRule ruleOf(Field f) {
+    switch (f) {
+        case Field::MonthTemp:
+            return {NumKind::Real, true, false};
+        case Field::Density:
+            return {NumKind::Int16, false, false};
+        case Field::DwLimit:
+            return {NumKind::UInt8, false, false};
+        case Field::Thickness:
+        case Field::Conductivity:
+        case Field::Permeability:
+            return {NumKind::Real, false, true};
+        default:
+            return {NumKind::Real, false, false};
+    }
+}
+
+struct ButtonRow {
+    const char* name;
+    const char* caption;
+    Parent parent;
+    int x, y, w, h;
+    QColor back;
+};
+
+// Captions that do not fit the button's width break at their last blank that fits, as the
+// buttons of the original sizes need.
+void fitCaption(QPushButton* b) {
+    const QFontMetrics fm(b->font());
+    const int room = b->width() - 8;
+    const QString text = b->text();
+    if (fm.horizontalAdvance(text) <= room) return;
+    for (qsizetype i = text.lastIndexOf(QLatin1Char(' ')); i > 0; i = text.lastIndexOf(QLatin1Char(' '), i - 1)) {
+        if (fm.horizontalAdvance(text.left(i)) <= room) {
+            b->setText(text.left(i) + QLatin1Char('\n') + text.mid(i + 1));
+            return;
+        }
+    }
+}
+
+QString textOf(const RosnaText& t) {
+    QString s = fromFixedText(QByteArrayView(t.data(), qsizetype(t.size())));
+    s.remove(QChar(0));  // a never-written text shows empty
+    return s;
+}
+
+RosnaText fixedOf(const QString& s) {
+    const QByteArray b = toFixedText(s, 25);
+    RosnaText t{};
+    std::copy(b.begin(), b.end(), t.begin());
+    return t;
+}
+
+}  // namespace
+
+frmRosna::frmRosna(QWidget* parent)
+    : ModuleForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("frmRosna"));
+    setWindowTitle(QStringLiteral("Расчёт влажностного режима ограждения (Rosna)"));
+    setFixedTwipSize(this, 9345, 4530);
+
+    std::array<QWidget*, 5> parents{this};
+    for (std::size_t i = 0; i < std::size(kFrames); ++i) {
+        const FrameRow& f = kFrames[i];
+        parents[i + 1] = addFrame(this, f.name, QString::fromUtf8(f.caption), twips(f.x, f.y, f.w, f.h));
+    }
+
+    for (int m = 1; m <= 12; ++m)
+        addLabel(parents[InFrame4], arrayName("Label1", m), QString::fromUtf8(kMonths[m - 1]),
+                 twips(1800 + 600 * (m - 1), 240, 495, 255))
+            ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    for (const LabelRow& l : kLabels)
+        addLabel(parents[l.parent], l.name, QString::fromUtf8(l.caption), twips(l.x, l.y, l.w, l.h),
+                 l.red ? QColor(Qt::red) : QColor());
+
+    for (const BoxRow& r : numericRows()) {
+        QLineEdit* box = addBox(parents[r.parent], r.name.constData(), twips(r.x, r.y, r.w, r.h),
+                                r.maxLength, r.accessible, r.tooltip);
+        numeric_.push_back({box, r.field, r.index});
+    }
+    for (const NumericBox& b : numeric_) {
+        const FieldRule rule = ruleOf(b.field);
+        attachNumericRule(b.box, NumericRule{
+                                     rule.kind, rule.allowLoneMinus,
+                                     [this, b](double v) { storeField(b.field, b.index, v); },
+                                     [this] { InvalidateResults(); },
+                                     [this, b] { leaveBox(b); },
+                                 });
+    }
+
+    material_ = addBox(parents[InFrame2], "Text6", twips(120, 1320, 2775, 285), 25, QStringLiteral("Материал"));
+    // The material name does not enter the calculation: editing it keeps the results.
+    connect(material_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const int k = shownLayer();
+        if (k < 1) return;
+        RosnaText& name = model_.LayerName[std::size_t(k)];
+        if (text != textOf(name)) name = fixedOf(text);
+    });
+    city_ = addBox(this, "Text11", twips(6480, 3480, 2775, 285), 25, QStringLiteral("Район строительства"));
+
+    layers_ = addList(parents[InFrame2], "Combo2", twips(2280, 480, 615, 315), QStringLiteral("Слой"));
+    connect(layers_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) showLayer();
+    });
+
+    const ButtonRow buttons[] = {
+        {"Command2", "Добавить слой", InFrame2, 120, 240, 975, 495, QColor(192, 255, 192)},
+        {"Command3", "Удалить слой", InFrame2, 1200, 240, 975, 495, QColor(255, 192, 192)},
+        {"Command1", "Расчёт", OnForm, 3240, 3960, 3135, 495, QColor(192, 192, 255)},
+        {"Command5", "Результаты расчёта", OnForm, 6480, 3960, 1095, 495, QColor(192, 255, 255)},
+        {"Command4", "Закрыть", OnForm, 8400, 4080, 855, 375, QColor()},
+    };
+    std::array<QPushButton*, std::size(buttons)> b{};
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        const ButtonRow& r = buttons[i];
+        b[i] = addButton(parents[r.parent], r.name, QString::fromUtf8(r.caption), twips(r.x, r.y, r.w, r.h), r.back);
+    }
+    QPushButton* calc = b[2];
+    QFont bold = calc->font();
+    bold.setPointSize(12);
+    bold.setBold(true);
+    calc->setFont(bold);
+    calc->setDefault(true);
+    results5_ = b[3];
+    results5_->setEnabled(false);
+    for (QPushButton* button : b) fitCaption(button);
+    connect(b[0], &QPushButton::clicked, this, [this] { addLayer(); });
+    connect(b[1], &QPushButton::clicked, this, [this] { removeLayer(); });
+    connect(calc, &QPushButton::clicked, this, [this] { calculate(); });
+    connect(results5_, &QPushButton::clicked, this, [] { Forms::showResults(Forms::Rosna); });
+    connect(b[4], &QPushButton::clicked, this, [this] { accept(); });
+
+    // Start-up: layer 1 shown, the model's values in the boxes.
+    city_->setText(QStringLiteral("Москва"));
+    layers_->addItem(QStringLiteral("1"));
+    layers_->setCurrentIndex(0);
+    model_.LayerCount = 1;
+    ShowInputs();
+    InvalidateResults();
+}
+
+int frmRosna::shownLayer() const { return layers_ ? layers_->currentIndex() + 1 : 0; }
+
+QString frmRosna::fieldText(Field f, int i) const {
+    const auto k = std::size_t(i);
+    const auto layer = std::size_t(std::max(shownLayer(), 0));
+    switch (f) {
+        case Field::MonthTemp:
+            return generalText(model_.MonthTemp[k]);
+        case Field::MonthVapour:
+            return generalText(model_.MonthVapourPressure[k]);
+        case Field::IndoorTemp:
+            return generalText(model_.IndoorTemp[k]);
+        case Field::IndoorHumidity:
+            return generalText(model_.IndoorHumidity[k]);
+        case Field::Density:
+            return generalText(static_cast<long long>(model_.InsulationDensity));
+        case Field::DwLimit:
+            return generalText(static_cast<long long>(model_.MoistureGainLimit));
+        case Field::R:
+            return generalText(model_.UniformityR);
+        case Field::Thickness:
+            return generalText(model_.Thickness[layer]);
+        case Field::Conductivity:
+            return generalText(model_.Conductivity[layer]);
+        case Field::Permeability:
+            return generalText(model_.VapourPermeability[layer]);
+    }
+    return {};
+}
+
+void frmRosna::storeField(Field f, int i, double v) {
+    const auto k = std::size_t(i);
+    const int shown = shownLayer();
+    const auto layer = std::size_t(std::max(shown, 0));
+    // convertNumber has checked the range of every kind.
+    switch (f) {
+        case Field::MonthTemp:
+            model_.MonthTemp[k] = float(v);
+            break;
+        case Field::MonthVapour:
+            model_.MonthVapourPressure[k] = float(v);
+            break;
+        case Field::IndoorTemp:
+            model_.IndoorTemp[k] = float(v);
+            break;
+        case Field::IndoorHumidity:
+            model_.IndoorHumidity[k] = float(v);
+            break;
+        case Field::Density:
+            model_.InsulationDensity = static_cast<std::int16_t>(v);
+            break;
+        case Field::DwLimit:
+            model_.MoistureGainLimit = static_cast<std::uint8_t>(v);
+            break;
+        case Field::R:
+            model_.UniformityR = float(v);
+            break;
+        case Field::Thickness:
+            if (shown >= 1) model_.Thickness[layer] = float(v);
+            break;
+        case Field::Conductivity:
+            if (shown >= 1) model_.Conductivity[layer] = float(v);
+            break;
+        case Field::Permeability:
+            if (shown >= 1) model_.VapourPermeability[layer] = float(v);
+            break;
+    }
+}
+
+void frmRosna::leaveBox(const NumericBox& b) {
+    if (ruleOf(b.field).layer) {
+        setBoxText(b.box, fieldText(b.field, b.index));
+        return;
+    }
+    if (b.field == Field::DwLimit && model_.MoistureGainLimit > 30) model_.MoistureGainLimit = 30;
+    ShowInputs();
+}
+
+void frmRosna::ShowInputs() {
+    for (const NumericBox& b : numeric_)
+        if (!ruleOf(b.field).layer) setBoxText(b.box, fieldText(b.field, b.index));
+}
+
+void frmRosna::InvalidateResults() {
+    if (results5_) results5_->setEnabled(false);
+    Module1::ResultsValid[Module1::RosnaFlag] = 0;
+}
+
+void frmRosna::showLayer() {
+    for (const NumericBox& b : numeric_)
+        if (ruleOf(b.field).layer) setBoxText(b.box, fieldText(b.field, b.index));
+    const int k = shownLayer();
+    if (k >= 1) setBoxText(material_, textOf(model_.LayerName[std::size_t(k)]));
+}
+
+void frmRosna::addLayer() {
+    const int count = layers_->count();
+    if (count >= RosnaMaxLayers) return;
+    layers_->addItem(QString::number(count + 1));
+    // A layer removed earlier comes back with its old values: removing clears nothing.
+    layers_->setCurrentIndex(count);
+    model_.LayerCount = std::uint8_t(layers_->count());
+}
+
+void frmRosna::removeLayer() {
+    const int count = layers_->count();
+    if (count < 2) return;
+    layers_->removeItem(count - 1);
+    layers_->setCurrentIndex(count - 2);
+    model_.LayerCount = std::uint8_t(layers_->count());
+}
+
+void frmRosna::syncCity() {
+    // The box holds the city; the bytes read stay as they were until the text is edited.
+    if (city_->text() != textOf(model_.City)) model_.City = fixedOf(city_->text());
+}
+
+const RosnaModel& frmRosna::model() {
+    syncCity();
+    return model_;
+}
+
+void frmRosna::calculate() {
+    InvalidateResults();
+    ShowInputs();
+    const RosnaOutcome out = calculateRosna(model());
+    if (!out.results) {
+        message(QString::fromStdString(out.message), MsgIcon::Warning);
+        return;
+    }
+    results_ = out.results;
+    calculated_ = model_;
+    results5_->setEnabled(true);
+    Module1::ResultsValid[Module1::RosnaFlag] = 1;
+}
+
+void frmRosna::drawReport(ReportSurface& surface) {
+    const bool current = Module1::ResultsValid[Module1::RosnaFlag] == 1 && results_;
+    ResRosna(surface, Module1::student(), model(), current ? &*results_ : nullptr);
+}
+
+QByteArray frmRosna::saveBlock() { return saveRosnaBlock(model()); }
+
+void frmRosna::openBlock(QByteArrayView block) {
+    const std::optional<RosnaModel> read = openRosnaBlock(block);
+    if (!read) return;  // the project file has refused such a block before any form is touched
+    model_ = *read;
+    setBoxText(city_, textOf(read->City));
+    // The list is rebuilt silently and then set to layer 1, so the layer boxes show the values
+    // read, as edits of the boxes.
+    {
+        const QSignalBlocker quiet(layers_);
+        layers_->clear();
+        for (int k = 1; k <= read->LayerCount; ++k) layers_->addItem(QString::number(k));
+        layers_->setCurrentIndex(-1);
+    }
+    layers_->setCurrentIndex(0);
+    ShowInputs();
+    model_ = refreshRosna(*read, numberLocale());
+
+    // Results computed from other input must not stay current because every box happened to
+    // show the same text (the layers behind the list, for instance).
+    auto physics = [](RosnaModel m) {
+        m.City = {};
+        m.LayerName = {};
+        return saveRosnaBlock(m);
+    };
+    if (physics(model_) != physics(calculated_)) InvalidateResults();
+}

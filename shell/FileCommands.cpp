@@ -1,0 +1,163 @@
+#include "shell/FileCommands.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "report/Footer.h"
+#include "shell/Forms.h"
+#include "shell/ModuleForm.h"
+#include "shell/MsgBox.h"
+#include "shell/ProjectFile.h"
+#include "shell/frmMaine.h"
+
+namespace kvr {
+
+namespace {
+
+// The input of modules without a form, as last opened (start-up values before that).
+struct Detached {
+    RosnaModel rosna;
+    VolnaModel volna;
+    KomnarModel komnar;
+};
+Detached& detached() {
+    static Detached d;
+    return d;
+}
+
+std::function<QDateTime()>& saveClock() {
+    static std::function<QDateTime()> c;
+    return c;
+}
+
+const QString& extension() {
+    static const QString e = QStringLiteral(".kvr");
+    return e;
+}
+
+QString blanksTrimmed(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == QLatin1Char(' ')) ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' ')) --e;
+    return s.mid(b, e - b);
+}
+
+QByteArray blockToSave(int module) {
+    if (ModuleForm* f = Forms::module(module)) return f->saveBlock();
+    switch (module) {
+        case Forms::Rosna: return saveRosnaBlock(detached().rosna);
+        case Forms::Volna: return saveVolnaBlock(detached().volna);
+        default: return saveKomnarBlock(detached().komnar);
+    }
+}
+
+void refuseName() { message(QString::fromUtf8(NotKvrNameText), MsgIcon::Critical); }
+void refuseFile() { message(QString::fromUtf8(NotMyFileText), MsgIcon::Critical); }
+void notSaved() { message(QString::fromUtf8(NotSavedText), MsgIcon::Warning); }
+
+// Steps from the header on: nothing changes until the whole file has been parsed.
+bool loadProject(frmMaine& window, const QString& path) {
+    const std::optional<QByteArray> bytes = readFileBytes(path);
+    if (!bytes) {
+        refuseFile();
+        return false;
+    }
+    const std::optional<Project> project = readProject(*bytes);
+    if (!project) {
+        refuseFile();
+        return false;
+    }
+
+    const QDateTime saved = dateFromDays(project->saved);
+    window.setStatusText(saved.isValid() ? generalDateText(saved) : QString());
+    for (int i = 0; i < 4; ++i)
+        window.Text1(i)->setText(blanksTrimmed(studentString(project->student[std::size_t(i)])));
+
+    for (int m = Forms::Rosna; m <= Forms::Komnar; ++m) {
+        if (ModuleForm* f = Forms::module(m)) {
+            f->openBlock(blockOf(*bytes, m));
+            continue;
+        }
+        switch (m) {
+            case Forms::Rosna: detached().rosna = project->rosna; break;
+            case Forms::Volna: detached().volna = project->volna; break;
+            default: detached().komnar = project->komnar; break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void installFileCommands(frmMaine& window) {
+    window.onOpen = [&window] { openProjectCommand(window); };
+    window.onSave = [&window] { saveProjectCommand(window); };
+}
+
+void saveProjectCommand(frmMaine& window) {
+    QString path = chooseFile(FileDialogKind::Save, QString::fromUtf8(ProjectFilter), &window);
+    if (path.isEmpty()) return;
+    if (!path.endsWith(extension(), Qt::CaseInsensitive)) path += extension();
+
+    const QFileInfo target(path);
+    if (target.exists()) {
+        const QString question = QStringLiteral("Заменить существующий файл:   ") + path +
+                                 QStringLiteral(" Сохранённый: ") +
+                                 generalDateText(target.lastModified());
+        if (message(question, MsgIcon::None, QMessageBox::Yes | QMessageBox::No) !=
+            QMessageBox::Yes)
+            return;
+    }
+
+    std::array<FixedText25, 4> student;
+    for (int i = 0; i < 4; ++i) student[std::size_t(i)] = studentText(window.Text1(i)->text());
+    const QDateTime now = saveClock() ? saveClock()() : QDateTime::currentDateTime();
+    const QByteArray rosna = blockToSave(Forms::Rosna);
+    const QByteArray volna = blockToSave(Forms::Volna);
+    const QByteArray komnar = blockToSave(Forms::Komnar);
+    const QByteArray file =
+        assembleProject(currentHeader(), daysFromDate(now), student, rosna, volna, komnar);
+    // The old file is replaced only by a complete new one.
+    if (file.isEmpty() || !saveFileAtomically(path, file)) notSaved();
+}
+
+void openProjectCommand(frmMaine& window) {
+    const QString path =
+        chooseFile(FileDialogKind::Open, QString::fromUtf8(ProjectFilter), &window);
+    if (path.isEmpty()) return;
+    openProjectPath(window, path);
+}
+
+bool openProjectPath(frmMaine& window, const QString& path) {
+    if (path.right(4).toLower() != extension() || !QFileInfo::exists(path)) {
+        refuseName();
+        return false;
+    }
+    return loadProject(window, path);
+}
+
+void openProjectFromCommandLine(frmMaine& window, const QString& commandLine) {
+    QString name = commandLine;
+    QString ext;
+    if (name.startsWith(QLatin1Char('"'))) {
+        name = name.mid(1, name.size() - 2);
+        ext = name.right(4).toLower();
+    } else {
+        ext = name.right(4).toLower();
+    }
+    if (ext != extension()) {
+        if (!name.isEmpty()) refuseName();
+        return;
+    }
+    if (!QFileInfo::exists(name)) {
+        refuseName();
+        return;
+    }
+    loadProject(window, name);
+}
+
+void resetDetachedModules() { detached() = Detached{}; }
+
+void setSaveClock(std::function<QDateTime()> clock) { saveClock() = std::move(clock); }
+
+}  // namespace kvr

@@ -1,0 +1,190 @@
+#include "shell/ProjectFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+#include "shell/AppInfo.h"
+#include "shell/FixedText.h"
+
+namespace kvr {
+
+namespace {
+
+constexpr std::array<int, 3> kBlockOffset = {RosnaOffset, VolnaOffset, KomnarOffset};
+constexpr std::array<int, 3> kBlockSize = {RosnaBlockSize, VolnaBlockSize, KomnarBlockSize};
+
+// The calendar the saved date can stand for (years 100 to 9999, as the date type of the files'
+// first writer).
+constexpr double kFirstDay = -657434.0;
+constexpr double kLastDay = 2958465.999999;
+constexpr qint64 kMsPerDay = 86400000;
+
+QDate epoch() { return QDate(1899, 12, 30); }
+
+template <std::size_t N>
+void copyInto(std::array<char, N>& to, QByteArrayView from) {
+    std::memcpy(to.data(), from.data(), N);
+}
+
+template <std::size_t N>
+QByteArrayView viewOf(const std::array<char, N>& a) {
+    return QByteArrayView(a.data(), qsizetype(N));
+}
+
+std::optional<Project> refuse(QString* error) {
+    if (error) *error = QString::fromUtf8(NotMyFileText);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::array<char, HeaderSize> currentHeader() {
+    std::array<char, HeaderSize> h;
+    copyInto(h, toFixedText(QStringLiteral("KVR%1.%2").arg(VersionMajor).arg(VersionMinor),
+                            HeaderSize));
+    return h;
+}
+
+bool headerAccepted(QByteArrayView header) {
+    if (header.size() != HeaderSize) return false;
+    // Only blanks are trimmed; a NUL or a tab makes the header foreign.
+    qsizetype b = 0, e = header.size();
+    while (b < e && header[b] == ' ') ++b;
+    while (e > b && header[e - 1] == ' ') --e;
+    if (e - b < 2) return false;
+    const QByteArrayView rest = header.sliced(b, e - b - 2);
+    return rest == QByteArray("KVR" + QByteArray::number(VersionMajor));
+}
+
+std::optional<Project> readProject(QByteArrayView bytes, QString* error) {
+    if (bytes.size() < ProjectFileSize) return refuse(error);
+    if (!headerAccepted(bytes.first(HeaderSize))) return refuse(error);
+
+    Project p;
+    copyInto(p.header, bytes.first(HeaderSize));
+    p.saved = qFromLittleEndian<double>(bytes.data() + DateOffset);
+    for (int i = 0; i < 4; ++i)
+        copyInto(p.student[std::size_t(i)],
+                 bytes.sliced(StudentOffset + i * StudentTextSize, StudentTextSize));
+
+    auto rosna = openRosnaBlock(blockOf(bytes, 0));
+    auto volna = openVolnaBlock(blockOf(bytes, 1));
+    auto komnar = openKomnarBlock(blockOf(bytes, 2));
+    if (!rosna || !volna || !komnar) return refuse(error);
+    p.rosna = *rosna;
+    p.volna = *volna;
+    p.komnar = *komnar;
+    if (error) error->clear();
+    return p;
+}
+
+QByteArray assembleProject(const std::array<char, HeaderSize>& header, double saved,
+                           const std::array<FixedText25, 4>& student, QByteArrayView rosnaBlock,
+                           QByteArrayView volnaBlock, QByteArrayView komnarBlock) {
+    if (rosnaBlock.size() != RosnaBlockSize || volnaBlock.size() != VolnaBlockSize ||
+        komnarBlock.size() != KomnarBlockSize)
+        return {};
+    QByteArray out;
+    out.reserve(ProjectFileSize);
+    out.append(viewOf(header));
+    char date[8];
+    qToLittleEndian<double>(saved, date);
+    out.append(date, 8);
+    for (const FixedText25& t : student) out.append(viewOf(t));
+    out.append(rosnaBlock);
+    out.append(volnaBlock);
+    out.append(komnarBlock);
+    Q_ASSERT(out.size() == ProjectFileSize);
+    return out;
+}
+
+QByteArray writeProject(const Project& p) {
+    return assembleProject(p.header, p.saved, p.student, saveRosnaBlock(p.rosna),
+                           saveVolnaBlock(p.volna), saveKomnarBlock(p.komnar));
+}
+
+QByteArrayView blockOf(QByteArrayView file, int module) {
+    const auto m = std::size_t(module);
+    if (module < 0 || module > 2 || file.size() < kBlockOffset[m] + kBlockSize[m]) return {};
+    return file.sliced(kBlockOffset[m], kBlockSize[m]);
+}
+
+FixedText25 studentText(const QString& text) {
+    FixedText25 t;
+    copyInto(t, toFixedText(text, StudentTextSize));
+    return t;
+}
+
+QString studentString(const FixedText25& text) { return fromFixedText(viewOf(text)); }
+
+QDateTime dateFromDays(double days) {
+    if (!std::isfinite(days) || days < kFirstDay || days > kLastDay) return {};
+    // The whole part counts days from the epoch, the fraction is the time of day also before
+    // it (-1.25 is 29.12.1899 06:00).
+    const double whole = std::trunc(days);
+    qint64 ms = std::llround(std::fabs(days - whole) * double(kMsPerDay));
+    qint64 day = qint64(whole);
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        day += whole < 0 ? -1 : 1;
+    }
+    return QDateTime(epoch().addDays(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+double daysFromDate(const QDateTime& moment) {
+    if (!moment.isValid()) return 0;
+    const qint64 day = epoch().daysTo(moment.date());
+    const double frac = double(moment.time().msecsSinceStartOfDay()) / double(kMsPerDay);
+    return day >= 0 ? double(day) + frac : double(day) - frac;
+}
+
+std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit) {
+    QFile f(path);
+    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = f.read(limit);
+    if (f.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+bool writeAll(QIODevice& device, QByteArrayView bytes) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = device.write(bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+bool saveFileAtomically(const QString& path, QByteArrayView bytes, QString* error) {
+    return saveFileAtomically(
+        path, [bytes](QIODevice& device) { return writeAll(device, bytes); }, error);
+}
+
+bool saveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
+                        QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (QFileInfo(path).isDir()) return fail(QStringLiteral("это папка"));
+    QSaveFile f(path);
+    // Never fall back to writing the target in place: that is what loses the old file.
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
+    if (!write(f)) {
+        const QString why = f.error() != QFileDevice::NoError ? f.errorString()
+                                                              : QStringLiteral("запись прервана");
+        f.cancelWriting();
+        return fail(why);
+    }
+    if (!f.commit()) return fail(f.errorString());
+    if (error) error->clear();
+    return true;
+}
+
+}  // namespace kvr

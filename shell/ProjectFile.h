@@ -1,0 +1,97 @@
+#pragma once
+// The project file: header, moment of saving, the student's four texts, then the Rosna, Volna
+// and Komnar blocks, each of fixed length. Reading parses the whole file into fresh models and
+// refuses it as a whole; saving goes through a temporary file so the old one survives a failure.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "komnar/KomnarBlock.h"
+#include "komnar/KomnarModel.h"
+#include "rosna/RosnaBlock.h"
+#include "rosna/RosnaModel.h"
+#include "volna/VolnaBlock.h"
+#include "volna/VolnaModel.h"
+
+class QIODevice;
+
+namespace kvr {
+
+inline constexpr int HeaderSize = 16;
+inline constexpr int StudentTextSize = 25;
+inline constexpr int DateOffset = 16;
+inline constexpr int StudentOffset = 24;
+inline constexpr int RosnaOffset = StudentOffset + 4 * StudentTextSize;  // 124
+inline constexpr int VolnaOffset = RosnaOffset + RosnaBlockSize;         // 544
+inline constexpr int KomnarOffset = VolnaOffset + VolnaBlockSize;        // 1329
+inline constexpr int ProjectFileSize = KomnarOffset + KomnarBlockSize;   // 1545
+
+// Refusal of a file that is not a project of this major version, or is damaged.
+inline constexpr const char* NotMyFileText =
+    "Этот файл не для меня или не моей версии! Я его загрузить не могу!";
+// Refusal of a name without ".kvr" or of a file that does not exist.
+inline constexpr const char* NotKvrNameText = "Этот файл не для меня, найди другой!";
+inline constexpr const char* NotSavedText =
+    "Файл не сохранён. Попробуйте записать под другим именем.";
+
+using FixedText25 = std::array<char, StudentTextSize>;
+
+struct Project {
+    std::array<char, HeaderSize> header{};
+    double saved = 0;  // days since 30.12.1899 00:00, the fraction the time of day
+    // Surname, first name, patronymic, faculty-year-group as stored (Windows-1251, padded).
+    std::array<FixedText25, 4> student{};
+    RosnaModel rosna;
+    VolnaModel volna;
+    KomnarModel komnar;
+};
+
+// "KVR1.0" padded with blanks to 16 bytes.
+std::array<char, HeaderSize> currentHeader();
+// Whether a header belongs to this major version: blanks trimmed from both ends, the last two
+// characters dropped, the rest reads "KVR" and the major version ("KVR1.7" yes, "KVR1.10" no).
+bool headerAccepted(QByteArrayView header);
+
+// The whole project, or nullopt (the reason in *error) for a wrong header, a file shorter than
+// a project or a block its module refuses. Bytes after the Komnar block are ignored.
+std::optional<Project> readProject(QByteArrayView bytes, QString* error = nullptr);
+// Exactly ProjectFileSize bytes.
+QByteArray writeProject(const Project& project);
+
+// The container around blocks that the forms wrote; an empty result when a block has the wrong
+// length (then nothing must be written).
+QByteArray assembleProject(const std::array<char, HeaderSize>& header, double saved,
+                           const std::array<FixedText25, 4>& student, QByteArrayView rosnaBlock,
+                           QByteArrayView volnaBlock, QByteArrayView komnarBlock);
+
+// The block of module m (0 Rosna, 1 Volna, 2 Komnar) in a file already read.
+QByteArrayView blockOf(QByteArrayView file, int module);
+
+// Fixed texts of the student: the box text cut or padded to 25 bytes, and back as stored.
+FixedText25 studentText(const QString& text);
+QString studentString(const FixedText25& text);
+
+// Days since 30.12.1899 (as the saved date) to local time and back. An invalid moment for a
+// date that is not finite or lies outside any calendar.
+QDateTime dateFromDays(double days);
+double daysFromDate(const QDateTime& moment);
+
+// Reads at most `limit` bytes of the file; nullopt when it cannot be opened or read (the file
+// is only read, so a read-only file opens).
+std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit = 1 << 20);
+// Writes all bytes; false on any failure of the device.
+bool writeAll(QIODevice& device, QByteArrayView bytes);
+// Writes a temporary file in the target's folder and renames it over the target: on any
+// failure the old file stays as it was and no partial file remains.
+bool saveFileAtomically(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+// The same with the content written by `write` into the temporary file; a false from it is a
+// failure like any other.
+bool saveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
+                        QString* error = nullptr);
+
+}  // namespace kvr

@@ -1,0 +1,346 @@
+// The headless commands, run as the built program with no display.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+#include "shell/ProjectFile.h"
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out, err;
+};
+
+Run runKvr(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Nothing of a display: the commands must not need one.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KVR_BINARY), args);
+    if (!p.waitForFinished(60000)) qFatal("kvr did not finish");
+    Run r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QString fixture(const char* name) { return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name); }
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    f.write(bytes);
+}
+
+QJsonObject jsonOf(const QByteArray& text) {
+    QJsonParseError e{};
+    const QJsonDocument d = QJsonDocument::fromJson(text, &e);
+    if (e.error != QJsonParseError::NoError) qWarning("bad JSON: %s", qPrintable(e.errorString()));
+    return d.object();
+}
+
+QByteArray jsonText(const QJsonObject& o) { return QJsonDocument(o).toJson(); }
+
+// One line on standard error, and nothing on standard output.
+bool oneErrorLine(const Run& r) {
+    return r.out.isEmpty() && r.err.endsWith('\n') && r.err.count('\n') == 1;
+}
+
+}  // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+    void cleanup() {
+        QDir::setCurrent(QDir::tempPath());
+        dir_.reset();
+    }
+
+    void versionAndHelp() {
+        const Run v = runKvr({QStringLiteral("--version")});
+        QCOMPARE(v.status, 0);
+        QCOMPARE(v.out, QByteArray("KVR 1.0.10\n"));
+        const Run h = runKvr({QStringLiteral("--help")});
+        QCOMPARE(h.status, 0);
+        QVERIFY(QString::fromUtf8(h.out).startsWith(QStringLiteral("Использование:")));
+        for (const char* c : {"calc", "report", "dump", "build"}) QVERIFY(h.out.contains(c));
+    }
+
+    void wrongUsage_data() {
+        QTest::addColumn<QStringList>("args");
+        const QString k = fixture("project-known.kvr");
+        QTest::newRow("dump without file") << QStringList{"dump"};
+        QTest::newRow("dump two files") << QStringList{"dump", k, k};
+        QTest::newRow("calc unknown module") << QStringList{"calc", k, "--module", "rosnaa"};
+        QTest::newRow("calc option without value") << QStringList{"calc", k, "--module"};
+        QTest::newRow("calc unknown option") << QStringList{"calc", k, "--fast"};
+        QTest::newRow("report without module") << QStringList{"report", k, "-o", "x.txt"};
+        QTest::newRow("report without output") << QStringList{"report", k, "--module", "rosna"};
+        QTest::newRow("report to .doc") << QStringList{"report", k, "--module", "rosna", "-o", "x.doc"};
+        QTest::newRow("report bad dpi") << QStringList{"report", k, "--module", "rosna", "-o", "x.png", "--dpi", "0"};
+        QTest::newRow("report bad locale") << QStringList{"report", k, "--module", "rosna", "-o", "x.txt", "--locale", "qq_QQ_zz"};
+        QTest::newRow("build without output") << QStringList{"build", fixture("project-known.json")};
+        QTest::newRow("dump missing file") << QStringList{"dump", "/nonexistent/x.kvr"};
+    }
+    void wrongUsage() {
+        QFETCH(QStringList, args);
+        QDir::setCurrent(dir_->path());
+        const Run r = runKvr(args);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(oneErrorLine(r), r.err.constData());
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+    }
+
+    void notAProject_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("dump") << "dump";
+        QTest::newRow("calc") << "calc";
+        QTest::newRow("report") << "report";
+    }
+    void notAProject() {
+        QFETCH(QString, command);
+        QByteArray k = readAll(fixture("project-known.kvr"));
+        k.replace(0, 6, "KVR2.0");
+        const QString path = dir_->filePath(QStringLiteral("v2.kvr"));
+        writeFile(path, k);
+        QStringList args{command, path};
+        if (command == QLatin1String("report"))
+            args << QStringLiteral("--module") << QStringLiteral("rosna") << QStringLiteral("-o")
+                 << dir_->filePath(QStringLiteral("r.txt"));
+        const Run r = runKvr(args);
+        QCOMPARE(r.status, 2);
+        QVERIFY(oneErrorLine(r));
+        QVERIFY(QString::fromUtf8(r.err).contains(QString::fromUtf8(kvr::NotMyFileText)));
+        QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("r.txt"))));
+    }
+
+    void buildWritesTheKnownBytes() {
+        // The fixture pair was made from the byte tables, independently of the program.
+        const QString out = dir_->filePath(QStringLiteral("built.kvr"));
+        const Run r = runKvr({QStringLiteral("build"), fixture("project-known.json"), QStringLiteral("-o"), out});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        QCOMPARE(readAll(out), readAll(fixture("project-known.kvr")));
+    }
+
+    void dumpGivesTheKnownJson() {
+        const Run r = runKvr({QStringLiteral("dump"), fixture("project-known.kvr")});
+        QCOMPARE(r.status, 0);
+        const QJsonObject expected = jsonOf(readAll(fixture("project-known.json")));
+        const QJsonObject got = jsonOf(r.out);
+        for (const QString& key : expected.keys())
+            QVERIFY2(got.value(key) == expected.value(key),
+                     qPrintable(key + QStringLiteral(": ") + QString::fromUtf8(jsonText({{key, got.value(key)}}))));
+        QCOMPARE(got.keys(), expected.keys());
+    }
+
+    void dumpAndBuildRoundTrip_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray k = readAll(fixture("project-known.kvr"));
+        QTest::newRow("known") << k;
+        kvr::Project startUp;
+        startUp.header = kvr::currentHeader();
+        QTest::newRow("start-up, never written texts") << kvr::writeProject(startUp);
+        QByteArray odd = k;
+        odd.replace(0, 16, "  KVR1.7        ");  // accepted with leading blanks
+        odd.replace(16, 8, QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
+        odd[30] = char(0x98);
+        odd[124] = 0;  // the city starts with NUL
+        QTest::newRow("odd bytes") << odd;
+        QByteArray negativeZero = k;
+        negativeZero.replace(124 + 201 + 4, 4, QByteArray("\0\0\0\x80", 4));  // Thickness(1) = -0
+        negativeZero.replace(16, 8, QByteArray("\0\0\0\0\0\0\0\x80", 8));      // saved = -0
+        QTest::newRow("negative zero") << negativeZero;
+    }
+    void dumpAndBuildRoundTrip() {
+        QFETCH(QByteArray, bytes);
+        const QString in = dir_->filePath(QStringLiteral("in.kvr"));
+        const QString json = dir_->filePath(QStringLiteral("in.json"));
+        const QString out = dir_->filePath(QStringLiteral("out.kvr"));
+        writeFile(in, bytes);
+        const Run d = runKvr({QStringLiteral("dump"), in});
+        QCOMPARE(d.status, 0);
+        writeFile(json, d.out);
+        const Run b = runKvr({QStringLiteral("build"), json, QStringLiteral("-o"), out});
+        QCOMPARE(b.status, 0);
+        QCOMPARE(readAll(out), bytes);
+        QCOMPARE(readAll(in), bytes);
+    }
+
+    void buildRefusals_data() {
+        QTest::addColumn<QString>("change");  // key path = JSON value, or key path alone to remove
+        QTest::addColumn<QString>("named");
+        QTest::newRow("missing rosna") << "rosna" << "rosna";
+        QTest::newRow("missing saved") << "saved" << "saved";
+        QTest::newRow("student of three") << "student=[\"a\",\"b\",\"c\"]" << "student";
+        QTest::newRow("student not texts") << "student=[1,2,3,4]" << "student";
+        QTest::newRow("header a number") << "header=1" << "header";
+        QTest::newRow("rosna a list") << "rosna=[]" << "rosna";
+        QTest::newRow("missing rosna.City") << "rosna.City" << "City";
+        QTest::newRow("rosna.LayerCount 300") << "rosna.LayerCount=300" << "LayerCount";
+        QTest::newRow("rosna.LayerCount text") << "rosna.LayerCount=\"3\"" << "LayerCount";
+        QTest::newRow("rosna.Thickness short") << "rosna.Thickness=[0,1]" << "Thickness";
+        QTest::newRow("volna.PointCount 256") << "volna.PointCount=256" << "PointCount";
+        QTest::newRow("komnar.CeilingType -1") << "komnar.CeilingType=-1" << "CeilingType";
+    }
+    void buildRefusals() {
+        QFETCH(QString, change);
+        QFETCH(QString, named);
+        QJsonObject doc = jsonOf(readAll(fixture("project-known.json")));
+        const qsizetype eq = change.indexOf(QLatin1Char('='));
+        const QStringList path = change.left(eq < 0 ? change.size() : eq).split(QLatin1Char('.'));
+        QJsonValue value;
+        if (eq >= 0) {
+            const QByteArray wrapped = "{\"v\":" + change.mid(eq + 1).toUtf8() + "}";
+            value = jsonOf(wrapped).value(QStringLiteral("v"));
+        }
+        if (path.size() == 1) {
+            if (eq < 0) doc.remove(path[0]);
+            else doc.insert(path[0], value);
+        } else {
+            QJsonObject inner = doc.value(path[0]).toObject();
+            if (eq < 0) inner.remove(path[1]);
+            else inner.insert(path[1], value);
+            doc.insert(path[0], inner);
+        }
+        const QString json = dir_->filePath(QStringLiteral("in.json"));
+        const QString out = dir_->filePath(QStringLiteral("out.kvr"));
+        writeFile(json, jsonText(doc));
+        const Run r = runKvr({QStringLiteral("build"), json, QStringLiteral("-o"), out});
+        QCOMPARE(r.status, 2);
+        QVERIFY(oneErrorLine(r));
+        QVERIFY2(r.err.contains(named.toUtf8()), r.err.constData());
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    void buildRefusesBrokenJson() {
+        const QString json = dir_->filePath(QStringLiteral("in.json"));
+        writeFile(json, "{\"header\": ");
+        const Run r = runKvr({QStringLiteral("build"), json, QStringLiteral("-o"), dir_->filePath(QStringLiteral("o.kvr"))});
+        QCOMPARE(r.status, 2);
+        QVERIFY(oneErrorLine(r));
+    }
+
+    void neverWritesOverItsInput() {
+        const QString json = dir_->filePath(QStringLiteral("in.json"));
+        const QByteArray jsonBytes = readAll(fixture("project-known.json"));
+        writeFile(json, jsonBytes);
+        Run r = runKvr({QStringLiteral("build"), json, QStringLiteral("-o"), json});
+        QCOMPARE(r.status, 2);
+        QVERIFY(oneErrorLine(r));
+        QCOMPARE(readAll(json), jsonBytes);
+
+        const QString kvrFile = dir_->filePath(QStringLiteral("in.kvr"));
+        const QByteArray k = readAll(fixture("project-known.kvr"));
+        writeFile(kvrFile, k);
+        QDir::setCurrent(dir_->path());
+        r = runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna"),
+                 QStringLiteral("-o"), QStringLiteral("./in.kvr")});
+        QCOMPARE(r.status, 2);
+        QCOMPARE(readAll(kvrFile), k);
+    }
+
+    void calcPrintsTheModulesAskedFor() {
+        const QString k = fixture("project-known.kvr");
+        Run r = runKvr({QStringLiteral("calc"), k});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(jsonOf(r.out).keys(), (QStringList{"komnar", "rosna", "volna"}));
+        for (const QString& m : {QStringLiteral("rosna"), QStringLiteral("volna"), QStringLiteral("komnar")}) {
+            r = runKvr({QStringLiteral("calc"), k, QStringLiteral("--module"), m});
+            QCOMPARE(r.status, 0);
+            const QJsonObject o = jsonOf(r.out);
+            QCOMPARE(o.keys(), QStringList{m});
+            QVERIFY(o.value(m).toObject().value(QStringLiteral("ok")).isBool());
+        }
+    }
+
+    void calcRosnaOnAJsonFixture() {
+        // A brick of 0.1 m (λ 0.5, μ 0.1) outside 0.1 m of insulation (λ 0.05, μ 0.5), r 1;
+        // three months at -10 °C, four at 0, five at 15, 5 hPa all year; 20 °C and 50 % inside;
+        // ρw 100, Δw 5. Worked out from the formulas with each result rounded to single
+        // precision: q = Rout/Rtotal = 0.2435/2.358, t1 = -10 + 30q, Rп1,тр = (eв - E)Rп.нар/(E - eн).
+        const QString kvrFile = dir_->filePath(QStringLiteral("two.kvr"));
+        Run r = runKvr({QStringLiteral("build"), fixture("rosna-two-layers.json"), QStringLiteral("-o"), kvrFile});
+        QCOMPARE(r.status, 0);
+        r = runKvr({QStringLiteral("calc"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna")});
+        QCOMPARE(r.status, 0);
+        const QJsonObject rosna = jsonOf(r.out).value(QStringLiteral("rosna")).toObject();
+        QCOMPARE(rosna.value(QStringLiteral("ok")).toBool(), true);
+        const QJsonObject res = rosna.value(QStringLiteral("results")).toObject();
+        QCOMPARE(res.value(QStringLiteral("InsulationLayer")).toInt(), 2);
+        QCOMPARE(res.value(QStringLiteral("z0")).toInt(), 91);
+        QCOMPARE(res.value(QStringLiteral("z1")).toInt(), 3);
+        QCOMPARE(res.value(QStringLiteral("z2")).toInt(), 4);
+        QCOMPARE(res.value(QStringLiteral("z3")).toInt(), 5);
+        const struct {
+            const char* key;
+            double value;
+        } expected[] = {
+            {"dw", 0.1},           {"Rp_nar", 1.0053},     {"Rout", 0.2435},
+            {"Rp_o", 1.231},       {"Rtotal", 2.358},      {"Rp_vn", 0.2257},
+            {"tn0", -10},          {"tn1", -10},           {"tn2", 0},
+            {"tn3", 15},           {"en", 500},            {"en0", 500},
+            {"ev1", 1166.887},     {"ev2", 1166.887},      {"ev", 1166.887},
+            {"t0", -6.902036},     {"t1", -6.902036},      {"t2", 2.0653095},
+            {"t3", 15.516328},     {"E0", 364.5531},       {"E1", 364.5531},
+            {"E2", 708.2515},      {"E3", 1756.103},       {"E", 1058.9316},
+            {"Rp1_tr", 0.1941695}, {"eta", -29.425646},    {"Rp2_tr", 8.5169},
+        };
+        for (const auto& e : expected) {
+            const double got = res.value(QLatin1String(e.key)).toDouble(1e30);
+            QVERIFY2(std::fabs(got - e.value) <= 2e-5 * std::max(1.0, std::fabs(e.value)),
+                     qPrintable(QStringLiteral("%1 = %2, expected %3").arg(e.key).arg(got).arg(e.value)));
+        }
+    }
+
+    void calcRefusalIsAResult() {
+        // One layer only: the form's message, exit 0.
+        const QString kvrFile = dir_->filePath(QStringLiteral("start.kvr"));
+        kvr::Project startUp;
+        startUp.header = kvr::currentHeader();
+        writeFile(kvrFile, kvr::writeProject(startUp));
+        const Run r = runKvr({QStringLiteral("calc"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna")});
+        QCOMPARE(r.status, 0);
+        const QJsonObject rosna = jsonOf(r.out).value(QStringLiteral("rosna")).toObject();
+        QCOMPARE(rosna.value(QStringLiteral("ok")).toBool(true), false);
+        QCOMPARE(rosna.value(QStringLiteral("message")).toString(),
+                 QStringLiteral("Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен."));
+    }
+
+    void reportAsText() {
+        const QString out = dir_->filePath(QStringLiteral("r.txt"));
+        const Run r = runKvr({QStringLiteral("report"), fixture("project-known.kvr"), QStringLiteral("--module"),
+                           QStringLiteral("rosna"), QStringLiteral("-o"), out, QStringLiteral("--no-calc")});
+        QCOMPARE(r.status, 0);
+        const QStringList lines = QString::fromUtf8(readAll(out)).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 91);  // 90 lines, each ended
+        QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Расчёты не были проведены!")));
+        QVERIFY(lines[87].startsWith(QStringLiteral("Программа расчётов KVR. Версия: 1.0.10")));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"

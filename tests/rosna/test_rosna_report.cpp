@@ -1,0 +1,113 @@
+// The Rosna page on the text surface under a Russian locale, against the expected page of a
+// small fixture (worked out from the column rules and the formulas).
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+#include "report/Footer.h"
+#include "report/TextSurface.h"
+#include "rosna/RosnaCalc.h"
+#include "rosna/RosnaJson.h"
+#include "rosna/RosnaReport.h"
+#include "shell/AppInfo.h"
+
+namespace {
+
+QByteArray readFile(const QString& name) {
+    QFile f(QStringLiteral(KVR_FIXTURES "/") + name);
+    if (!f.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
+    return f.readAll();
+}
+
+struct Fixture {
+    StudentData student;
+    RosnaModel model;
+};
+
+Fixture load() {
+    const QJsonObject o = QJsonDocument::fromJson(readFile(QStringLiteral("rosna_report.json"))).object();
+    const QJsonArray s = o.value("student").toArray();
+    QString error;
+    const auto m = rosnaModelFromJson(o.value("rosna").toObject(), &error);
+    if (!m) qFatal("fixture: %s", qPrintable(error));
+    return {StudentData{s.at(0).toString(), s.at(1).toString(), s.at(2).toString(), s.at(3).toString()}, *m};
+}
+
+QStringList expectedPage() {
+    QStringList lines = QString::fromUtf8(readFile(QStringLiteral("rosna_report_page.txt"))).split('\n');
+    lines.removeLast();  // after the last line break
+    return lines;
+}
+
+QStringList draw(const Fixture& f, const RosnaResults* results, const QLocale& locale) {
+    TextSurface s;
+    s.setLocale(locale);
+    s.clear();
+    ResRosna(s, f.student, f.model, results);
+    QStringList lines;
+    for (int i = 0; i < TextSurface::LineCount; ++i) lines << s.line(i);
+    return lines;
+}
+
+const QLocale russian(QLocale::Russian, QLocale::Russia);
+
+}  // namespace
+
+class TestRosnaReport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(10, 15, 30)); });
+        QCOMPARE(expectedPage().size(), TextSurface::LineCount);
+    }
+
+    void withResults() {
+        const Fixture f = load();
+        const RosnaOutcome out = calculateRosna(f.model);
+        QVERIFY2(out.results, out.message.c_str());
+        const QStringList page = draw(f, &*out.results, russian);
+        const QStringList expected = expectedPage();
+        for (int i = 0; i < TextSurface::LineCount; ++i)
+            QVERIFY2(page[i] == expected[i],
+                     qPrintable(QStringLiteral("line %1:\n  %2\nexpected\n  %3").arg(i).arg(page[i], expected[i])));
+        // Drawing again gives the same page.
+        QCOMPARE(draw(f, &*out.results, russian), page);
+    }
+
+    void withoutResults() {
+        const Fixture f = load();
+        const QStringList page = draw(f, nullptr, russian);
+        const QStringList expected = expectedPage();
+        for (int i = 0; i <= 26; ++i) QCOMPARE(page[i], expected[i]);
+        QCOMPARE(page[26], QStringLiteral("Результаты расчёта"));
+        QCOMPARE(page[27], QString::fromUtf8(kvr::NotCalculatedText));
+        for (int i = 28; i < 87; ++i) QCOMPARE(page[i], QString());
+        QCOMPARE(page[87], expected[87]);
+        // The fourth layer was removed from the list: its data stay in the model, unprinted.
+        QCOMPARE(f.model.LayerCount, std::uint8_t(3));
+        QVERIFY(!page.join('\n').contains(QStringLiteral("Штукатурка")));
+    }
+
+    void sixLayers() {
+        Fixture f = load();
+        f.model.LayerCount = 6;
+        const QStringList page = draw(f, nullptr, russian);
+        QCOMPARE(page[21], QStringLiteral(" 4 .Штукатурка                       0,02                   0,93                       0,09"));
+        // Layers never named print their number and zeros.
+        QCOMPARE(page[23], QStringLiteral(" 6 .                                 0                      0                          0"));
+        QCOMPARE(page[25], QStringLiteral("плотность утеплителя, кг/м3  125"));
+    }
+
+    void numbersFollowTheLocale() {
+        const Fixture f = load();
+        const RosnaOutcome out = calculateRosna(f.model);
+        const QStringList page = draw(f, &*out.results, QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(page[6].contains(QStringLiteral("-11.8  ")));
+        QVERIFY(page[28].endsWith(QStringLiteral("1283.58")));
+        QVERIFY(page[33].endsWith(QStringLiteral(" 643.3333")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRosnaReport)
+#include "test_rosna_report.moc"

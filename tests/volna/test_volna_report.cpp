@@ -1,0 +1,149 @@
+#include <QtTest>
+#include <cstring>
+
+#include "report/TextSurface.h"
+#include "report/Footer.h"
+#include "shell/FixedText.h"
+#include "volna/VolnaReport.h"
+
+namespace {
+
+StudentData student() {
+    return {QStringLiteral("  Иванов "), QStringLiteral("Пётр"), QStringLiteral(" Ильич"),
+            QStringLiteral(" ПГС-2-21 ")};
+}
+
+QString at(int column, const QString& text) { return QString(column, QLatin1Char(' ')) + text; }
+
+// Places texts on one line of the page as the text surface does.
+QString line(std::initializer_list<std::pair<int, QString>> parts) {
+    QString l;
+    for (const auto& [col, text] : parts) {
+        if (l.size() < col + text.size()) l = l.leftJustified(col + text.size(), QLatin1Char(' '));
+        for (int i = 0; i < text.size(); ++i)
+            if (text[i] != QLatin1Char(' ')) l[col + i] = text[i];
+    }
+    while (l.endsWith(QLatin1Char(' '))) l.chop(1);
+    return l;
+}
+
+VolnaModel brick() {
+    VolnaModel m;
+    m.LayerCount = 2;
+    const QByteArray name = kvr::toFixedText(QStringLiteral("Кирпич"), 25);
+    std::memcpy(m.LayerName[1].data(), name.constData(), 25);
+    m.Thickness[1] = 0.38f;
+    m.Conductivity[1] = 0.7f;
+    m.HeatCapacity[1] = 0.88f;
+    m.Density[1] = 1800;
+    m.Thickness[2] = 0.02f;
+    m.Conductivity[2] = 0.81f;
+    m.HeatCapacity[2] = 0.84f;
+    m.Density[2] = 1700;
+    m.AlphaIn = 8.7f;
+    m.AlphaOut = 23;
+    m.EndTime = 24;
+    m.RegimeParam[1][1] = -25;
+    m.RegimeParam[2][1] = 20;
+    m.RegimeParam[2][2] = 12;
+    return m;
+}
+
+}  // namespace
+
+class TestVolnaReport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(10, 30, 5)); });
+    }
+
+    void withoutResults() {
+        TextSurface s;
+        s.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        ResVolna(s, student(), VolnaModel{}, nullptr);
+        const QStringList want = {
+            line({{9, "Нестационарная теплопередача"}, {54, "Иванов Пётр Ильич"}}),
+            at(54, " ПГС-2-21"),
+            line({{2, "Исходные данные"}, {33, "Коэфф. теплообмена, Вт/(м2*К)"}}),
+            line({{2, "Параметры расчётной схемы:"}, {53, "наружная поверхность 0"}}),
+            line({{2, "Число точек расчёта 100"}, {53, "внутренняя поверхность 0"}}),
+            at(2, "Время окончания расчёта, ч 0"),
+            "",
+            at(2, "Характеристика ограждения:"),
+            at(2, "Число слоёв ограждения: 1"),
+            at(2, "Коэффициент теплотехнической однородности, r  0,87"),
+            "",
+            line({{4, "Наименование"}, {38, "Толщина"}, {52, "Теплопроводность (/r)"},
+                  {77, "Уд. теплоёмк."}, {95, "Плотность"}}),
+            line({{8, "слоя"}, {42, "м"}, {60, "Вт/м"}, {79, "кДж/(кг*К)"}, {97, "кг/м3"}}),
+            line({{3, "1 ."}, {41, "0"}, {57, "0"}, {65, "(0,000)"}, {82, "0"}, {98, "0"}}),
+            "",
+            "Результаты расчёта",
+            "Расчёты не были проведены!",
+        };
+        for (int i = 0; i < want.size(); ++i) QCOMPARE(s.line(i), want[i]);
+        for (int i = int(want.size()); i < 87; ++i) QCOMPARE(s.line(i), QString());
+        QCOMPARE(s.line(87), QStringLiteral("Программа расчётов KVR. Версия: 1.0.10  21.12.2026 10:30:05"));
+    }
+
+    void withResults() {
+        const VolnaModel m = brick();
+        const VolnaOutcome o = calculateVolna(m);
+        QVERIFY(o.results);
+        TextSurface s;
+        s.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        ResVolna(s, student(), m, &*o.results);
+        QCOMPARE(s.line(8), at(2, "Число слоёв ограждения: 2"));
+        // 0.7 / 0.87 = 0.80459…
+        QCOMPARE(s.line(13), line({{3, "1 .Кирпич"}, {41, "0,38"}, {57, "0,7"}, {65, "(0,805)"},
+                                   {82, "0,88"}, {98, "1800"}}));
+        QCOMPARE(s.line(14), line({{3, "2 ."}, {41, "0,02"}, {57, "0,81"}, {65, "(0,931)"},
+                                   {82, "0,84"}, {98, "1700"}}));
+        QCOMPARE(s.line(16), QStringLiteral("Результаты расчёта"));
+        QCOMPARE(s.line(17), QString());
+        QCOMPARE(s.line(18), at(2, "Режим расчёта температуры наружного воздуха: 1. T=const"));
+        QCOMPARE(s.line(19), at(2, "Температура воздуха, градусы -25"));
+        QCOMPARE(s.line(20), QString());
+        QCOMPARE(s.line(21), at(2, "Режим расчёта температуры внутреннего воздуха: 5. Охлаждение ограждения (Q=0)"));
+        QCOMPARE(s.line(22), at(2, "Температура до отключения СО, градусы  20"));
+        QCOMPARE(s.line(23), at(2, "Температура внутренней поверхности ограждения, до которой идёт охлаждение, градусы  12"));
+        QCOMPARE(s.line(24), QStringLiteral("[рисунок]"));
+        for (int i = 25; i < 87; ++i) QCOMPARE(s.line(i), QString());
+        QVERIFY(!s.page().contains(QStringLiteral("Расчёты не были проведены!")));
+        // The graph's 7035 twips in hundredths of a millimetre / 1.8.
+        QVERIFY(qFuzzyCompare(volnaGraphAdvance(), 7035 * 2540.0 / 1440 / 1.8));
+    }
+
+    void otherRegimes_data() {
+        QTest::addColumn<int>("regime");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("cosine") << 1 << QStringList{"  Режим расчёта температуры наружного воздуха: 2. T=TC+AT*COS(2*PI*(TIME-ZM)/24)",
+                                                    "   1", "   2", "   3"};
+        QTest::newRow("cold snap without its hour") << 2 << QStringList{"  Режим расчёта температуры наружного воздуха: 3. Режим резкого похолодания",
+                                                                       "   1", "   2", "   3", ""};
+        QTest::newRow("solar values") << 3 << QStringList{"  Режим расчёта температуры наружного воздуха: 4. Учёт солнечной радиации",
+                                                          "   0,7", "   400", "   12", "   13"};
+        QTest::newRow("table prints nothing") << 5 << QStringList{"  Режим расчёта температуры наружного воздуха: 6. Таблица изменения температур", ""};
+    }
+    void otherRegimes() {
+        QFETCH(int, regime);
+        QFETCH(QStringList, lines);
+        VolnaModel m = brick();
+        m.Regime[1] = static_cast<std::uint8_t>(regime);
+        for (int k = 1; k <= 4; ++k) m.RegimeParam[1][k] = float(k);
+        m.SolarAbsorption = 0.7f;
+        m.SolarPeak = 400;
+        m.SunDuration = 12;
+        m.SunPeakTime = 13;
+        VolnaResults fake;  // the page prints the regimes whatever the run gave
+        fake.Steps.push_back({});
+        TextSurface s;
+        s.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        ResVolna(s, student(), m, &fake);
+        for (int i = 0; i < lines.size(); ++i) QCOMPARE(s.line(18 + i), lines[i]);
+    }
+};
+
+QTEST_MAIN(TestVolnaReport)
+#include "test_volna_report.moc"

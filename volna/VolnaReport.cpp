@@ -1,0 +1,149 @@
+#include "volna/VolnaReport.h"
+
+
+#include "report/Footer.h"
+#include "report/PainterSurface.h"
+#include "report/TextSurface.h"
+#include "shell/AppInfo.h"
+#include "shell/FixedText.h"
+#include "volna/VolnaGraph.h"
+#include "volna/VolnaTexts.h"
+
+namespace {
+
+constexpr double TwipsPerPixel = 15;
+constexpr double GraphWidthTwips = VolnaGraphWidth * TwipsPerPixel;
+constexpr double GraphHeightTwips = VolnaGraphHeight * TwipsPerPixel;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// Pastes the graph at its natural size: twips converted to the surface's units.
+void pasteGraph(ReportSurface& s, const QPicture& graph) {
+    double w = GraphWidthTwips, h = GraphHeightTwips;
+    if (const auto* p = dynamic_cast<const PainterSurface*>(&s)) {
+        const double ux = p->sheetX(1) - p->sheetX(0), uy = p->sheetY(1) - p->sheetY(0);
+        if (ux > 0 && uy > 0) {
+            w /= ux;
+            h /= uy;
+        }
+    }
+    s.drawPicture(graph, 100, s.currentY(), w, h);
+}
+
+void printRegime(ReportSurface& s, const VolnaModel& m, int side) {
+    const auto& p = m.RegimeParam[static_cast<std::size_t>(side)];
+    const int regime = m.Regime[static_cast<std::size_t>(side)];
+    s.print();
+    s.print({Tab(3), QStringLiteral("Режим расчёта температуры ") +
+                         (side == 1 ? QStringLiteral("наружного") : QStringLiteral("внутреннего")) +
+                         QStringLiteral(" воздуха: ") +
+                         (regime >= 0 && regime < 6 ? u(volna::RegimeFrames[regime]) : QString())});
+    switch (regime) {
+        case RegimeConstant:
+            s.print({Tab(3), u(volna::Label12), " ", p[1]});
+            break;
+        case RegimeCosine:
+        case RegimeColdSnap:  // the hour of the minimum is not printed
+            for (int k = 1; k <= 3; ++k) s.print({Tab(3), p[static_cast<std::size_t>(k)]});
+            break;
+        case RegimeSolar:
+            for (float v : {m.SolarAbsorption, m.SolarPeak, m.SunDuration, m.SunPeakTime})
+                s.print({Tab(3), v});
+            break;
+        case RegimeCooling:
+            s.print({Tab(3), u(volna::Label22), " ", p[1]});
+            s.print({Tab(3), u(volna::Label28), " ", p[2]});
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+double volnaGraphAdvance() { return GraphHeightTwips * 2540.0 / 1440.0 / 1.8; }
+
+void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
+              const VolnaResults* results, const QPicture* graph) {
+    s.setCurrentY(0);
+    s.setColor(Qt::black);
+    s.setFontSize(12);
+    const double Y1 = s.currentY();
+    s.setBold(true);
+    s.print({Tab(10), u(volna::Title)});
+    s.print();
+    s.print({Tab(3), "Исходные данные"});
+    s.setBold(false);
+
+    s.setCurrentY(Y1);
+    s.print({Tab(55), student.fullName()});
+    s.print({Tab(55), student.group});
+
+    s.setFontSize(10);
+    const double Y2 = s.currentY();
+    s.setBold(true);
+    s.print();
+    s.print({Tab(3), "Параметры расчётной схемы:"});
+    s.setBold(false);
+    s.setFontSize(9);
+    s.print({Tab(3), u(volna::Label29), static_cast<long long>(m.PointCount)});
+    s.print({Tab(3), u(volna::Label31), static_cast<long long>(m.EndTime)});
+
+    s.setCurrentY(Y2);
+    s.setFontSize(10);
+    s.setBold(true);
+    s.print({Tab(34), u(volna::Frame3)});
+    s.setFontSize(9);
+    s.setBold(false);
+    s.print({Tab(54), u(volna::Label8), m.AlphaOut});
+    s.print({Tab(54), u(volna::Label7), m.AlphaIn});
+    s.print();
+    s.print();
+
+    s.setFontSize(10);
+    s.setBold(true);
+    s.print({Tab(3), "Характеристика ограждения:"});
+    s.setFontSize(9);
+    s.setBold(false);
+    s.print({Tab(3), "Число слоёв ограждения:", static_cast<long long>(m.LayerCount)});
+    s.print({Tab(3), "Коэффициент теплотехнической однородности, r ", m.UniformityR});
+    s.print();
+
+    s.print({Tab(5), "Наименование", Tab(39), "Толщина", Tab(53), "Теплопроводность (/r)", Tab(78),
+             "Уд. теплоёмк.", Tab(96), "Плотность"});
+    s.print({Tab(9), "слоя", Tab(43), "м", Tab(61), "Вт/м", Tab(80), "кДж/(кг*К)", Tab(98), "кг/м3"});
+    const int layers = std::min<int>(m.LayerCount, VolnaMaxLayers);
+    for (int i = 1; i <= layers; ++i) {
+        const QString name = kvr::fromFixedText(QByteArrayView(m.LayerName[i].data(), 25)).trimmed();
+        const float reduced = m.Conductivity[i] / m.UniformityR;
+        s.print({Tab(3), i, ".", name, Tab(41), m.Thickness[i], Tab(57), m.Conductivity[i], Tab(66),
+                 s.fmt(reduced, "(0.000)"), Tab(82), m.HeatCapacity[i], Tab(98), m.Density[i]});
+    }
+
+    s.print();
+    s.setFontSize(12);
+    s.setBold(true);
+    s.print({"Результаты расчёта"});
+    s.setBold(false);
+
+    if (results) {
+        s.setFontSize(10);
+        const double Y3 = s.currentY();
+        s.setFontSize(9);
+        printRegime(s, m, 1);
+        printRegime(s, m, 2);
+        if (graph) {
+            pasteGraph(s, *graph);
+        } else {
+            const QFont face(PainterSurface::typeface(), 8);
+            pasteGraph(s, drawVolnaGraph(m, *results, face, 8, s.locale()));
+        }
+        // The text surface counts this length in lines of 240 twips.
+        const double advance = dynamic_cast<const TextSurface*>(&s) ? volnaGraphAdvance() / 240
+                                                                      : volnaGraphAdvance();
+        s.setCurrentY(advance + Y3);
+    } else {
+        s.print({u(kvr::NotCalculatedText)});
+    }
+    prnAutors(s);
+}
