@@ -16,11 +16,12 @@ namespace kvr {
 
 namespace {
 
-// A4 in twips (210 x 297 mm) and the PDF page's margins: 20 mm for binding on the left,
-// 15 mm at the top and bottom, 10 mm on the right. The widest report (125 columns at
-// 8 points) still fits between them.
+// A4 in twips (210 x 297 mm) and the PDF page's unprintable margins, those of an ordinary
+// office printer: a quarter inch, half an inch on the binding side. The reports fill nearly
+// the whole sheet (Rosna with six layers reaches 15.9 thousand twips down and 10.4 across)
+// and the footer stands at the printable area's bottom, so wider margins would cut them.
 constexpr double A4Width = 11906, A4Height = 16838;
-constexpr double LeftMargin = 1134, TopMargin = 850, RightMargin = 567, BottomMargin = 850;
+constexpr double LeftMargin = 720, TopMargin = 360, RightMargin = 360, BottomMargin = 360;
 constexpr int PdfResolution = 1200;
 
 QString writeFailure(const QString& path, const QString& reason) {
