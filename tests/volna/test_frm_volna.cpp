@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "report/Footer.h"
+#include "report/frmRes.h"
 #include "report/TextSurface.h"
 #include "shell/AppInfo.h"
 #include "shell/AppSetup.h"
@@ -24,8 +25,14 @@ const QString NotOk = QString::fromUtf8(kvr::ArithmeticFailureText);
 
 class Form {
 public:
-    Form() : f(new frmVolna) {}
-    ~Form() { delete f; }
+    Form() : f(new frmVolna), owned(true) {}
+    // A form the program owns (created through Forms).
+    explicit Form(frmVolna* form) : f(form), owned(false) {}
+    ~Form() {
+        if (owned) delete f;
+    }
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
     QLineEdit* box(const char* name) const { return f->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     QComboBox* list(const char* name) const { return f->findChild<QComboBox*>(QString::fromLatin1(name)); }
     QPushButton* button(const char* name) const { return f->findChild<QPushButton*>(QString::fromLatin1(name)); }
@@ -53,6 +60,7 @@ public:
     }
     bool valid() const { return Module1::ResultsValid[Module1::VolnaFlag] == 1; }
     frmVolna* f;
+    bool owned;
 };
 
 VolnaModel threeLayers() {
@@ -372,6 +380,34 @@ private slots:
                          qPrintable(label->objectName() + " overlaps " + other->objectName()));
             }
         }
+    }
+
+    // The viewer draws the Volna page with the graph pasted, and its "Расчёт" presses ours.
+    void viewerShowsAndRecalculates() {
+        test::MessageLog log;
+        registerModules();
+        Form typing(static_cast<frmVolna*>(Forms::module(Forms::Volna)));
+        typing.typeBrickWall();
+        frmRes& viewer = frmRes::instance();
+        viewer.Combo1()->setCurrentIndex(1);
+        QTest::mouseClick(viewer.Command3(), Qt::LeftButton);
+        QVERIFY2(log.calls().empty(), qPrintable(log.last()));
+        QVERIFY(typing.valid());
+        const QImage page = viewer.pageImage().convertToFormat(QImage::Format_RGB32);
+        int blue = 0, red = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                blue += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+                red += c.red() > 200 && c.blue() < 80 && c.green() < 80;
+            }
+        QVERIFY2(blue > 100 && red > 100, qPrintable(QString("%1 %2").arg(blue).arg(red)));
+        if (qEnvironmentVariableIntValue("VOLNA_SHOT") > 0) {
+            viewer.move(20, 20);
+            viewer.show();
+            QTest::qWait(qEnvironmentVariableIntValue("VOLNA_SHOT") * 1000);
+        }
+        frmRes::destroyInstance();
     }
 
     // With VOLNA_SHOT set, shows the form with a computed graph for that many seconds.
