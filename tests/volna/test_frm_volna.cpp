@@ -5,11 +5,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "TestSupport.h"
 #include "report/Footer.h"
 #include "report/frmRes.h"
+#include "shell/FileCommands.h"
+#include "shell/frmMaine.h"
 #include "report/TextSurface.h"
 #include "shell/AppInfo.h"
 #include "shell/AppSetup.h"
@@ -408,6 +411,50 @@ private slots:
             QTest::qWait(qEnvironmentVariableIntValue("VOLNA_SHOT") * 1000);
         }
         frmRes::destroyInstance();
+    }
+
+    // A project saved in the program opens again with every value in its box, and a project
+    // opened into a fresh program computes what `kvr calc` of the file computes.
+    void projectRoundTrip() {
+        test::MessageLog log;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wall.kvr");
+        registerModules();
+        QByteArray saved;
+        {
+            frmMaine window;
+            kvr::installFileCommands(window);
+            Form w(static_cast<frmVolna*>(Forms::module(Forms::Volna)));
+            w.typeBrickWall();
+            w.type("Text1", "Кирпич");
+            w.button("Command2")->click();
+            w.enter("Text3", "0,02");
+            w.type("Text1", "Штукатурка");
+            test::FileAnswers files({path});
+            kvr::saveProjectCommand(window);
+            QVERIFY2(log.calls().empty(), qPrintable(log.last()));
+            saved = w.f->saveBlock();
+        }
+        Forms::destroyAll();
+        kvr::resetDetachedModules();
+        frmMaine window;
+        kvr::installFileCommands(window);
+        test::FileAnswers files({path});
+        kvr::openProjectCommand(window);
+        QVERIFY2(log.calls().empty(), qPrintable(log.last()));
+        Form w(static_cast<frmVolna*>(Forms::existing(Forms::Volna)));
+        QVERIFY(w.f);
+        QCOMPARE(w.f->saveBlock(), saved);
+        QCOMPARE(w.list("Combo2")->count(), 2);
+        QCOMPARE(w.box("Text1")->text(), QStringLiteral("Кирпич"));
+        QCOMPARE(w.box("Text3")->text(), QStringLiteral("0,38"));
+        QCOMPARE(w.box("Text7")->text(), QStringLiteral("8,7"));
+        QCOMPARE(w.box("Text11")->text(), QStringLiteral("-25"));
+        test::choose(w.list("Combo2"), 1);
+        QCOMPARE(w.box("Text1")->text(), QStringLiteral("Штукатурка"));
+        QCOMPARE(w.box("Text3")->text(), QStringLiteral("0,02"));
+        QVERIFY(!w.valid());
+        Forms::destroyAll();
     }
 
     // With VOLNA_SHOT set, shows the form with a computed graph for that many seconds.
