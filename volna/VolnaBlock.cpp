@@ -6,7 +6,7 @@
 namespace {
 
 class Writer {
-public:
+  public:
     void byte(std::uint8_t v) { out_.append(static_cast<char>(v)); }
     void real(float v) {
         std::uint32_t bits;
@@ -24,7 +24,7 @@ public:
 };
 
 class Reader {
-public:
+  public:
     explicit Reader(QByteArrayView b) : b_(b) {}
     std::uint8_t byte() { return static_cast<std::uint8_t>(b_[pos_++]); }
     float real() {
@@ -43,7 +43,7 @@ public:
         pos_ += 25;
     }
 
-private:
+  private:
     QByteArrayView b_;
     qsizetype pos_ = 0;
 };

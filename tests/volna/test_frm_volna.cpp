@@ -10,15 +10,15 @@
 
 #include "TestSupport.h"
 #include "report/Footer.h"
-#include "report/frmRes.h"
-#include "shell/FileCommands.h"
-#include "shell/frmMaine.h"
 #include "report/TextSurface.h"
+#include "report/frmRes.h"
 #include "shell/AppInfo.h"
 #include "shell/AppSetup.h"
+#include "shell/FileCommands.h"
 #include "shell/FixedText.h"
 #include "shell/Forms.h"
 #include "shell/Module1.h"
+#include "shell/frmMaine.h"
 #include "volna/VolnaBlock.h"
 #include "volna/frmVolna.h"
 
@@ -27,7 +27,7 @@ namespace {
 const QString NotOk = QString::fromUtf8(kvr::ArithmeticFailureText);
 
 class Form {
-public:
+  public:
     Form() : f(new frmVolna), owned(true) {}
     // A form the program owns (created through Forms).
     explicit Form(frmVolna* form) : f(form), owned(false) {}
@@ -36,10 +36,18 @@ public:
     }
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
-    QLineEdit* box(const char* name) const { return f->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-    QComboBox* list(const char* name) const { return f->findChild<QComboBox*>(QString::fromLatin1(name)); }
-    QPushButton* button(const char* name) const { return f->findChild<QPushButton*>(QString::fromLatin1(name)); }
-    QGroupBox* frame5(int i) const { return f->findChild<QGroupBox*>(QStringLiteral("Frame5_%1").arg(i)); }
+    QLineEdit* box(const char* name) const {
+        return f->findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    QComboBox* list(const char* name) const {
+        return f->findChild<QComboBox*>(QString::fromLatin1(name));
+    }
+    QPushButton* button(const char* name) const {
+        return f->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    QGroupBox* frame5(int i) const {
+        return f->findChild<QGroupBox*>(QStringLiteral("Frame5_%1").arg(i));
+    }
     QTabBar* tabs() const { return f->findChild<QTabBar*>(QStringLiteral("TabStrip1")); }
     void type(const char* name, const QString& text) const { test::typeInto(box(name), text); }
     void enter(const char* name, const QString& text) const {
@@ -95,7 +103,7 @@ VolnaModel threeLayers() {
 
 class TestFrmVolna : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { kvr::setupApplication(*qApp); }
     void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
     void cleanup() {
@@ -108,7 +116,8 @@ private slots:
         Form w;
         QCOMPARE(w.f->windowTitle(), QStringLiteral("Volna"));
         QCOMPARE(w.f->size(), QSize(833, 507));
-        for (const char* name : {"Text3", "Text5", "Text6", "Text27", "Text28", "Text8", "Text7", "Text11"})
+        for (const char* name :
+             {"Text3", "Text5", "Text6", "Text27", "Text28", "Text8", "Text7", "Text11"})
             QCOMPARE(w.box(name)->text(), QStringLiteral("0"));
         QCOMPARE(w.box("Text26")->text(), QStringLiteral("100"));
         QCOMPARE(w.box("Text24")->text(), QStringLiteral("0,87"));
@@ -137,15 +146,33 @@ private slots:
     void filteredBoxes_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");   // right after typing
-        QTest::addColumn<QString>("left");    // after leaving the box
+        QTest::addColumn<QString>("shown");  // right after typing
+        QTest::addColumn<QString>("left");   // after leaving the box
         QTest::addColumn<double>("stored");
-        QTest::newRow("letter removed") << "Text5" << "0,7ф" << "0,7" << "0,7" << double(0.7f);
-        QTest::newRow("3, 0, 0 into the end time") << "Text28" << "300" << "300" << "30" << 30.0;
-        QTest::newRow("emptied point count") << "Text26" << "" << "" << "100" << 100.0;
-        QTest::newRow("point in a Russian box") << "Text8" << "23.5" << "235" << "235" << 235.0;
-        QTest::newRow("typing stops at the length") << "Text3" << "0,12345" << "0,123" << "0,123" << double(0.123f);
-        QTest::newRow("lone minus refused") << "Text7" << "-" << "" << "0" << 0.0;
+        QTest::newRow("letter removed") << "Text5"
+                                        << "0,7ф"
+                                        << "0,7"
+                                        << "0,7" << double(0.7f);
+        QTest::newRow("3, 0, 0 into the end time") << "Text28"
+                                                   << "300"
+                                                   << "300"
+                                                   << "30" << 30.0;
+        QTest::newRow("emptied point count") << "Text26"
+                                             << ""
+                                             << ""
+                                             << "100" << 100.0;
+        QTest::newRow("point in a Russian box") << "Text8"
+                                                << "23.5"
+                                                << "235"
+                                                << "235" << 235.0;
+        QTest::newRow("typing stops at the length") << "Text3"
+                                                    << "0,12345"
+                                                    << "0,123"
+                                                    << "0,123" << double(0.123f);
+        QTest::newRow("lone minus refused") << "Text7"
+                                            << "-"
+                                            << ""
+                                            << "0" << 0.0;
     }
     void filteredBoxes() {
         QFETCH(QString, box);
@@ -160,9 +187,12 @@ private slots:
         test::leave(w.box(name));
         QCOMPARE(w.box(name)->text(), left);
         const VolnaModel& m = w.f->model();
-        const double got = box == "Text5" ? m.Conductivity[1] : box == "Text28" ? m.EndTime
-                         : box == "Text26" ? m.PointCount : box == "Text8" ? m.AlphaOut
-                         : box == "Text3" ? m.Thickness[1] : m.AlphaIn;
+        const double got = box == "Text5"    ? m.Conductivity[1]
+                           : box == "Text28" ? m.EndTime
+                           : box == "Text26" ? m.PointCount
+                           : box == "Text8"  ? m.AlphaOut
+                           : box == "Text3"  ? m.Thickness[1]
+                                             : m.AlphaIn;
         QCOMPARE(got, stored);
     }
 
@@ -195,7 +225,9 @@ private slots:
         test::MessageLog log;
         Form w;
         w.button("Command1")->click();
-        QCOMPARE(log.texts(), QStringList{"Ошибка в коэфф. теплопередачи внутреннего воздуха. Расчёт остановлен."});
+        QCOMPARE(
+            log.texts(),
+            QStringList{"Ошибка в коэфф. теплопередачи внутреннего воздуха. Расчёт остановлен."});
         QCOMPARE(log.calls().back().icon, kvr::MsgIcon::Warning);
         QVERIFY(!w.button("Command5")->isEnabled());
         log.clear();
@@ -363,7 +395,8 @@ private slots:
         w.f->show();
         for (QWidget* c : w.f->findChildren<QWidget*>()) {
             QWidget* parent = c->parentWidget();
-            if (!parent || c->isWindow() || (c->isHidden() && !c->objectName().startsWith("Frame5")) ||
+            if (!parent || c->isWindow() ||
+                (c->isHidden() && !c->objectName().startsWith("Frame5")) ||
                 parent->inherits("QComboBox") || c->inherits("QComboBoxPrivateContainer"))
                 continue;
             if (!c->objectName().isEmpty() && !parent->rect().contains(c->geometry()))
@@ -372,12 +405,14 @@ private slots:
             if (!label) continue;
             const QRect g = label->geometry();
             if (label->wordWrap())
-                QVERIFY2(label->heightForWidth(g.width()) <= g.height(), qPrintable(label->objectName()));
+                QVERIFY2(label->heightForWidth(g.width()) <= g.height(),
+                         qPrintable(label->objectName()));
             else
                 QVERIFY2(label->sizeHint().width() <= g.width(), qPrintable(label->objectName()));
             for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                if (other == label || !(other->inherits("QLineEdit") || other->inherits("QComboBox") ||
-                                        other->inherits("QAbstractButton")))
+                if (other == label ||
+                    !(other->inherits("QLineEdit") || other->inherits("QComboBox") ||
+                      other->inherits("QAbstractButton")))
                     continue;
                 QVERIFY2(!g.intersects(other->geometry()),
                          qPrintable(label->objectName() + " overlaps " + other->objectName()));

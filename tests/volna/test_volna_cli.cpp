@@ -29,7 +29,7 @@ QString placed(std::initializer_list<std::pair<int, QString>> parts) {
 // `kvr calc` and `kvr report` of a Volna project built from a fixture.
 class TestVolnaCli : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         project_ = dir_.filePath("brick.kvr");
@@ -40,7 +40,8 @@ private slots:
 
     void calcPrintsTheSteps() {
         int status = -1;
-        const QJsonObject all = QJsonDocument::fromJson(run({"calc", project_, "--module", "volna"}, &status)).object();
+        const QJsonObject all =
+            QJsonDocument::fromJson(run({"calc", project_, "--module", "volna"}, &status)).object();
         QCOMPARE(status, 0);
         QCOMPARE(all.keys(), QStringList{"volna"});
         const QJsonObject v = all.value("volna").toObject();
@@ -64,9 +65,11 @@ private slots:
             QCOMPARE(s.value("F").toInt(), i + 1);
             QVERIFY(std::fabs(s.value("tau0").toDouble() - 0.24 * i) < 1e-4);
             QCOMPARE(s.value("Tout").toDouble(), -25.0);
-            if (i > 0) QCOMPARE(s.value("Tin").toDouble(), steps[i - 1].toObject().value("Tn").toDouble());
+            if (i > 0)
+                QCOMPARE(s.value("Tin").toDouble(), steps[i - 1].toObject().value("Tn").toDouble());
         }
-        QCOMPARE(r.value("NodeTemp").toArray().last().toDouble(), steps.last().toObject().value("Tn").toDouble());
+        QCOMPARE(r.value("NodeTemp").toArray().last().toDouble(),
+                 steps.last().toObject().value("Tn").toDouble());
     }
 
     void reportOnTheTextSurface() {
@@ -77,18 +80,23 @@ private slots:
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
-        QCOMPARE(lines.at(13), placed({{3, "1 .Кирпич"}, {41, "0,38"}, {57, "0,81"}, {65, "(0,810)"},
-                                        {82, "0,88"}, {98, "1800"}}));
+        QCOMPARE(lines.at(13), placed({{3, "1 .Кирпич"},
+                                       {41, "0,38"},
+                                       {57, "0,81"},
+                                       {65, "(0,810)"},
+                                       {82, "0,88"},
+                                       {98, "1800"}}));
         QCOMPARE(lines.at(18), QStringLiteral("  Температура воздуха, градусы -25"));
         QCOMPARE(lines.at(23), QStringLiteral("[рисунок]"));
         run({"report", project_, "--module", "volna", "-o", out, "--no-calc"}, &status);
         QCOMPARE(status, 0);
         f.close();
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(f.readAll()).contains(QStringLiteral("Расчёты не были проведены!")));
+        QVERIFY(
+            QString::fromUtf8(f.readAll()).contains(QStringLiteral("Расчёты не были проведены!")));
     }
 
-private:
+  private:
     QTemporaryDir dir_;
     QString project_;
 };
