@@ -15,7 +15,7 @@ class QPushButton;
 
 class frmRosna : public ModuleForm {
     Q_OBJECT
-public:
+  public:
     explicit frmRosna(QWidget* parent = nullptr);
     ~frmRosna() override;
 
@@ -33,10 +33,20 @@ public:
     void InvalidateResults();
 
     // The model fields that numeric boxes edit.
-    enum class Field { MonthTemp, MonthVapour, IndoorTemp, IndoorHumidity, Density, DwLimit, R,
-                       Thickness, Conductivity, Permeability };
+    enum class Field {
+        MonthTemp,
+        MonthVapour,
+        IndoorTemp,
+        IndoorHumidity,
+        Density,
+        DwLimit,
+        R,
+        Thickness,
+        Conductivity,
+        Permeability
+    };
 
-private:
+  private:
     struct NumericBox {
         QLineEdit* box;
         Field field;
@@ -57,8 +67,8 @@ private:
     RosnaModel calculated_;  // the input of results_
 
     std::vector<NumericBox> numeric_;
-    QLineEdit* material_ = nullptr;  // Text6
-    QLineEdit* city_ = nullptr;      // Text11
-    QComboBox* layers_ = nullptr;    // Combo2
+    QLineEdit* material_ = nullptr;    // Text6
+    QLineEdit* city_ = nullptr;        // Text11
+    QComboBox* layers_ = nullptr;      // Combo2
     QPushButton* results5_ = nullptr;  // Command5
 };
