@@ -1,7 +1,9 @@
 // The moisture calculation against values worked out from the formulas, the period and
 // insulation rules, every refusal in check order, and the arithmetic failures.
+#include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "rosna/RosnaCalc.h"
@@ -336,6 +338,69 @@ class TestRosnaCalc : public QObject {
         QVERIFY(!out.results);
         QCOMPARE(QString::fromStdString(out.message),
                  QString::fromUtf8(kvr::ArithmeticFailureText));
+    }
+
+    // Any input whatever, from a file or typed: either a message or finite results, and no
+    // undefined behaviour on the way (the sanitizer build runs this too).
+    void anyInputEndsCleanly() {
+        QRandomGenerator rng(4242);
+        auto value = [&rng]() -> float {
+            switch (rng.bounded(6)) {
+                case 0: {  // any bit pattern: NaN, infinities, denormals, huge values
+                    const quint32 bits = rng.generate();
+                    float f;
+                    std::memcpy(&f, &bits, sizeof f);
+                    return f;
+                }
+                case 1:
+                    return 0;
+                case 2:
+                    return float(rng.bounded(200.0) - 100);
+                default:
+                    return float(rng.bounded(2.0));
+            }
+        };
+        int computed = 0;
+        for (int n = 0; n < 20000; ++n) {
+            RosnaModel m = wall();
+            m.LayerCount = std::uint8_t(rng.bounded(8));
+            for (auto* a : {&m.Thickness, &m.Conductivity, &m.VapourPermeability})
+                for (float& v : *a)
+                    if (rng.bounded(3) == 0) v = value();
+            for (auto* a : {&m.MonthTemp, &m.MonthVapourPressure})
+                for (float& v : *a)
+                    if (rng.bounded(3) == 0) v = value();
+            if (rng.bounded(2)) m.IndoorTemp[1 + rng.bounded(2)] = value();
+            if (rng.bounded(4) == 0) m.IndoorHumidity[1 + rng.bounded(2)] = value();
+            if (rng.bounded(4) == 0) m.UniformityR = value();
+            m.InsulationDensity = std::int16_t(rng.bounded(65536) - 32768);
+            m.MoistureGainLimit = std::uint8_t(rng.bounded(256));
+            const RosnaOutcome out = calculateRosna(m);
+            if (!out.results) {
+                QVERIFY(!out.message.empty());
+                continue;
+            }
+            ++computed;
+            const RosnaResults& r = *out.results;
+            for (float v : {r.dw,     r.Rp_nar,
+                            r.Rp_o,   r.Rp_vn,
+                            r.Rout,   r.Rtotal,
+                            r.tn0,    r.tn1,
+                            r.tn2,    r.tn3,
+                            r.en,     r.en0,
+                            r.ev1,    r.ev2,
+                            r.ev,     r.t0,
+                            r.t1,     r.t2,
+                            r.t3,     r.E0,
+                            r.E1,     r.E2,
+                            r.E3,     r.E,
+                            r.Rp1_tr, r.eta.value_or(0),
+                            r.Rp2_tr})
+                QVERIFY(std::isfinite(v));
+            QVERIFY(r.InsulationLayer >= 2 && r.InsulationLayer <= m.LayerCount);
+            QCOMPARE(r.z1 + r.z2 + r.z3, 12);
+        }
+        QVERIFY(computed > 1000);
     }
 };
 
