@@ -273,12 +273,6 @@ frmRosna::frmRosna(QWidget* parent)
     InvalidateResults();
 }
 
-frmRosna::~frmRosna() {
-    // Hiding moves the focus out of a box, which runs its leave rule: that must happen while
-    // the form is still whole.
-    hide();
-}
-
 int frmRosna::shownLayer() const {
     return layers_ ? layers_->currentIndex() + 1 : 0;
 }

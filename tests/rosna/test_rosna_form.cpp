@@ -251,6 +251,20 @@ class TestRosnaForm : public QObject {
         QCOMPARE(stored(*form, name, 1), value);
     }
 
+    // Switching to another program or opening the box's context menu is no leaving.
+    void focusLostWithoutLeaving() {
+        QLineEdit* b = box("Text12_5");
+        test::typeInto(b, "7");
+        test::typeInto(b, QString());
+        for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+            QFocusEvent out(QEvent::FocusOut, reason);
+            QApplication::sendEvent(b, &out);
+            QCOMPARE(b->text(), QString());
+        }
+        test::leave(b);
+        QCOMPARE(b->text(), QStringLiteral("7"));
+    }
+
     // Leaving a climate box rewrites every climate box from the model.
     void leavingRewritesTheOthers() {
         box("Text12_6")->setText(QString());  // an emptied box that was not left
