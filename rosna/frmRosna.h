@@ -2,8 +2,8 @@
 // The Rosna input form: the monthly climate, the indoor air, the layers and the insulation.
 #include <QByteArray>
 #include <QByteArrayView>
-#include <array>
 #include <optional>
+#include <vector>
 
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModel.h"
