@@ -100,6 +100,11 @@ void saveProjectCommand(frmMaine& window) {
         if (message(question, MsgIcon::None, QMessageBox::Yes | QMessageBox::No) !=
             QMessageBox::Yes)
             return;
+        // A read-only project stays as it is, although the folder would let us replace it.
+        if (target.isFile() && !target.isWritable()) {
+            notSaved();
+            return;
+        }
     }
 
     std::array<FixedText25, 4> student;
