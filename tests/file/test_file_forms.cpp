@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -66,6 +67,30 @@ private slots:
         QCOMPARE(box("Text14_12"), QStringLiteral("3.6"));
         QCOMPARE(box("Text15"), QStringLiteral("125"));
         QCOMPARE(box("Text10"), QStringLiteral("0.87"));
+
+        ModuleForm* volna = Forms::existing(Forms::Volna);
+        QVERIFY(volna);
+        auto volnaBox = [&](const char* name) {
+            auto* b = volna->findChild<QLineEdit*>(QLatin1String(name));
+            return b ? b->text() : QStringLiteral("(none)");
+        };
+        QCOMPARE(volnaBox("Text26"), QStringLiteral("100"));
+        QCOMPARE(volnaBox("Text28"), QStringLiteral("72"));
+        QCOMPARE(volnaBox("Text3"), QStringLiteral("0.51"));
+        QCOMPARE(volnaBox("Text27"), QStringLiteral("1800"));
+        QCOMPARE(volnaBox("Text24"), QStringLiteral("0.87"));
+
+        ModuleForm* komnar = Forms::existing(Forms::Komnar);
+        QVERIFY(komnar);
+        auto komnarBox = [&](const QString& name) {
+            auto* b = komnar->findChild<QLineEdit*>(name);
+            return b ? b->text() : QStringLiteral("(none)");
+        };
+        QCOMPARE(komnarBox(QStringLiteral("Text4")), QStringLiteral("5"));
+        QCOMPARE(komnarBox(QStringLiteral("Text10_7")), QStringLiteral("2.5"));
+        auto* count4 = komnar->findChild<QComboBox*>(QStringLiteral("Combo4_1"));
+        QVERIFY(count4);
+        QCOMPARE(count4->currentIndex(), 2);  // two windows on wall 4
 
         window.findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
         QCOMPARE(log.texts(), QStringList());
