@@ -249,8 +249,8 @@ int runReport(const QStringList& list, int argc, char** argv) {
     if (!a.dpi.isNull()) {
         bool ok = false;
         dpi = a.dpi.toInt(&ok);
-        if (!ok || dpi < 30 || dpi > 1200)
-            return usageError(QStringLiteral("--dpi: ожидается целое от 30 до 1200"));
+        if (!ok || dpi < 30 || dpi > 600)
+            return usageError(QStringLiteral("--dpi: ожидается целое от 30 до 600"));
     }
     QLocale locale;
     if (!a.locale.isNull()) {
