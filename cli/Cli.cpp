@@ -120,7 +120,7 @@ bool samePath(const QString& a, const QString& b) {
 std::optional<Project> loadProject(const QString& path, int* status) {
     const std::optional<QByteArray> bytes = readFileBytes(path);
     if (!bytes) {
-        *status = failure(QStringLiteral("не удалось прочитать файл %1").arg(path));
+        *status = failure(QStringLiteral("Не удалось прочитать файл «%1»").arg(path));
         return std::nullopt;
     }
     QString error;
@@ -153,9 +153,9 @@ int runBuild(const QStringList& list) {
         return usageError(QStringLiteral("нужны файл JSON и -o ФАЙЛ.kvr"));
     const QString in = a.positional[0];
     if (samePath(in, a.output))
-        return failure(QStringLiteral("выходной файл совпадает с входным: %1").arg(a.output));
+        return failure(QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(a.output));
     const auto bytes = readFileBytes(in, 16 << 20);
-    if (!bytes) return failure(QStringLiteral("не удалось прочитать файл %1").arg(in));
+    if (!bytes) return failure(QStringLiteral("Не удалось прочитать файл «%1»").arg(in));
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &parse);
     if (parse.error != QJsonParseError::NoError)
@@ -169,7 +169,7 @@ int runBuild(const QStringList& list) {
     if (!p) return failure(error);
     QString why;
     if (!saveFileAtomically(a.output, writeProject(*p), &why))
-        return failure(QStringLiteral("не удалось записать файл %1: %2").arg(a.output, why));
+        return failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(a.output, why));
     return 0;
 }
 
@@ -262,7 +262,7 @@ int runReport(const QStringList& list, int argc, char** argv) {
     }
     const QString in = a.positional[0];
     if (samePath(in, a.output))
-        return failure(QStringLiteral("выходной файл совпадает с входным: %1").arg(a.output));
+        return failure(QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(a.output));
 
     int status = 0;
     const auto p = loadProject(in, &status);
@@ -282,7 +282,7 @@ int runReport(const QStringList& list, int argc, char** argv) {
     QString why;
     if (suffix == QLatin1String("txt")) {
         if (!saveFileAtomically(a.output, textPage(draw, locale).toUtf8(), &why))
-            return failure(QStringLiteral("не удалось записать файл %1: %2").arg(a.output, why));
+            return failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(a.output, why));
     } else if (!(suffix == QLatin1String("pdf") ? writePdf(draw, a.output, &why, locale)
                                                 : writePng(draw, a.output, dpi, &why, locale))) {
         return failure(why);
