@@ -135,19 +135,14 @@ bool openProjectPath(frmMaine& window, const QString& path) {
 }
 
 void openProjectFromCommandLine(frmMaine& window, const QString& commandLine) {
-    QString name = commandLine;
-    QString ext;
-    if (name.startsWith(QLatin1Char('"'))) {
-        name = name.mid(1, name.size() - 2);
-        ext = name.right(4).toLower();
-    } else {
-        ext = name.right(4).toLower();
-    }
-    if (ext != extension()) {
-        if (!name.isEmpty()) refuseName();
-        return;
-    }
-    if (!QFileInfo::exists(name)) {
+    // A quoted name loses its first and last characters; the extension is taken before the
+    // closing quote.
+    const QString name = commandLine.startsWith(QLatin1Char('"'))
+                             ? commandLine.mid(1, commandLine.size() - 2)
+                             : commandLine;
+    if (name.isEmpty()) return;
+    // A missing project is refused, never created.
+    if (name.right(4).toLower() != extension() || !QFileInfo::exists(name)) {
         refuseName();
         return;
     }
