@@ -38,15 +38,24 @@ const QString& extension() {
 QByteArray blockToSave(int module) {
     if (ModuleForm* f = Forms::module(module)) return f->saveBlock();
     switch (module) {
-        case Forms::Rosna: return saveRosnaBlock(detached().rosna);
-        case Forms::Volna: return saveVolnaBlock(detached().volna);
-        default: return saveKomnarBlock(detached().komnar);
+        case Forms::Rosna:
+            return saveRosnaBlock(detached().rosna);
+        case Forms::Volna:
+            return saveVolnaBlock(detached().volna);
+        default:
+            return saveKomnarBlock(detached().komnar);
     }
 }
 
-void refuseName() { message(QString::fromUtf8(NotKvrNameText), MsgIcon::Critical); }
-void refuseFile() { message(QString::fromUtf8(NotMyFileText), MsgIcon::Critical); }
-void notSaved() { message(QString::fromUtf8(NotSavedText), MsgIcon::Warning); }
+void refuseName() {
+    message(QString::fromUtf8(NotKvrNameText), MsgIcon::Critical);
+}
+void refuseFile() {
+    message(QString::fromUtf8(NotMyFileText), MsgIcon::Critical);
+}
+void notSaved() {
+    message(QString::fromUtf8(NotSavedText), MsgIcon::Warning);
+}
 
 // Steps from the header on: nothing changes until the whole file has been parsed.
 bool loadProject(frmMaine& window, const QString& path) {
@@ -72,9 +81,15 @@ bool loadProject(frmMaine& window, const QString& path) {
             continue;
         }
         switch (m) {
-            case Forms::Rosna: detached().rosna = project->rosna; break;
-            case Forms::Volna: detached().volna = project->volna; break;
-            default: detached().komnar = project->komnar; break;
+            case Forms::Rosna:
+                detached().rosna = project->rosna;
+                break;
+            case Forms::Volna:
+                detached().volna = project->volna;
+                break;
+            default:
+                detached().komnar = project->komnar;
+                break;
         }
     }
     return true;
@@ -149,8 +164,12 @@ void openProjectFromCommandLine(frmMaine& window, const QString& commandLine) {
     loadProject(window, name);
 }
 
-void resetDetachedModules() { detached() = Detached{}; }
+void resetDetachedModules() {
+    detached() = Detached{};
+}
 
-void setSaveClock(std::function<QDateTime()> clock) { saveClock() = std::move(clock); }
+void setSaveClock(std::function<QDateTime()> clock) {
+    saveClock() = std::move(clock);
+}
 
 }  // namespace kvr

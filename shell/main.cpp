@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     // `kvr work.kvr`: the words after the program's name are its command line.
     const QString commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     if (!commandLine.isEmpty())
-        QTimer::singleShot(0, &window,
-                           [&window, commandLine] { kvr::openProjectFromCommandLine(window, commandLine); });
+        QTimer::singleShot(0, &window, [&window, commandLine] {
+            kvr::openProjectFromCommandLine(window, commandLine);
+        });
     return app.exec();
 }

@@ -2,8 +2,8 @@
 // saved again unchanged.
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -26,13 +26,15 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString fixture(const char* name) { return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name); }
+QString fixture(const char* name) {
+    return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name);
+}
 
 }  // namespace
 
 class TestFileForms : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() {
         kvr::setupApplication(*qApp);
         QLocale::setDefault(QLocale::c());
@@ -100,7 +102,8 @@ private slots:
         QCOMPARE(again.size(), known.size());
         QCOMPARE(again.mid(RosnaOffset, RosnaBlockSize), known.mid(RosnaOffset, RosnaBlockSize));
         QCOMPARE(again.mid(VolnaOffset, VolnaBlockSize), known.mid(VolnaOffset, VolnaBlockSize));
-        QCOMPARE(again.mid(KomnarOffset, KomnarBlockSize), known.mid(KomnarOffset, KomnarBlockSize));
+        QCOMPARE(again.mid(KomnarOffset, KomnarBlockSize),
+                 known.mid(KomnarOffset, KomnarBlockSize));
         QCOMPARE(again.mid(49, 25), QByteArray("\xCF\xB8\xF2\xF0").leftJustified(25, ' '));
     }
 
@@ -120,8 +123,9 @@ private slots:
             for (int i = 0, n = 1 + int(rng.bounded(24)); i < n; ++i)
                 b[int(rng.bounded(b.size() - 124)) + 124] = char(rng.bounded(256));
             if (round % 3 == 0)  // a non-finite or huge value somewhere
-                b.replace(124 + int(rng.bounded(b.size() - 128)), 4,
-                          round % 2 ? QByteArray("\0\0\xC0\x7F", 4) : QByteArray("\xFF\xFF\x7F\x7F", 4));
+                b.replace(
+                    124 + int(rng.bounded(b.size() - 128)), 4,
+                    round % 2 ? QByteArray("\0\0\xC0\x7F", 4) : QByteArray("\xFF\xFF\x7F\x7F", 4));
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(b);
