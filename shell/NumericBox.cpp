@@ -1,6 +1,7 @@
 #include "shell/NumericBox.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QValidator>
 
 namespace kvr {
@@ -13,7 +14,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut && leave_) leave_();
+        // Leaving is moving to another control of the form. A window that loses activation (another
+        // window shown, or the form hidden, also by its own destructor) keeps its box focused.
+        if (event->type() == QEvent::FocusOut && leave_ &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            leave_();
         return QObject::eventFilter(watched, event);
     }
 
