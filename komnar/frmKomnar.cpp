@@ -141,6 +141,13 @@ frmKomnar::frmKomnar(QWidget* parent)
     loadSequence();
 }
 
+frmKomnar::~frmKomnar() {
+    // Deleting a focused box moves the focus, and its leave rule would run on a form that is
+    // half destroyed: take the controls down while the rules can still see they must not act.
+    quiet_ = true;
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
 void frmKomnar::buildControls() {
     auto* sketch = new Sketch(this);
     sketch->setGeometry(rect());

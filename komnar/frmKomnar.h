@@ -16,6 +16,7 @@ class frmKomnar : public ModuleForm {
     Q_OBJECT
 public:
     explicit frmKomnar(QWidget* parent = nullptr);
+    ~frmKomnar() override;
 
     void calculate() override;
     void drawReport(ReportSurface& surface) override;
