@@ -15,7 +15,7 @@ namespace kvr {
 // Draws one report on the surface it is given.
 using PageDrawing = std::function<void(ReportSurface&)>;
 
-// The "Файл PDF" device: A4 portrait with a printable area that leaves a binding margin.
+// The "Файл PDF" device: A4 portrait with the printable area of an office printer.
 PageGeometry pdfPageGeometry();
 
 // Draws the page on a printer or PDF writer already set to `page`; `locale` rules the

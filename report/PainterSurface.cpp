@@ -141,6 +141,12 @@ void PainterSurface::drawPicture(const QPicture& picture, double x, double y, do
     painter_.translate(toPainterX(x), toPainterY(y));
     painter_.scale(w * unitX_ / box.width(), h * unitY_ / box.height());
     painter_.translate(-box.topLeft());
+    // QPainter replays a picture at its recorded resolution, scaling it by the device's
+    // resolution over the picture's; the box above already fixes the size, so undo that.
+    if (const QPaintDevice* device = painter_.device();
+        device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
+        painter_.scale(double(picture.logicalDpiX()) / device->logicalDpiX(),
+                       double(picture.logicalDpiY()) / device->logicalDpiY());
     painter_.drawPicture(QPointF(0, 0), picture);
     painter_.restore();
 }

@@ -81,6 +81,7 @@ private slots:
     void footerStandsJustAboveTheBottom();
     void textStartsAtTheLeftOfTheTextArea();
     void pictureIsDrawnSharp();
+    void pictureKeepsItsSizeOnEveryDevice();
     void pdfHoldsThePageText();
     void pdfIntoAMissingFolderFails();
     void pngHasTheSheetSizeAtItsDpi();
@@ -252,6 +253,55 @@ void TestPainterSurface::pictureIsDrawnSharp() {
     // 20 picture units at 8 pixels each, on the slightly wide units of the page image.
     const double expected = (page.surface->sheetX(20 * 8 * 15) - page.surface->sheetX(0)) / 15;
     QVERIFY2(qAbs(black - expected) <= 1.5, qPrintable(QString("%1 %2").arg(black).arg(expected)));
+}
+
+namespace {
+// The bounding box of the dark pixels.
+QRect darkBox(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
+}
+}  // namespace
+
+void TestPainterSurface::pictureKeepsItsSizeOnEveryDevice() {
+    // A picture asked for 2 x 1 inches covers 2 x 1 inches of the sheet on the page image at
+    // any resolution and on the PDF page, whatever resolution it was recorded at.
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        p.fillRect(QRect(0, 0, 300, 150), Qt::black);
+    }
+    const auto draw = [&](ReportSurface& s) {
+        s.drawPicture(picture, 0, 0, 2880, 1440);  // the printer's units are twips
+    };
+    const PageGeometry g = kvr::pdfPageGeometry();
+    for (double dpi : {96.0, 150.0}) {
+        const kvr::RenderedPage page = kvr::renderPageImage(
+            [&](ReportSurface& s) {
+                auto& p = static_cast<PainterSurface&>(s);
+                // 2880 x 1440 twips of the sheet in the image's own units.
+                const double w = 2880 / (p.sheetX(1) - p.sheetX(0));
+                const double h = 1440 / (p.sheetY(1) - p.sheetY(0));
+                s.drawPicture(picture, 0, 0, w, h);
+            },
+            g, dpi);
+        const QRect box = darkBox(page.image);
+        QVERIFY2(qAbs(box.width() - 2 * dpi) <= 2 && qAbs(box.height() - dpi) <= 2,
+                 qPrintable(QString("%1 dpi: %2 x %3").arg(dpi).arg(box.width()).arg(box.height())));
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("picture.pdf");
+    QVERIFY(kvr::writePdf(draw, pdf, nullptr));
+    QVERIFY(runTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, dir.filePath("p")}).isEmpty());
+    const QRect box = darkBox(QImage(dir.filePath("p.png")));
+    QVERIFY2(qAbs(box.width() - 144) <= 2 && qAbs(box.height() - 72) <= 2,
+             qPrintable(QString("%1 x %2").arg(box.width()).arg(box.height())));
+    // It stands at the printable area's corner.
+    QVERIFY(qAbs(box.left() - g.printable.left() / 20) <= 2);
+    QVERIFY(qAbs(box.top() - g.printable.top() / 20) <= 2);
 }
 
 void TestPainterSurface::pdfHoldsThePageText() {
