@@ -117,7 +117,16 @@ void printResults(ReportSurface& s, const KomnarModel& m, const KomnarResults& r
     s.setBold(true);
     s.print({"Расшифровка кодов:"});
     s.setBold(false);
-    for (const char* line : Legend) s.print({line});
+    // With nine or ten surfaces the legend reaches the footer: it ends above the footer's line
+    // rather than print over it.
+    const double size = s.fontSize();
+    s.setFontSize(5);
+    const double footer = s.rangeHeight() - 3 * s.textWidth(QStringLiteral("1"));
+    s.setFontSize(size);
+    for (const char* line : Legend) {
+        if (s.currentY() + s.textHeight() > footer + 1e-9) break;
+        s.print({line});
+    }
 }
 
 }  // namespace

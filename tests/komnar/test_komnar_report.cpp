@@ -231,6 +231,27 @@ private slots:
         QVERIFY(p[t + 12].startsWith("Воздуха"));
         QCOMPARE(indexOf(p, "w - окно"), t + 31);
     }
+
+    void tenSurfacesKeepTheFooterClear() {
+        KomnarModel m = sixSurfaces();
+        for (int i = 1; i <= 4; ++i) {
+            m.WindowCount[i] = 1;
+            m.WindowWidth[i] = 1.2f;
+            m.WindowOffset[i] = 1;
+        }
+        const KomnarOutcome out = calculateKomnar(m);
+        QVERIFY(out.results);
+        const QStringList p = draw(out.model, &*out.results);
+        const int legend = indexOf(p, "Расшифровка кодов:");
+        // Ten rows beside the eight input lines push the window part down by one line.
+        QCOMPARE(p[14], at({{60, "Окно 10"}, {76, "-28"}}));
+        QCOMPARE(legend, 76);
+        QCOMPARE(p[77], QString("a - наружный потолок (бесчердачное покрытие)"));
+        QCOMPARE(p[86], QString("k - пол над неотапливаемым подвалом ниже уровня земли"));
+        QCOMPARE(p[87], QString("Программа расчётов KVR. Версия: 1.0.10  21.12.2026 10:30:05"));
+        QCOMPARE(p[88], QString());
+        QCOMPARE(p[89], QString());
+    }
 };
 
 QTEST_APPLESS_MAIN(TestKomnarReport)
