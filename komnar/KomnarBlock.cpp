@@ -6,7 +6,7 @@
 namespace {
 
 class Writer {
-public:
+  public:
     void f32(float v) {
         quint32 bits;
         std::memcpy(&bits, &v, 4);
@@ -31,7 +31,7 @@ public:
 };
 
 class Reader {
-public:
+  public:
     explicit Reader(QByteArrayView b) : b_(b) {}
     bool ok() const { return ok_; }
     const char* take(qsizetype n) {
@@ -65,7 +65,7 @@ public:
     }
     void fail() { ok_ = false; }
 
-private:
+  private:
     QByteArrayView b_;
     qsizetype pos_ = 0;
     bool ok_ = true;

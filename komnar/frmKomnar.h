@@ -14,7 +14,7 @@ class QWidget;
 
 class frmKomnar : public ModuleForm {
     Q_OBJECT
-public:
+  public:
     explicit frmKomnar(QWidget* parent = nullptr);
     ~frmKomnar() override;
 
@@ -27,7 +27,7 @@ public:
     // The results of the last successful calculation while they belong to the input.
     const KomnarResults* results() const;
 
-private:
+  private:
     enum class Range { None, K, Infiltration, Velocity };
     enum class Follow { None, Indoor, Outdoor };
 
