@@ -1,11 +1,9 @@
 #include "komnar/frmKomnar.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -39,33 +37,9 @@ QStringList entries(const auto& list) {
     return out;
 }
 
-// The typing limit of a box. It does not cut what the program writes into the box, so a
-// value read from a file is shown (and stored back) whole.
-class TypingLimit : public QObject {
-  public:
-    TypingLimit(QLineEdit* box, int limit) : QObject(box), box_(box), limit_(limit) {}
-
-  protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        const qsizetype kept = box_->text().size() - box_->selectedText().size();
-        if (k->matches(QKeySequence::Paste))
-            return kept + QApplication::clipboard()->text().size() > limit_;
-        const QString t = k->text();
-        return !t.isEmpty() && t.at(0).isPrint() && kept >= limit_;
-    }
-
-  private:
-    QLineEdit* box_;
-    int limit_;
-};
-
 QLineEdit* numberBox(QWidget* parent, const QByteArray& name, QRect tw, const QString& accessible,
                      const QString& tip = QString(), QColor color = QColor()) {
     QLineEdit* b = addBox(parent, name.constData(), tw, BoxLength, accessible, tip);
-    b->setMaxLength(32767);
-    b->installEventFilter(new TypingLimit(b, BoxLength));
     if (color.isValid()) {
         QPalette p = b->palette();
         p.setColor(QPalette::Text, color);

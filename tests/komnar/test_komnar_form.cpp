@@ -399,6 +399,12 @@ class TestKomnarForm : public QObject {
         box("Text1")->setFocus();
         test::leave(box("Text1"));
         QCOMPARE(form->model().RoomWidth, 6.123457f);
+        // A long text read can still be shortened by the user.
+        box("Text1")->setFocus();
+        box("Text1")->end(false);
+        QTest::keyClick(box("Text1"), Qt::Key_Backspace);
+        QCOMPARE(box("Text1")->text(), QString("6,12345"));
+        QCOMPARE(form->model().RoomWidth, 6.12345f);
     }
 };
 
