@@ -3,15 +3,20 @@
 #include <bit>
 #include <cstring>
 
-static_assert(std::endian::native == std::endian::little, "the block codec assumes a little-endian host");
+static_assert(std::endian::native == std::endian::little,
+              "the block codec assumes a little-endian host");
 
 namespace {
 
 class Writer {
-public:
-    void bytes(const void* p, std::size_t n) { out_.append(static_cast<const char*>(p), qsizetype(n)); }
+  public:
+    void bytes(const void* p, std::size_t n) {
+        out_.append(static_cast<const char*>(p), qsizetype(n));
+    }
     template <class T>
-    void value(T v) { bytes(&v, sizeof v); }
+    void value(T v) {
+        bytes(&v, sizeof v);
+    }
     template <class T, std::size_t N>
     void values(const std::array<T, N>& a) {
         for (const T& v : a) value(v);
@@ -19,26 +24,28 @@ public:
     void text(const RosnaText& t) { bytes(t.data(), t.size()); }
     QByteArray take() { return std::move(out_); }
 
-private:
+  private:
     QByteArray out_;
 };
 
 class Reader {
-public:
+  public:
     explicit Reader(QByteArrayView in) : in_(in) {}
     void bytes(void* p, std::size_t n) {
         std::memcpy(p, in_.data() + pos_, n);
         pos_ += qsizetype(n);
     }
     template <class T>
-    void value(T& v) { bytes(&v, sizeof v); }
+    void value(T& v) {
+        bytes(&v, sizeof v);
+    }
     template <class T, std::size_t N>
     void values(std::array<T, N>& a) {
         for (T& v : a) value(v);
     }
     void text(RosnaText& t) { bytes(t.data(), t.size()); }
 
-private:
+  private:
     QByteArrayView in_;
     qsizetype pos_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "shell/NumericBox.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QValidator>
 
 namespace kvr {
@@ -13,7 +14,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut && leave_) leave_();
+        // Leaving means moving to another control. The window losing the activation (another
+        // program, or the form being hidden or destroyed) or a context menu opening on the box
+        // is no leaving: the form may be half destroyed then, or the user not done.
+        if (event->type() == QEvent::FocusOut && leave_) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) leave_();
+        }
         return QObject::eventFilter(watched, event);
     }
 
