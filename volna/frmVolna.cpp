@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
-#include <QValidator>
 
 #include "report/NumberText.h"
 #include "shell/FixedText.h"
@@ -108,25 +107,10 @@ constexpr RegimeRow kRegimeRows[] = {
 
 constexpr int RegimeFrameHeight = 1740;
 
-// A maximum length that limits typing only: a value the program writes into a box is shown
-// whole, as it is stored back whole.
-class TypingLimit : public QValidator {
-  public:
-    TypingLimit(int n, QObject* parent) : QValidator(parent), n_(n) {}
-    State validate(QString& input, int&) const override {
-        return input.size() <= n_ ? Acceptable : Invalid;
-    }
-
-  private:
-    int n_;
-};
-
+// The numeric rule turns a maximum length into a limit of typing only.
 QLineEdit* box(QWidget* parent, const char* name, QRect tw, int maxLength,
                const QString& accessible, const QString& tip) {
-    QLineEdit* b = addBox(parent, name, tw, 32767, accessible, tip);
-    if (maxLength > 0) b->setValidator(new TypingLimit(maxLength, b));
-    b->setProperty("kvrMaxLength", maxLength);
-    return b;
+    return addBox(parent, name, tw, maxLength > 0 ? maxLength : 32767, accessible, tip);
 }
 
 // A list the user sees but cannot change (the regime list).
