@@ -148,7 +148,8 @@ void frmKomnar::buildControls() {
     text4_ =
         numberBox(this, "Text4", twips(2040, 1320, 495, 285), QStringLiteral("Глубина помещения"),
                   QStringLiteral("Глубина помещения, 1...100м"));
-    centred(this, "Label8", QStringLiteral("tн. оС"), twips(360, 2760, 735, 255), Blue);
+    QLabel* label8 =
+        centred(this, "Label8", QStringLiteral("tн. оС"), twips(360, 2760, 735, 255), Blue);
     text22_ = numberBox(this, "Text22", twips(1320, 2760, 495, 285), QStringLiteral("tн. оС"),
                         QStringLiteral("температура наружного воздуха"), Blue);
     for (int k = 0; k < 4; ++k)
@@ -194,6 +195,9 @@ void frmKomnar::buildControls() {
     // The enclosure grid.
     QGroupBox* grid = addFrame(this, "Frame3", QStringLiteral("Параметры ограждений"),
                                twips(120, 3000, 8775, 3735));
+    // The outdoor temperature stands over the frame's top edge; above it, not cut by it.
+    label8->raise();
+    text22_->raise();
     centred(grid, "Label14", QStringLiteral("Число окон"), twips(3360, 360, 615, 450));
     centred(grid, "Label15", QStringLiteral("Ширина окна, м"), twips(4080, 360, 735, 450));
     centred(grid, "Label16", QStringLiteral("Расстояние от левого угла до окна, м"),

@@ -1,0 +1,1 @@
+kvr_test(test_layout e2e/test_layout.cpp LIBS kvr_test_support)
