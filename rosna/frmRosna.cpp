@@ -263,6 +263,9 @@ frmRosna::frmRosna(QWidget* parent)
     connect(calc, &QPushButton::clicked, this, [this] { calculate(); });
     connect(results5_, &QPushButton::clicked, this, [] { Forms::showResults(Forms::Rosna); });
     connect(b[4], &QPushButton::clicked, this, [this] { accept(); });
+    // The tables above are in the order ShowInputs writes the boxes, not the order a student
+    // fills them in.
+    orderTabsByPosition(this);
 
     // Start-up: layer 1 shown, the model's values in the boxes.
     city_->setText(QStringLiteral("Москва"));

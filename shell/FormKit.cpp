@@ -1,10 +1,12 @@
 #include "shell/FormKit.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace kvr {
 
@@ -84,6 +86,46 @@ QComboBox* addList(QWidget* parent, const char* name, QRect tw, const QString& a
     c->setAccessibleName(accessibleName.isEmpty() ? tooltip : accessibleName);
     if (!tooltip.isEmpty()) c->setToolTip(tooltip);
     return c;
+}
+
+namespace {
+
+bool isTabStop(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractButton*>(w);
+}
+
+void collectInReadingOrder(QWidget* container, QList<QWidget*>& chain) {
+    QList<QWidget*> kids;
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow()) kids.push_back(w);
+    }
+    std::stable_sort(kids.begin(), kids.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    // Controls whose tops lie within a few pixels of a row's first one share its row.
+    constexpr int RowSlack = 8;
+    for (qsizetype first = 0; first < kids.size();) {
+        qsizetype end = first + 1;
+        while (end < kids.size() && kids[end]->y() - kids[first]->y() <= RowSlack) ++end;
+        std::stable_sort(kids.begin() + first, kids.begin() + end,
+                         [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+        first = end;
+    }
+    for (QWidget* w : kids) {
+        if (isTabStop(w))
+            chain.push_back(w);
+        else
+            collectInReadingOrder(w, chain);
+    }
+}
+
+}  // namespace
+
+void orderTabsByPosition(QWidget* form) {
+    QList<QWidget*> chain;
+    collectInReadingOrder(form, chain);
+    for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 QByteArray arrayName(const char* name, int index) {

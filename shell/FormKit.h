@@ -32,6 +32,10 @@ QPushButton* addButton(QWidget* parent, const char* name, const QString& caption
 QComboBox* addList(QWidget* parent, const char* name, QRect tw, const QString& accessibleName,
                    const QString& tooltip = QString());
 
+// Sets the Tab key's order of a built form to reading order: container by container, row by
+// row from the top, left to right in a row; the order of creation follows the tables instead.
+void orderTabsByPosition(QWidget* form);
+
 // The name of element i of a control array: "Text12_3".
 QByteArray arrayName(const char* name, int index);
 

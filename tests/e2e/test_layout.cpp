@@ -1,5 +1,5 @@
 // Every window of the program as the student sees it: no control hidden under a frame drawn
-// over it.
+// over it, and the Tab key walking the boxes in reading order.
 #include <QGroupBox>
 #include <QtTest>
 
@@ -37,6 +37,14 @@ QStringList coveredByFrames(QWidget* parent) {
     return covered;
 }
 
+// The control that the Tab key moves to from `from`.
+QWidget* nextTabStop(QWidget* from) {
+    QWidget* w = from->nextInFocusChain();
+    while (w != from && (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()))
+        w = w->nextInFocusChain();
+    return w;
+}
+
 }  // namespace
 
 class TestLayout : public QObject {
@@ -66,6 +74,36 @@ class TestLayout : public QObject {
         const QStringList covered = coveredByFrames(window);
         if (qobject_cast<frmMaine*>(window)) delete window;
         QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral(", "))));
+    }
+    void tabFollowsReadingOrder_data() {
+        QTest::addColumn<int>("module");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Rosna: January to February") << int(Forms::Rosna) << "Text12_1"
+                                                    << "Text12_2";
+        QTest::newRow("Rosna: December to the first vapour pressure")
+            << int(Forms::Rosna) << "Text12_12"
+            << "Text14_1";
+        QTest::newRow("Rosna: material to thickness") << int(Forms::Rosna) << "Text6"
+                                                      << "Text7";
+        QTest::newRow("Rosna: thickness to conductivity") << int(Forms::Rosna) << "Text7"
+                                                          << "Text5";
+        QTest::newRow("Volna: layer name to thickness") << int(Forms::Volna) << "Text1"
+                                                        << "Text3";
+        QTest::newRow("Volna: points to end time") << int(Forms::Volna) << "Text26"
+                                                   << "Text28";
+    }
+    void tabFollowsReadingOrder() {
+        QFETCH(int, module);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QWidget* form = Forms::module(module);
+        QVERIFY(form);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        auto* start = form->findChild<QWidget*>(from);
+        QVERIFY(start);
+        QCOMPARE(nextTabStop(start)->objectName(), to);
     }
 };
 
