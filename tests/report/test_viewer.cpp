@@ -1,6 +1,9 @@
 // The results viewer, headless, with small fake module forms registered for the test.
 #include <QtTest>
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QClipboard>
 #include <QComboBox>
 #include <QPushButton>
@@ -10,6 +13,9 @@
 #include "report/Footer.h"
 #include "report/PainterSurface.h"
 #include "report/frmRes.h"
+#include "rosna/RosnaBlock.h"
+#include "rosna/RosnaJson.h"
+#include "rosna/frmRosna.h"
 #include "shell/AppSetup.h"
 #include "shell/Forms.h"
 #include "shell/Module1.h"
@@ -95,6 +101,9 @@ private slots:
     void pdfFileFailureIsReported();
     void printerWithoutDriverWarnsAndStillShowsA4();
     void openerChoosesTheModuleOrKeepsTheLast();
+    void rosnaCalculateOnInvalidInputShowsRosnasMessage_data();
+    void rosnaCalculateOnInvalidInputShowsRosnasMessage();
+    void rosnaCalculateThenPrintShowsTheResults();
 
 private:
     frmRes& viewer() { return frmRes::instance(); }
@@ -341,6 +350,73 @@ void TestViewer::openerChoosesTheModuleOrKeepsTheLast() {
     closeSoon();
     Forms::showResults(Forms::Rosna);
     QCOMPARE(seen, 0);
+}
+
+namespace {
+QString printedPdfText(frmRes& v) {
+    QTemporaryDir dir;
+    test::FileAnswers files({dir.filePath("rosna.pdf")});
+    QTest::mouseClick(v.Command1(), Qt::LeftButton);
+    return pdfText(dir.filePath("rosna.pdf"));
+}
+}  // namespace
+
+void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage_data() {
+    QTest::addColumn<QString>("typedR");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("start-up r of 0")
+        << QString() << "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен.";
+    QTest::newRow("one layer") << "0,87" << "Число слоёв меньше 2. Расчёт остановлен!";
+}
+
+void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage() {
+    QFETCH(QString, typedR);
+    QFETCH(QString, message);
+    Forms::setModuleFactory(Forms::Rosna, [] { return new frmRosna; });
+    test::MessageLog log;
+    frmRes& v = viewer();
+    if (!typedR.isEmpty()) {
+        auto* r = Forms::module(Forms::Rosna)->findChild<QLineEdit*>("Text10");
+        QVERIFY(r);
+        test::typeInto(r, typedR);
+        test::leave(r);
+    }
+    v.VScroll1()->setValue(3);
+    QTest::mouseClick(v.Command3(), Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{message});
+    QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Warning);
+    QCOMPARE(Module1::ResultsValid[Module1::RosnaFlag], 0);
+    QCOMPARE(v.VScroll1()->value(), 0);
+    log.clear();
+    const QString text = printedPdfText(v);
+    QVERIFY2(text.contains("Результаты расчёта"), qPrintable(text));
+    QVERIFY(text.contains("Расчёты не были проведены!"));
+    QVERIFY(log.calls().empty());
+}
+
+void TestViewer::rosnaCalculateThenPrintShowsTheResults() {
+    // The whole road: the input of a fixture, "Расчёт" in the viewer, the page on paper.
+    QFile f(QStringLiteral(KVR_FIXTURES "/rosna_report.json"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QString error;
+    const auto model = rosnaModelFromJson(QJsonDocument::fromJson(f.readAll()).object()["rosna"].toObject(), &error);
+    QVERIFY2(model, qPrintable(error));
+    Forms::setModuleFactory(Forms::Rosna, [] { return new frmRosna; });
+    test::MessageLog log;
+    frmRes& v = viewer();
+    Forms::module(Forms::Rosna)->openBlock(saveRosnaBlock(*model));
+    QTest::mouseClick(v.Command3(), Qt::LeftButton);
+    QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
+    QCOMPARE(Module1::ResultsValid[Module1::RosnaFlag], 1);
+    const QString text = printedPdfText(v);
+    QVERIFY2(text.contains("Расчёт влажностного режима ограждения"), qPrintable(text));
+    QVERIFY(text.contains("Иванова Мария Петровна"));
+    QVERIFY(text.contains("Упpyгocть вoдянoгo пapa внyтpeннeгo вoздyxa, Пa"));
+    QVERIFY(!text.contains("Расчёты не были проведены!"));
+    // The last results line and the footer both made it onto the sheet.
+    QVERIFY(text.contains(QRegularExpression("Rп2,тp =\\d+,\\d\\d")));
+    QVERIFY(text.contains(QRegularExpression("Программа расчётов KVR\\. Версия: 1\\.0\\.10\\s+21\\.12\\.2026 11:05:09")));
+    QVERIFY(log.calls().empty());
 }
 
 QTEST_MAIN(TestViewer)
