@@ -101,6 +101,7 @@ private slots:
     void pdfFileFailureIsReported();
     void printerWithoutDriverWarnsAndStillShowsA4();
     void openerChoosesTheModuleOrKeepsTheLast();
+    void keysAndWheelScroll();
     void rosnaCalculateOnInvalidInputShowsRosnasMessage_data();
     void rosnaCalculateOnInvalidInputShowsRosnasMessage();
     void rosnaCalculateThenPrintShowsTheResults();
@@ -342,14 +343,39 @@ void TestViewer::openerChoosesTheModuleOrKeepsTheLast() {
     Forms::showResults(Forms::Volna);
     QCOMPARE(seen, 1);
     QVERIFY(visible);
-    QVERIFY(drawingsAtShow >= 1);  // showing redraws
     QVERIFY(!viewer().isVisible());
+    // Opened again as last chosen: the showing alone redraws the page.
+    const int before = fake(Forms::Volna)->drawings;
     closeSoon();
     Forms::showResults(-1);
     QCOMPARE(seen, 1);
+    QVERIFY(drawingsAtShow > before);
     closeSoon();
     Forms::showResults(Forms::Rosna);
     QCOMPARE(seen, 0);
+}
+
+void TestViewer::keysAndWheelScroll() {
+    frmRes& v = viewer();
+    v.show();
+    const int max = v.VScroll1()->maximum();
+    QVERIFY(max > 2);
+    QTest::keyClick(v.Command3(), Qt::Key_End);
+    QCOMPARE(v.VScroll1()->value(), max);
+    QTest::keyClick(v.Command3(), Qt::Key_Home);
+    QCOMPARE(v.VScroll1()->value(), 0);
+    QTest::keyClick(v.Command3(), Qt::Key_PageDown);
+    QVERIFY(v.VScroll1()->value() > 0);
+    QWidget* view = v.findChild<QWidget*>("PageView");
+    QWheelEvent down(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const int at = v.VScroll1()->value();
+    QApplication::sendEvent(view, &down);
+    QCOMPARE(v.VScroll1()->value(), std::min(max, at + 3));
+    // A module that is not built shows a blank sheet with nothing to scroll.
+    test::choose(v.Combo1(), 2);
+    QCOMPARE(v.VScroll1()->maximum(), 0);
+    v.hide();
 }
 
 namespace {
