@@ -1,6 +1,5 @@
 #include "cli/Cli.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -17,30 +16,19 @@
 #include "komnar/KomnarCalc.h"
 #include "komnar/KomnarJson.h"
 #include "komnar/KomnarRefresh.h"
+#include "komnar/KomnarReport.h"
 #include "report/NumberText.h"
 #include "report/PageRender.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaRefresh.h"
+#include "rosna/RosnaReport.h"
 #include "shell/AppInfo.h"
 #include "shell/ProjectFile.h"
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaJson.h"
 #include "volna/VolnaRefresh.h"
-
-// Reports of the modules whose report has been built in.
-#if __has_include("rosna/RosnaReport.h")
-#include "rosna/RosnaReport.h"
-#define KVR_ROSNA_REPORT 1
-#endif
-#if __has_include("volna/VolnaReport.h")
 #include "volna/VolnaReport.h"
-#define KVR_VOLNA_REPORT 1
-#endif
-#if __has_include("komnar/KomnarReport.h")
-#include "komnar/KomnarReport.h"
-#define KVR_KOMNAR_REPORT 1
-#endif
 
 namespace kvr {
 
@@ -137,20 +125,13 @@ std::optional<Project> loadProject(const QString& path, int* status) {
     }
     QString error;
     std::optional<Project> p = readProject(*bytes, &error);
-    if (!p) *status = failure(error);
+    if (!p) *status = failure(path + QStringLiteral(": ") + error);
     return p;
-}
-
-QString trimmedBlanks(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' ')) ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' ')) --e;
-    return s.mid(b, e - b);
 }
 
 // The student's data as the main window holds it after opening the project.
 StudentData studentOf(const Project& p) {
-    auto f = [&](int i) { return trimmedBlanks(studentString(p.student[std::size_t(i)])); };
+    auto f = [&](int i) { return studentField(p.student[std::size_t(i)]); };
     return StudentData{f(0), f(1), f(2), f(3)};
 }
 
@@ -221,40 +202,33 @@ int runCalc(const QStringList& list) {
 
 // The drawing of module m's report of the project as the results viewer shows it after
 // opening the project and, unless `calc` is false, pressing "Расчёт". `note` receives the
-// refusal message of the calculation. An empty drawing for a module without a report.
+// refusal message of the calculation.
 PageDrawing reportDrawing(const Project& p, int module, bool calc, const QLocale& locale,
                           QString* note) {
     const StudentData student = studentOf(p);
-    auto drawing = [&](const auto& model, auto calculate, auto report) -> PageDrawing {
-        using Results = std::remove_cvref_t<decltype(*calculate(model).results)>;
+    auto drawing = [&](const auto& opened, auto calculate, auto report) -> PageDrawing {
+        using Results = std::remove_cvref_t<decltype(*calculate(opened).results)>;
         std::shared_ptr<Results> results;
+        auto model = opened;
         if (calc) {
-            auto outcome = calculate(model);
+            auto outcome = calculate(opened);
             if (outcome.results) results = std::make_shared<Results>(*outcome.results);
             else *note = QString::fromStdString(outcome.message);
+            // A module whose run changes its input (Komnar's window rows) reports that input.
+            if constexpr (requires { outcome.model; }) model = outcome.model;
         }
         return [student, model, results, report](ReportSurface& s) {
             report(s, student, model, results.get());
         };
     };
     switch (module) {
-#ifdef KVR_ROSNA_REPORT
         case 0: return drawing(refreshRosna(p.rosna, locale), calculateRosna, ResRosna);
-#endif
-#ifdef KVR_VOLNA_REPORT
         case 1:
             return drawing(refreshVolna(p.volna, locale), calculateVolna,
                            [](ReportSurface& s, const StudentData& st, const VolnaModel& m,
                               const VolnaResults* r) { ResVolna(s, st, m, r); });
-#endif
-#ifdef KVR_KOMNAR_REPORT
-        case 2: return drawing(refreshKomnar(p.komnar, locale), calculateKomnar, ResKomnar);
-#endif
-        default: break;
+        default: return drawing(refreshKomnar(p.komnar, locale), calculateKomnar, ResKomnar);
     }
-    (void)drawing;
-    (void)locale;
-    return {};
 }
 
 int runReport(const QStringList& list, int argc, char** argv) {
@@ -294,13 +268,17 @@ int runReport(const QStringList& list, int argc, char** argv) {
     const auto p = loadProject(in, &status);
     if (!p) return status;
 
-    // Fonts and pictures need the GUI layer, never a display.
+    // Fonts and pictures need the GUI layer, never a display; the platform's chatter (a
+    // missing runtime folder and the like) would bury the one line a script reads.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "kvr: %s\n", text.toLocal8Bit().constData());
+    });
     QGuiApplication app(argc, argv);
 
     QString note;
     const PageDrawing draw = reportDrawing(*p, module, !a.noCalc, locale, &note);
-    if (!draw) return failure(QStringLiteral("отчёт модуля %1 ещё не готов").arg(a.module));
     QString why;
     if (suffix == QLatin1String("txt")) {
         if (!saveFileAtomically(a.output, textPage(draw, locale).toUtf8(), &why))

@@ -89,7 +89,10 @@ void printResults(ReportSurface& s, const KomnarModel& m, const KomnarResults& r
     s.print({Tab{10}, "Вт/(м2*К)", Tab{37}, "м2"});
     for (int i = 1; i <= n; ++i) {
         s.newLine();
-        s.print({surfaceName(i), Tab{14}, m.KValue[i], Tab{21}, r.PosFactor[i], Tab{27}, r.Emissivity[i],
+        // Every window surface has the window row's K (the run copies it; a caller may pass
+        // the input as it stood before the run).
+        const float k = i > 7 ? m.KValue[7] : m.KValue[i];
+        s.print({surfaceName(i), Tab{14}, k, Tab{21}, r.PosFactor[i], Tab{27}, r.Emissivity[i],
                  Tab{37}, s.fmt(r.SurfArea[i], "0.00"), Tab{51}, QString(QLatin1Char(r.SurfCode[i])), semi});
         for (int sys = 1; sys <= 5; ++sys) s.print({Tab{14 * sys + 50}, s.fmt(r.SurfTemp[i][sys], "0.00"), semi});
     }
@@ -145,7 +148,7 @@ void ResKomnar(ReportSurface& s, const StudentData& student, const KomnarModel& 
     s.print({"Длина основной стены, м", Tab{45}, m.RoomWidth});
     s.print({"Глубина помещения, м", Tab{45}, m.RoomDepth});
     s.print({"Высота помещения, м", Tab{45}, m.RoomHeight});
-    s.print({"Число ограждений в помещении, шт.", Tab{45}, integer(m.SurfCount)});
+    s.print({"Число ограждений в помещении, шт.", Tab{45}, integer(results ? results->SurfCount : m.SurfCount)});
     s.print();
     const double y1 = s.currentY();
 
@@ -154,8 +157,9 @@ void ResKomnar(ReportSurface& s, const StudentData& student, const KomnarModel& 
     s.print();
     s.print({Tab{50}, "\x54" "емпература за ограждением, оС:"});
     s.setBold(false);
-    for (int i = 1; i <= m.SurfCount && i <= 11; ++i)
-        s.print({Tab{61}, surfaceName(i), Tab{77}, m.TempBehind[i]});
+    const int n = results ? results->SurfCount : m.SurfCount;
+    for (int i = 1; i <= n && i <= 10; ++i)
+        s.print({Tab{61}, surfaceName(i), Tab{77}, results && i > 7 ? m.TempBehind[7] : m.TempBehind[i]});
     if (s.currentY() < y1) s.setCurrentY(y1);
     s.print();
 

@@ -16,12 +16,12 @@ namespace kvr {
 
 namespace {
 
-// A4 in twips (210 x 297 mm) and the PDF page's unprintable margins, those of an ordinary
-// office printer: a quarter inch, half an inch on the binding side. The reports fill nearly
-// the whole sheet (Rosna with six layers reaches 15.9 thousand twips down and 10.4 across)
-// and the footer stands at the printable area's bottom, so wider margins would cut them.
+// A4 in twips (210 x 297 mm) and the PDF page's margins, close to what a laser printer
+// cannot reach: 10 mm on the left, 6 mm on the right, 4.2 mm at the top and bottom. The
+// reports were laid out for such a page: the longest Rosna lines and the widest report
+// (125 columns at 8 points) fit its width, a room of eight surfaces ends above the footer.
 constexpr double A4Width = 11906, A4Height = 16838;
-constexpr double LeftMargin = 720, TopMargin = 360, RightMargin = 360, BottomMargin = 360;
+constexpr double LeftMargin = 567, TopMargin = 240, RightMargin = 340, BottomMargin = 240;
 constexpr int PdfResolution = 1200;
 
 QString writeFailure(const QString& path, const QString& reason) {

@@ -125,7 +125,9 @@ void PainterSurface::stateChanged() {
     font_ = reportFont(fontSize(), bold());
     const QFontMetricsF m(font_);
     ascent_ = m.ascent();
-    lineSpacing_ = m.lineSpacing();
+    // A line is the font's height without the external leading, as text height is measured
+    // on the page; the leading would push the longest reports into the footer.
+    lineSpacing_ = m.height();
     column_ = averageCharWidthTwips(fontSize(), bold()) / unitX_;
 }
 
@@ -168,11 +170,12 @@ void PainterSurface::drawPicture(const QPicture& picture, double x, double y, do
     painter_.translate(toPainterX(x), toPainterY(y));
     painter_.scale(w * unitX_ / box.width(), h * unitY_ / box.height());
     painter_.translate(-box.topLeft());
-    // Replay enlarges a picture by the device's resolution over the screen's it was recorded
-    // for; the box above already fits it to the target, so undo that.
-    const QPaintDevice* device = painter_.device();
-    painter_.scale(double(picture.logicalDpiX()) / device->logicalDpiX(),
-                   double(picture.logicalDpiY()) / device->logicalDpiY());
+    // QPainter replays a picture at its recorded resolution, scaling it by the device's
+    // resolution over the picture's; the box above already fixes the size, so undo that.
+    if (const QPaintDevice* device = painter_.device();
+        device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
+        painter_.scale(double(picture.logicalDpiX()) / device->logicalDpiX(),
+                       double(picture.logicalDpiY()) / device->logicalDpiY());
     painter_.drawPicture(QPointF(0, 0), picture);
     painter_.restore();
 }

@@ -62,7 +62,7 @@ constexpr LabelRow kLabels[] = {
     {"Label6", "Относ. влажн. ТП, %", InFrame1, 120, 1350, 0, 0},
     {"Label17", "Плотность, кг/м3", InFrame3, 120, 270, 0, 0},
     {"Label16", "Предельно-допустимое отношение dw в утеплителе, %", InFrame3, 120, 600, 1935, 615},
-    {"Label15", "Коэфф. теплотехническ. однородности r", OnForm, 6600, 2880, 1860, 435},
+    {"Label15", "Коэфф. теплотехническ. однородности r", OnForm, 6600, 2880, 1860, 570},
     {"Label12", "Район строительства", OnForm, 4560, 3510, 0, 0},
 };
 
@@ -249,6 +249,12 @@ frmRosna::frmRosna(QWidget* parent)
     model_.LayerCount = 1;
     ShowInputs();
     InvalidateResults();
+}
+
+frmRosna::~frmRosna() {
+    // Hiding moves the focus out of a box, which runs its leave rule: that must happen while
+    // the form is still whole.
+    hide();
 }
 
 int frmRosna::shownLayer() const { return layers_ ? layers_->currentIndex() + 1 : 0; }

@@ -17,6 +17,7 @@ class frmRosna : public ModuleForm {
     Q_OBJECT
 public:
     explicit frmRosna(QWidget* parent = nullptr);
+    ~frmRosna() override;
 
     void calculate() override;
     void drawReport(ReportSurface& surface) override;

@@ -35,13 +35,6 @@ const QString& extension() {
     return e;
 }
 
-QString blanksTrimmed(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' ')) ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' ')) --e;
-    return s.mid(b, e - b);
-}
-
 QByteArray blockToSave(int module) {
     if (ModuleForm* f = Forms::module(module)) return f->saveBlock();
     switch (module) {
@@ -71,7 +64,7 @@ bool loadProject(frmMaine& window, const QString& path) {
     const QDateTime saved = dateFromDays(project->saved);
     window.setStatusText(saved.isValid() ? generalDateText(saved) : QString());
     for (int i = 0; i < 4; ++i)
-        window.Text1(i)->setText(blanksTrimmed(studentString(project->student[std::size_t(i)])));
+        window.Text1(i)->setText(studentField(project->student[std::size_t(i)]));
 
     for (int m = Forms::Rosna; m <= Forms::Komnar; ++m) {
         if (ModuleForm* f = Forms::module(m)) {

@@ -17,6 +17,12 @@ QGroupBox* addFrame(QWidget* parent, const char* name, const QString& caption, Q
     f->setObjectName(QString::fromLatin1(name));
     f->setAccessibleName(caption);
     f->setGeometry(tw);
+    // The caption stands on the frame's line, as the twip layouts expect: their first row at
+    // 240 twips would otherwise touch a line drawn below the caption.
+    f->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;"
+        " padding: 0 2px; background-color: palette(window); }"));
     return f;
 }
 

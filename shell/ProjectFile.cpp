@@ -121,6 +121,14 @@ FixedText25 studentText(const QString& text) {
 
 QString studentString(const FixedText25& text) { return fromFixedText(viewOf(text)); }
 
+QString studentField(const FixedText25& text) {
+    const QString s = studentString(text);
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == QLatin1Char(' ')) ++b;
+    while (e > b && s.at(e - 1) == QLatin1Char(' ')) --e;
+    return s.mid(b, e - b);
+}
+
 QDateTime dateFromDays(double days) {
     if (!std::isfinite(days) || days < kFirstDay || days > kLastDay) return {};
     // The whole part counts days from the epoch, the fraction is the time of day also before
@@ -143,8 +151,9 @@ double daysFromDate(const QDateTime& moment) {
 }
 
 std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit) {
+    // Only a regular file: a pipe or a device named *.kvr would block or never end.
     QFile f(path);
-    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
     QByteArray bytes = f.read(limit);
     if (f.error() != QFileDevice::NoError) return std::nullopt;
     return bytes;

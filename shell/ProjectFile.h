@@ -75,14 +75,16 @@ QByteArrayView blockOf(QByteArrayView file, int module);
 // Fixed texts of the student: the box text cut or padded to 25 bytes, and back as stored.
 FixedText25 studentText(const QString& text);
 QString studentString(const FixedText25& text);
+// The field as opening puts it into its box: blanks (only they) trimmed from both ends.
+QString studentField(const FixedText25& text);
 
 // Days since 30.12.1899 (as the saved date) to local time and back. An invalid moment for a
 // date that is not finite or lies outside any calendar.
 QDateTime dateFromDays(double days);
 double daysFromDate(const QDateTime& moment);
 
-// Reads at most `limit` bytes of the file; nullopt when it cannot be opened or read (the file
-// is only read, so a read-only file opens).
+// Reads at most `limit` bytes of a regular file; nullopt when it is none or cannot be opened or
+// read (the file is only read, so a read-only file opens).
 std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit = 1 << 20);
 // Writes all bytes; false on any failure of the device.
 bool writeAll(QIODevice& device, QByteArrayView bytes);

@@ -30,18 +30,18 @@ public:
 
     void setPointSize(double points) {
         font_.setPixelSize(pixelSize(points));
-        p_.setFont(font_);
+        fontChanged();
     }
     void setBold(bool on) {
         font_.setBold(on);
-        p_.setFont(font_);
+        fontChanged();
     }
     void setPen(int width, Qt::PenStyle style) {
         width_ = width;
         style_ = style;
     }
-    double textWidth(const QString& t) const { return QFontMetricsF(font_).horizontalAdvance(t) / sx_; }
-    double textHeight() const { return QFontMetricsF(font_).height() / sy_; }
+    double textWidth(const QString& t) const { return metrics_.horizontalAdvance(t) / sx_; }
+    double textHeight() const { return metrics_.height() / sy_; }
 
     void line(double x1, double y1, double x2, double y2, const QColor& c) {
         QPen pen(c, width_, style_);
@@ -52,9 +52,8 @@ public:
         y = y2;
     }
     void print(const QString& t, bool lineEnd) {
-        const QFontMetricsF m(font_);
         p_.setPen(Black);
-        p_.drawText(QPointF(px(x), py(y) + m.ascent()), t);
+        p_.drawText(QPointF(px(x), py(y) + metrics_.ascent()), t);
         if (lineEnd) {
             x = s_.left;
             y += textHeight();
@@ -64,12 +63,17 @@ public:
     }
 
 private:
+    void fontChanged() {
+        p_.setFont(font_);
+        metrics_ = QFontMetricsF(font_);
+    }
     double px(double ux) const { return (ux - s_.left) * sx_; }
     double py(double uy) const { return (uy - s_.top) * sy_; }
 
     QPainter& p_;
     VolnaGraphScale s_;
     QFont font_;
+    QFontMetricsF metrics_{font_};
     double sx_ = 1, sy_ = 1;
     int width_ = 1;
     Qt::PenStyle style_ = Qt::SolidLine;

@@ -132,15 +132,16 @@ void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
         s.setFontSize(9);
         printRegime(s, m, 1);
         printRegime(s, m, 2);
-        if (graph) {
-            pasteGraph(s, *graph);
+        // The text surface shows any picture as one line and counts this length in lines of
+        // 240 twips.
+        const bool text = dynamic_cast<const TextSurface*>(&s) != nullptr;
+        if (graph || text) {
+            pasteGraph(s, graph ? *graph : QPicture());
         } else {
             const QFont face(PainterSurface::typeface(), 8);
             pasteGraph(s, drawVolnaGraph(m, *results, face, 8, s.locale()));
         }
-        // The text surface counts this length in lines of 240 twips.
-        const double advance = dynamic_cast<const TextSurface*>(&s) ? volnaGraphAdvance() / 240
-                                                                      : volnaGraphAdvance();
+        const double advance = text ? volnaGraphAdvance() / 240 : volnaGraphAdvance();
         s.setCurrentY(advance + Y3);
     } else {
         s.print({u(kvr::NotCalculatedText)});

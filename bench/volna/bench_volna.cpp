@@ -1,5 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
+#include <QPainter>
+
+#include "report/PageRender.h"
+#include "report/TextSurface.h"
+#include "volna/VolnaGraph.h"
+#include "volna/VolnaReport.h"
+
 #include "volna/VolnaCalc.h"
 
 namespace {
@@ -34,6 +42,48 @@ void BM_VolnaCalculation(benchmark::State& state) {
 }
 BENCHMARK(BM_VolnaCalculation);
 
+void BM_VolnaGraph(benchmark::State& state) {
+    const VolnaModel m = largestWall();
+    const VolnaOutcome o = calculateVolna(m);
+    const QFont face(QStringLiteral("Liberation Sans"), 8);
+    for (auto _ : state) {
+        QPicture p = drawVolnaGraph(m, *o.results, face, 5, QLocale::c());
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(BM_VolnaGraph);
+
+void BM_VolnaPageText(benchmark::State& state) {
+    const VolnaModel m = largestWall();
+    const VolnaOutcome o = calculateVolna(m);
+    for (auto _ : state) {
+        TextSurface s;
+        ResVolna(s, StudentData{}, m, &*o.results);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_VolnaPageText);
+
+// The viewer's page image at screen resolution, graph included.
+void BM_VolnaPageImage(benchmark::State& state) {
+    const VolnaModel m = largestWall();
+    const VolnaOutcome o = calculateVolna(m);
+    const QPicture graph = drawVolnaGraph(m, *o.results, QFont(QStringLiteral("Liberation Sans"), 8), 5, QLocale::c());
+    for (auto _ : state) {
+        auto page = kvr::renderPageImage([&](ReportSurface& s) { ResVolna(s, StudentData{}, m, &*o.results, &graph); },
+                                         kvr::pdfPageGeometry(), 96);
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK(BM_VolnaPageImage)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

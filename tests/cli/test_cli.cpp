@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <cmath>
 
@@ -336,6 +337,63 @@ private slots:
         QCOMPARE(lines.size(), 91);  // 90 lines, each ended
         QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Расчёты не были проведены!")));
         QVERIFY(lines[87].startsWith(QStringLiteral("Программа расчётов KVR. Версия: 1.0.10")));
+    }
+
+    void reportFollowsTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("ru_RU") << "ru_RU" << "1166,89";
+        QTest::newRow("en_US") << "en_US" << "1166.89";
+    }
+    void reportFollowsTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, number);
+        const QString kvrFile = dir_->filePath(QStringLiteral("two.kvr"));
+        const QString out = dir_->filePath(QStringLiteral("r.txt"));
+        QCOMPARE(runKvr({QStringLiteral("build"), fixture("rosna-two-layers.json"), QStringLiteral("-o"), kvrFile}).status, 0);
+        const Run r = runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna"),
+                              QStringLiteral("-o"), out, QStringLiteral("--locale"), locale});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+        const QString page = QString::fromUtf8(readAll(out));
+        // eв1 of the calculation, as the report prints it.
+        QVERIFY2(page.contains(number), qPrintable(page));
+        QVERIFY(!page.contains(QStringLiteral("Расчёты не были проведены!")));
+    }
+
+    void reportOfARefusedCalculation() {
+        const QString kvrFile = dir_->filePath(QStringLiteral("start.kvr"));
+        kvr::Project startUp;
+        startUp.header = kvr::currentHeader();
+        writeFile(kvrFile, kvr::writeProject(startUp));
+        const QString out = dir_->filePath(QStringLiteral("r.txt"));
+        const Run r = runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna"),
+                              QStringLiteral("-o"), out});
+        QCOMPARE(r.status, 0);
+        QVERIFY(oneErrorLine(r));
+        QVERIFY(QString::fromUtf8(r.err).contains(QStringLiteral("Расчёт остановлен.")));
+        QVERIFY(QString::fromUtf8(readAll(out)).contains(QStringLiteral("Расчёты не были проведены!")));
+    }
+
+    void reportAsPdfAndPng() {
+        const QString k = fixture("project-known.kvr");
+        for (const char* m : {"rosna", "volna", "komnar"}) {
+            const QString pdf = dir_->filePath(QStringLiteral("%1.pdf").arg(QLatin1String(m)));
+            const QString png = dir_->filePath(QStringLiteral("%1.png").arg(QLatin1String(m)));
+            Run r = runKvr({QStringLiteral("report"), k, QStringLiteral("--module"), QLatin1String(m), QStringLiteral("-o"), pdf});
+            QCOMPARE(r.status, 0);
+            const QByteArray doc = readAll(pdf);
+            QVERIFY(doc.startsWith("%PDF-"));
+            QVERIFY(doc.trimmed().endsWith("%%EOF"));
+            r = runKvr({QStringLiteral("report"), k, QStringLiteral("--module"), QLatin1String(m), QStringLiteral("-o"), png,
+                        QStringLiteral("--dpi"), QStringLiteral("100")});
+            QCOMPARE(r.status, 0);
+            // The whole A4 sheet, 210 × 297 mm, at 100 dots an inch.
+            const QByteArray image = readAll(png);
+            QVERIFY(image.startsWith("\x89PNG"));
+            QCOMPARE(qFromBigEndian<quint32>(image.constData() + 16), quint32(827));
+            QCOMPARE(qFromBigEndian<quint32>(image.constData() + 20), quint32(1169));
+        }
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "cli/ProjectJson.h"
 #include "shell/FixedText.h"
@@ -355,6 +356,10 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(!readFileBytes(dir.path()));
         QVERIFY(!readFileBytes(dir.filePath(QStringLiteral("none.kvr"))));
+        // A pipe would block the reader for good.
+        const QString fifo = dir.filePath(QStringLiteral("pipe.kvr"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!readFileBytes(fifo));
     }
 
     void randomAndDamagedFiles() {

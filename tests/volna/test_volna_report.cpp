@@ -3,6 +3,8 @@
 
 #include "report/TextSurface.h"
 #include "report/Footer.h"
+#include "report/PageRender.h"
+#include <QPainter>
 #include "shell/FixedText.h"
 #include "volna/VolnaReport.h"
 
@@ -111,8 +113,53 @@ private slots:
         QCOMPARE(s.line(24), QStringLiteral("[рисунок]"));
         for (int i = 25; i < 87; ++i) QCOMPARE(s.line(i), QString());
         QVERIFY(!s.page().contains(QStringLiteral("Расчёты не были проведены!")));
+        if (qEnvironmentVariableIsSet("VOLNA_REPORT_PNG")) {
+            const auto draw = [&](ReportSurface& r) { ResVolna(r, student(), m, &*o.results); };
+            const QLocale ru(QLocale::Russian, QLocale::Russia);
+            QVERIFY(kvr::writePng(draw, qEnvironmentVariable("VOLNA_REPORT_PNG") + ".png", 100, nullptr, ru));
+            QVERIFY(kvr::writePdf(draw, qEnvironmentVariable("VOLNA_REPORT_PNG") + ".pdf", nullptr, ru));
+        }
         // The graph's 7035 twips in hundredths of a millimetre / 1.8.
         QVERIFY(qFuzzyCompare(volnaGraphAdvance(), 7035 * 2540.0 / 1440 / 1.8));
+    }
+
+    // A recorded picture keeps its size on a page of any resolution (PDF and printers replay
+    // at 1200 dpi and more).
+    void picturePastedAtItsSize_data() {
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("96 dpi") << 96.0 << 1.0;
+        QTest::newRow("150 dpi") << 150.0 << 1.0;
+        QTest::newRow("600 dpi") << 600.0 << 1.0;
+        QTest::newRow("150 dpi at ratio 2") << 150.0 << 2.0;
+    }
+    void picturePastedAtItsSize() {
+        QFETCH(double, dpi);
+        QFETCH(double, ratio);
+        QPicture pic;
+        {
+            QPainter p(&pic);
+            p.fillRect(QRect(0, 0, 96, 96), Qt::black);
+        }
+        pic.setBoundingRect(QRect(0, 0, 96, 96));
+        const auto draw = [&](ReportSurface& r) {
+            auto& ps = dynamic_cast<PainterSurface&>(r);
+            const double ux = ps.sheetX(1) - ps.sheetX(0), uy = ps.sheetY(1) - ps.sheetY(0);
+            r.drawPicture(pic, 0, 1000, 1440 / ux, 1440 / uy);  // one inch square
+        };
+        const QImage img = kvr::renderPageImage(draw, kvr::pdfPageGeometry(), dpi, ratio).image;
+        int minX = img.width(), maxX = -1, minY = img.height(), maxY = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 128) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+        const double inch = dpi * ratio;
+        QVERIFY2(std::abs(maxX - minX + 1 - inch) <= 2, qPrintable(QString::number(maxX - minX + 1)));
+        QVERIFY2(std::abs(maxY - minY + 1 - inch) <= 2, qPrintable(QString::number(maxY - minY + 1)));
     }
 
     void otherRegimes_data() {

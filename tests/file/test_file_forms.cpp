@@ -1,0 +1,120 @@
+// A project opened into the program's real module forms shows its values in their boxes and is
+// saved again unchanged.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "TestSupport.h"
+#include "shell/AppSetup.h"
+#include "shell/FileCommands.h"
+#include "shell/Forms.h"
+#include "shell/ModuleForm.h"
+#include "shell/ProjectFile.h"
+#include "shell/frmMaine.h"
+
+using namespace kvr;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString fixture(const char* name) { return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name); }
+
+}  // namespace
+
+class TestFileForms : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        kvr::setupApplication(*qApp);
+        QLocale::setDefault(QLocale::c());
+        registerModules();
+    }
+    void init() {
+        Forms::destroyAll();
+        resetDetachedModules();
+    }
+
+    void openedProjectShowsItsValuesAndSavesUnchanged() {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("again.kvr"));
+        frmMaine window;
+        installFileCommands(window);
+        test::MessageLog log;
+        test::FileAnswers files({fixture("project-known.kvr"), out});
+        window.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+        QCOMPARE(log.texts(), QStringList());
+
+        ModuleForm* rosna = Forms::existing(Forms::Rosna);
+        QVERIFY(rosna);
+        auto box = [&](const char* name) {
+            auto* b = rosna->findChild<QLineEdit*>(QLatin1String(name));
+            return b ? b->text() : QStringLiteral("(none)");
+        };
+        QCOMPARE(box("Text11"), QStringLiteral("Москва").leftJustified(25, QLatin1Char(' ')));
+        QCOMPARE(box("Text6"), QStringLiteral("Кирпич").leftJustified(25, QLatin1Char(' ')));
+        QCOMPARE(box("Text7"), QStringLiteral("0.12"));
+        QCOMPARE(box("Text5"), QStringLiteral("0.81"));
+        QCOMPARE(box("Text12_1"), QStringLiteral("-10.2"));
+        QCOMPARE(box("Text14_12"), QStringLiteral("3.6"));
+        QCOMPARE(box("Text15"), QStringLiteral("125"));
+        QCOMPARE(box("Text10"), QStringLiteral("0.87"));
+
+        window.findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
+        QCOMPARE(log.texts(), QStringList());
+        // The student's fields come back trimmed; every module block as it was read.
+        const QByteArray known = readAll(fixture("project-known.kvr"));
+        const QByteArray again = readAll(out);
+        QCOMPARE(again.size(), known.size());
+        QCOMPARE(again.mid(RosnaOffset, RosnaBlockSize), known.mid(RosnaOffset, RosnaBlockSize));
+        QCOMPARE(again.mid(VolnaOffset, VolnaBlockSize), known.mid(VolnaOffset, VolnaBlockSize));
+        QCOMPARE(again.mid(KomnarOffset, KomnarBlockSize), known.mid(KomnarOffset, KomnarBlockSize));
+        QCOMPARE(again.mid(49, 25), QByteArray("\xCF\xB8\xF2\xF0").leftJustified(25, ' '));
+    }
+
+    void damagedFilesThroughTheForms() {
+        // What the container accepts, the forms take without harm: odd counts, huge, tiny and
+        // non-finite numbers in every box.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("damaged.kvr"));
+        const QByteArray known = readAll(fixture("project-known.kvr"));
+        frmMaine window;
+        installFileCommands(window);
+        test::MessageLog log;
+        QRandomGenerator rng(1221);
+        int opened = 0;
+        for (int round = 0; round < 300; ++round) {
+            QByteArray b = known;
+            for (int i = 0, n = 1 + int(rng.bounded(24)); i < n; ++i)
+                b[int(rng.bounded(b.size() - 124)) + 124] = char(rng.bounded(256));
+            if (round % 3 == 0)  // a non-finite or huge value somewhere
+                b.replace(124 + int(rng.bounded(b.size() - 128)), 4,
+                          round % 2 ? QByteArray("\0\0\xC0\x7F", 4) : QByteArray("\xFF\xFF\x7F\x7F", 4));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(b);
+            f.close();
+            log.clear();
+            const bool loaded = openProjectPath(window, path);
+            QCOMPARE(loaded, readProject(b).has_value());
+            QCOMPARE(log.calls().empty(), loaded);
+            opened += loaded ? 1 : 0;
+            for (int m = 0; m < 3; ++m)
+                if (ModuleForm* form = Forms::existing(m)) {
+                    QCOMPARE(form->saveBlock().size(), blockOf(b, m).size());
+                    form->calculate();
+                }
+        }
+        QVERIFY(opened > 50);
+    }
+};
+
+QTEST_MAIN(TestFileForms)
+#include "test_file_forms.moc"

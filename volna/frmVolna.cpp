@@ -1,0 +1,492 @@
+#include "volna/frmVolna.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
+#include <QValidator>
+
+#include "report/NumberText.h"
+#include "shell/FixedText.h"
+#include "shell/FormKit.h"
+#include "shell/Forms.h"
+#include "shell/Module1.h"
+#include "shell/MsgBox.h"
+#include "shell/NumericBox.h"
+#include "volna/VolnaBlock.h"
+#include "volna/VolnaGraph.h"
+#include "volna/VolnaRefresh.h"
+#include "volna/VolnaReport.h"
+#include "volna/VolnaTexts.h"
+
+using namespace kvr;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// Where a control of the tables lives.
+enum Parent { InFrame2, InFrame1, InFrame3, OnForm };
+
+// The numeric boxes with a keystroke filter: one row each.
+struct NumericRow {
+    const char* box;
+    const char* labelName;
+    const char* caption;
+    Parent parent;
+    int x, y;  // box, twips in its parent
+    int labelX, labelY, labelW, labelH;
+    int maxLength;
+    const char* tip;
+    NumKind kind;
+    std::array<float, 11> VolnaModel::*layer;  // the selected layer's value, or
+    float VolnaModel::*real;                   // a real, or
+    std::uint8_t VolnaModel::*byte;            // an 8-bit field
+};
+
+constexpr NumericRow kNumericRows[] = {
+    {"Text3", "Label3", "Толщина слоя, м", InFrame2, 2400, 1440, 120, 1470, 2220, 255, 5,
+     "0.01...<1м", NumKind::Real, &VolnaModel::Thickness, nullptr, nullptr},
+    {"Text5", "Label5", "Коэфф. теплопр., Вт/(м*К)", InFrame2, 2400, 1800, 120, 1830, 2220, 255, 5,
+     ">0", NumKind::Real, &VolnaModel::Conductivity, nullptr, nullptr},
+    {"Text6", "Label6", "Теплоёмкость, кДж/(кг*К)", InFrame2, 2400, 2160, 120, 2190, 2220, 255, 5,
+     ">0", NumKind::Real, &VolnaModel::HeatCapacity, nullptr, nullptr},
+    {"Text27", "Label30", "Плотность, кг/м3", InFrame2, 2400, 2520, 120, 2550, 2220, 255, 5, ">0",
+     NumKind::Real, &VolnaModel::Density, nullptr, nullptr},
+    {"Text26", "Label29", volna::Label29, InFrame1, 2040, 240, 120, 270, 1860, 255, 3, "20...100",
+     NumKind::UInt8, nullptr, nullptr, &VolnaModel::PointCount},
+    {"Text28", "Label31", volna::Label31, InFrame1, 2040, 840, 120, 720, 1860, 450, 3,
+     "1...255ч (целые числа)", NumKind::UInt8, nullptr, nullptr, &VolnaModel::EndTime},
+    {"Text8", "Label8", volna::Label8, InFrame3, 2040, 240, 120, 270, 1860, 255, 4, ">0",
+     NumKind::Real, nullptr, &VolnaModel::AlphaOut, nullptr},
+    {"Text7", "Label7", volna::Label7, InFrame3, 2040, 600, 120, 630, 1860, 255, 4, ">0",
+     NumKind::Real, nullptr, &VolnaModel::AlphaIn, nullptr},
+    {"Text24", "Label1", "Коэфф. теплотехнич. однородности r", OnForm, 5280, 2640, 3360, 2520,
+     1860, 450, 4, ">0...1", NumKind::Real, nullptr, &VolnaModel::UniformityR, nullptr},
+};
+
+// The boxes of the regime frames Frame5(0..5).
+struct RegimeRow {
+    int frame;
+    const char* box;
+    const char* labelName;  // nullptr: the box shares the label of the row before
+    const char* caption;
+    int x, y, labelH;
+    const char* tip;
+    int slot;                   // slot of RegimeParam[CurrentSide], or
+    float VolnaModel::*solar;   // one of the shared solar values
+};
+
+constexpr RegimeRow kRegimeRows[] = {
+    {0, "Text11", "Label12", volna::Label12, 4440, 360, 255, "0...-50", 1, nullptr},
+    {1, "Text12", "Label14", "Среднее значение, гр.", 4440, 300, 255, nullptr, 1, nullptr},
+    {1, "Text10", "Label15", "Амплитуда колебания, гр.", 4440, 660, 255, nullptr, 2, nullptr},
+    {1, "Text9", "Label16", "Время наступления максимума, ч", 4440, 1020, 255, nullptr, 3, nullptr},
+    {2, "Text2", "Label17", "Значение, гр.", 3720, 300, 255, nullptr, 1, nullptr},
+    {2, "Text4", nullptr, nullptr, 4440, 300, 0, nullptr, 2, nullptr},
+    {2, "Text13", "Label18", "Продолжительность похолодания, ч", 4440, 660, 255, nullptr, 3, nullptr},
+    {2, "Text14", "Label19", "Время наступления минимума, ч", 4440, 1020, 255, nullptr, 4, nullptr},
+    {3, "Text23", "Label23", "Коэффициент поглащения солнечной радиации", 4440, 240, 255, "0...10", 0,
+     &VolnaModel::SolarAbsorption},
+    {3, "Text22", "Label24", "Максимум солнечной радиации, Вт/м2", 4440, 600, 255, nullptr, 0,
+     &VolnaModel::SolarPeak},
+    {3, "Text21", "Label25", "Продолжительность стояния солнца, ч", 4440, 960, 255, nullptr, 0,
+     &VolnaModel::SunDuration},
+    {3, "Text20", "Label26", "Время максимума, ч", 4440, 1320, 255, "0...10", 0, &VolnaModel::SunPeakTime},
+    {4, "Text19", "Label22", volna::Label22, 4440, 300, 255, "0...50", 1, nullptr},
+    {4, "Text25", "Label28", volna::Label28, 4440, 840, 450, "-50...+50", 2, nullptr},
+};
+
+constexpr int RegimeFrameHeight = 1740;
+
+// A maximum length that limits typing only: a value the program writes into a box is shown
+// whole, as it is stored back whole.
+class TypingLimit : public QValidator {
+public:
+    TypingLimit(int n, QObject* parent) : QValidator(parent), n_(n) {}
+    State validate(QString& input, int&) const override {
+        return input.size() <= n_ ? Acceptable : Invalid;
+    }
+
+private:
+    int n_;
+};
+
+QLineEdit* box(QWidget* parent, const char* name, QRect tw, int maxLength,
+               const QString& accessible, const QString& tip) {
+    QLineEdit* b = addBox(parent, name, tw, 32767, accessible, tip);
+    if (maxLength > 0) b->setValidator(new TypingLimit(maxLength, b));
+    b->setProperty("kvrMaxLength", maxLength);
+    return b;
+}
+
+// A list the user sees but cannot change (the regime list).
+class LockFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonRelease:
+            case QEvent::KeyPress:
+            case QEvent::Wheel:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+// Picture1: white, keeps its drawing and repaints it by itself.
+class GraphView : public QFrame {
+public:
+    GraphView(QWidget* parent, const QPicture* picture) : QFrame(parent), picture_(picture) {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        {
+            QPainter p(this);
+            const QRect inner = contentsRect();
+            p.fillRect(inner, Qt::white);
+            p.setClipRect(inner);
+            if (picture_ && picture_->size() > 0) p.drawPicture(inner.topLeft(), *picture_);
+        }
+        QFrame::paintEvent(e);
+    }
+
+private:
+    const QPicture* picture_;
+};
+
+}  // namespace
+
+
+frmVolna::frmVolna(QWidget* parent)
+    : ModuleForm(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("frmVolna"));
+    setWindowTitle(QStringLiteral("Volna"));
+    setModal(true);
+    setFixedTwipSize(this, 12495, 7605);
+    buildLayerFrame();
+    buildSchemeFrames();
+    buildRegimeFrames();
+    buildButtons();
+    startUp();
+}
+
+void frmVolna::buildLayerFrame() {
+    QGroupBox* frame2 = addFrame(this, "Frame2", QStringLiteral("Теплофизические характеристики"),
+                                 twips(120, 0, 3015, 3015));
+    QPushButton* add = addButton(frame2, "Command2", QStringLiteral("Добавить слой"),
+                                 twips(120, 240, 975, 495), QColor(192, 255, 192));
+    QPushButton* del = addButton(frame2, "Command3", QStringLiteral("Удалить слой"),
+                                 twips(1200, 240, 975, 495), QColor(255, 192, 192));
+    Combo2 = addList(frame2, "Combo2", twips(2280, 360, 615, 315), QStringLiteral("Слой"));
+    addLabel(frame2, "Label2", QStringLiteral("1 - наружный слой"), twips(120, 840, 0, 0),
+             QColor(255, 0, 0));
+    addLabel(frame2, "Label4", QStringLiteral("Слой"), twips(120, 1110, 450, 255));
+    Text1 = box(frame2, "Text1", twips(600, 1080, 2295, 285), 25, QStringLiteral("Слой"),
+                QStringLiteral("Материал слоя"));
+    connect(add, &QPushButton::clicked, this, &frmVolna::addLayer);
+    connect(del, &QPushButton::clicked, this, &frmVolna::deleteLayer);
+    connect(Combo2, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) showLayer();
+    });
+    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // The name is no input of the calculation: it never clears the results.
+        if (opening_) return;
+        const QByteArray bytes = toFixedText(text, 25);
+        std::copy_n(bytes.constData(), 25, model_.LayerName[static_cast<std::size_t>(selectedLayer())].begin());
+    });
+}
+
+void frmVolna::buildSchemeFrames() {
+    QGroupBox* frame1 = addFrame(this, "Frame1", u(volna::Frame1), twips(3240, 0, 2655, 1215));
+    QGroupBox* frame3 = addFrame(this, "Frame3", u(volna::Frame3), twips(3240, 1320, 2655, 1095));
+    QWidget* frame2 = findChild<QGroupBox*>(QStringLiteral("Frame2"));
+    for (const NumericRow& r : kNumericRows) {
+        QWidget* parent = r.parent == InFrame2 ? frame2
+                          : r.parent == InFrame1 ? static_cast<QWidget*>(frame1)
+                          : r.parent == InFrame3 ? static_cast<QWidget*>(frame3)
+                                                 : static_cast<QWidget*>(this);
+        const QString caption = u(r.caption);
+        addLabel(parent, r.labelName, caption, twips(r.labelX, r.labelY, r.labelW, r.labelH));
+        QLineEdit* b = box(parent, r.box, twips(r.x, r.y, 495, 285), r.maxLength, caption, u(r.tip));
+        const NumericRow* row = &r;
+        auto value = [this, row]() -> QString {
+            if (row->layer) return generalText((model_.*(row->layer))[static_cast<std::size_t>(selectedLayer())]);
+            if (row->real) return generalText(model_.*(row->real));
+            return generalText(static_cast<long long>(model_.*(row->byte)));
+        };
+        NumericRule rule;
+        rule.kind = r.kind;
+        rule.store = [this, row](double v) {
+            if (row->layer)
+                (model_.*(row->layer))[static_cast<std::size_t>(selectedLayer())] = static_cast<float>(v);
+            else if (row->real)
+                model_.*(row->real) = static_cast<float>(v);
+            else
+                model_.*(row->byte) = static_cast<std::uint8_t>(v);
+        };
+        rule.changed = [this] { InvalidateResults(); };
+        if (r.layer)
+            rule.leave = [b, value] { setBoxText(b, value()); };
+        else
+            rule.leave = [this] { ShowInputs(); };
+        attachNumericRule(b, rule);
+    }
+}
+
+void frmVolna::buildRegimeFrames() {
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setAccessibleName(QStringLiteral("Воздух"));
+    TabStrip1->setExpanding(false);
+    TabStrip1->setDrawBase(false);
+    const QRect strip = twips(120, 3120, 5295, 3255);
+    TabStrip1->setGeometry(strip.x(), strip.y(), strip.width(), TabStrip1->sizeHint().height());
+    auto* page = new QFrame(this);
+    page->setObjectName(QStringLiteral("TabStrip1Page"));
+    page->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    const int tabH = TabStrip1->sizeHint().height();
+    page->setGeometry(strip.x(), strip.y() + tabH - 1, strip.width(), strip.height() - tabH + 1);
+    page->lower();
+
+    for (int i = 0; i < 6; ++i) {
+        Frame5[static_cast<std::size_t>(i)] = addFrame(this, arrayName("Frame5", i), u(volna::RegimeFrames[i]),
+                                                       twips(240, 3600, 5055, RegimeFrameHeight));
+        Frame5[static_cast<std::size_t>(i)]->hide();
+    }
+    for (const RegimeRow& r : kRegimeRows) {
+        QGroupBox* frame = Frame5[static_cast<std::size_t>(r.frame)];
+        const QString caption = r.caption ? u(r.caption) : QString();
+        if (r.labelName)
+            addLabel(frame, r.labelName, caption,
+                     twips(120, r.y + (r.labelH > 255 ? -60 : 30), (r.frame == 2 && r.slot == 1 ? 3720 : 4440) - 180,
+                           r.labelH));
+        QLineEdit* b = box(frame, r.box, twips(r.x, r.y, 495, 285), 0,
+                           caption.isEmpty() ? u("Значение, гр. (наименьшее)") : caption,
+                           r.tip ? u(r.tip) : QString());
+        connect(b, &QLineEdit::textChanged, this, [this] { storeRegimeParams(); });
+    }
+
+    QGroupBox* frame7 = addFrame(this, "Frame7", QStringLiteral("Режим расчёта"), twips(240, 5400, 5055, 855));
+    Combo1 = addList(frame7, "Combo1", twips(120, 330, 4815, 315), QStringLiteral("Режим расчёта"));
+    Combo1->installEventFilter(new LockFilter(Combo1));
+    Combo1->setFocusPolicy(Qt::NoFocus);
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) regimeChosen(i);
+    });
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { sideSelection(); });
+}
+
+void frmVolna::buildButtons() {
+    addLabel(this, "Label32", QStringLiteral("Режим показа результата"), twips(120, 6450, 1440, 450));
+    Combo4 = addList(this, "Combo4", twips(1560, 6480, 3615, 315), QStringLiteral("Режим показа результата"));
+    Command1 = addButton(this, "Command1", QStringLiteral("Расчёт"), twips(120, 6960, 3135, 495),
+                         QColor(192, 192, 255));
+    QFont big = Command1->font();
+    big.setPointSize(12);
+    big.setBold(true);
+    Command1->setFont(big);
+    Command1->setDefault(true);
+    Command5 = addButton(this, "Command5", QStringLiteral("Результаты\nрасчёта"),
+                         twips(3480, 6960, 1095, 495), QColor(192, 255, 255));
+    Command5->setAccessibleName(QStringLiteral("Результаты расчёта"));
+    Command5->setEnabled(false);
+    QPushButton* close = addButton(this, "Command4", QStringLiteral("Закрыть"), twips(11520, 7200, 855, 375));
+    Picture1 = new GraphView(this, &graph_);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAccessibleName(QStringLiteral("График температур поверхностей"));
+    Picture1->setGeometry(twips(6000, 0, 6375, 7095));
+
+    connect(Command1, &QPushButton::clicked, this, &frmVolna::calculate);
+    connect(Command5, &QPushButton::clicked, this, [] { Forms::showResults(Forms::Volna); });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void frmVolna::startUp() {
+    for (const char* item : volna::RegimeItems) Combo1->addItem(u(item));
+    Combo1->setCurrentIndex(-1);
+    Combo2->addItem(QStringLiteral("1"));
+    Combo2->setCurrentIndex(0);
+    showLayer();
+    TabStrip1->blockSignals(true);
+    TabStrip1->addTab(QStringLiteral("Наружный воздух"));
+    TabStrip1->addTab(QStringLiteral("Внутренний воздух"));
+    TabStrip1->setCurrentIndex(0);
+    TabStrip1->blockSignals(false);
+    Combo4->addItems({QStringLiteral("Распределение температур по толщине"),
+                      QStringLiteral("Распределение температур"),
+                      QStringLiteral("Температура внутренней поверхности")});
+    model_.Regime[1] = 0;
+    model_.Regime[2] = 4;
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text24")), generalText(0.87f));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text26")), generalText(100LL));
+    sideSelection();
+    ShowInputs();
+    Combo4->setCurrentIndex(2);
+    Combo4->setEnabled(false);
+    InvalidateResults();
+}
+
+int frmVolna::selectedLayer() const {
+    const int i = Combo2->currentText().toInt();
+    return i >= 0 && i <= VolnaMaxLayers ? i : 0;
+}
+
+void frmVolna::showLayer() {
+    const auto i = static_cast<std::size_t>(selectedLayer());
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text5")), generalText(model_.Conductivity[i]));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text3")), generalText(model_.Thickness[i]));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text6")), generalText(model_.HeatCapacity[i]));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text27")), generalText(model_.Density[i]));
+    QString name = fromFixedText(QByteArrayView(model_.LayerName[i].data(), 25));
+    name.remove(QChar(0));  // a name never written holds zero bytes
+    setBoxText(Text1, name.trimmed());
+}
+
+void frmVolna::addLayer() {
+    if (Combo2->count() >= VolnaMaxLayers) return;
+    Combo2->addItem(QString::number(Combo2->count() + 1));
+    Combo2->setCurrentIndex(Combo2->count() - 1);
+}
+
+void frmVolna::deleteLayer() {
+    if (Combo2->count() < 2) return;
+    // The values of the removed layer stay in the model and are saved with it.
+    Combo2->removeItem(Combo2->count() - 1);
+    Combo2->setCurrentIndex(Combo2->count() - 1);
+}
+
+void frmVolna::sideSelection() {
+    Loading = 1;
+    CurrentSide = TabStrip1->currentIndex() == 0 ? 1 : 2;
+    Combo1->setCurrentIndex(model_.Regime[CurrentSide] < VolnaRegimeCount ? model_.Regime[CurrentSide] : 0);
+    writeRegimeBoxes();
+    Loading = 0;
+}
+
+void frmVolna::regimeChosen(int index) {
+    for (QGroupBox* f : Frame5) f->hide();
+    Frame5[static_cast<std::size_t>(index)]->show();
+    model_.Regime[CurrentSide] = static_cast<std::uint8_t>(index);
+}
+
+void frmVolna::writeRegimeBoxes() {
+    const int regime = Combo1->currentIndex();
+    const auto& sideSlots = model_.RegimeParam[CurrentSide];
+    for (const RegimeRow& r : kRegimeRows) {
+        if (r.frame != regime) continue;
+        const float v = r.solar ? model_.*(r.solar) : sideSlots[static_cast<std::size_t>(r.slot)];
+        setBoxText(Frame5[static_cast<std::size_t>(r.frame)]->findChild<QLineEdit*>(QString::fromLatin1(r.box)),
+                   generalText(v));
+    }
+}
+
+void frmVolna::storeRegimeParams() {
+    InvalidateResults();
+    if (Loading == 1) return;
+    const int regime = Combo1->currentIndex();
+    auto& sideSlots = model_.RegimeParam[CurrentSide];
+    for (const RegimeRow& r : kRegimeRows) {
+        if (r.frame != regime) continue;
+        const QLineEdit* b = Frame5[static_cast<std::size_t>(r.frame)]->findChild<QLineEdit*>(QString::fromLatin1(r.box));
+        const auto v = convertNumber(b->text(), NumKind::Real);
+        if (!v) continue;
+        if (r.solar)
+            model_.*(r.solar) = static_cast<float>(*v);
+        else
+            sideSlots[static_cast<std::size_t>(r.slot)] = static_cast<float>(*v);
+    }
+}
+
+void frmVolna::ShowInputs() {
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text26")), generalText(static_cast<long long>(model_.PointCount)));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text28")), generalText(static_cast<long long>(model_.EndTime)));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text8")), generalText(model_.AlphaOut));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text7")), generalText(model_.AlphaIn));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text24")), generalText(model_.UniformityR));
+}
+
+void frmVolna::InvalidateResults() {
+    Command5->setEnabled(false);
+    Module1::ResultsValid[Module1::VolnaFlag] = 0;
+    results_.reset();
+    graph_ = QPicture();
+    Picture1->update();
+}
+
+const VolnaResults* frmVolna::results() const {
+    return Module1::ResultsValid[Module1::VolnaFlag] == 1 && results_ ? &*results_ : nullptr;
+}
+
+double frmVolna::headerPoints() const { return graphFontSet_ ? 5 : Picture1->font().pointSizeF(); }
+
+void frmVolna::calculate() {
+    Command5->setEnabled(false);
+    Module1::ResultsValid[Module1::VolnaFlag] = 0;
+    sideSelection();
+    results_.reset();
+    graph_ = QPicture();
+    Picture1->update();
+    model_.LayerCount = static_cast<std::uint8_t>(Combo2->count());
+
+    VolnaOutcome outcome = calculateVolna(model_);
+    if (!outcome.results) {
+        message(QString::fromStdString(outcome.message), MsgIcon::Warning);
+        return;
+    }
+    QFont face = Picture1->font();
+    graph_ = drawVolnaGraph(model_, *outcome.results, face, headerPoints(), numberLocale());
+    graphFontSet_ = true;
+    results_ = std::move(outcome.results);
+    Picture1->update();
+    Command5->setEnabled(true);
+    Module1::ResultsValid[Module1::VolnaFlag] = 1;
+}
+
+void frmVolna::drawReport(ReportSurface& surface) {
+    VolnaModel shown = model_;
+    shown.LayerCount = static_cast<std::uint8_t>(Combo2->count());
+    ResVolna(surface, Module1::student(), shown, results(), results() ? &graph_ : nullptr);
+}
+
+QByteArray frmVolna::saveBlock() {
+    VolnaModel written = model_;
+    written.LayerCount = static_cast<std::uint8_t>(Combo2->count());
+    return saveVolnaBlock(written);
+}
+
+void frmVolna::openBlock(QByteArrayView block) {
+    const std::optional<VolnaModel> read = openVolnaBlock(block);
+    if (!read) return;
+    const QByteArray before = saveBlock();
+    opening_ = true;
+    Loading = 1;
+    model_ = refreshVolna(*read, numberLocale());
+    Combo2->blockSignals(true);
+    Combo2->clear();
+    for (int i = 1; i <= model_.LayerCount; ++i) Combo2->addItem(QString::number(i));
+    Combo2->setCurrentIndex(0);
+    Combo2->blockSignals(false);
+    showLayer();
+    sideSelection();
+    ShowInputs();
+    Loading = 0;
+    opening_ = false;
+    // Results belong to the input they were computed from: input that no box shows (other
+    // layers, the other side, the layer count) counts as changed too.
+    if (saveBlock() != before) InvalidateResults();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The Volna form: the wall's layers, the scheme, the two airs on a tab strip, the graph.
+#include <QPicture>
+#include <QWidget>
+#include <array>
+#include <optional>
+
+#include "shell/ModuleForm.h"
+#include "volna/VolnaCalc.h"
+#include "volna/VolnaModel.h"
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+
+class frmVolna : public ModuleForm {
+    Q_OBJECT
+public:
+    explicit frmVolna(QWidget* parent = nullptr);
+
+    void calculate() override;
+    void drawReport(ReportSurface& surface) override;
+    QByteArray saveBlock() override;
+    void openBlock(QByteArrayView block) override;
+
+    // The input as the form holds it (LayerCount as last copied from the layer list).
+    const VolnaModel& model() const { return model_; }
+    // The results of the last successful calculation while they are current.
+    const VolnaResults* results() const;
+    // What Picture1 shows.
+    const QPicture& graph() const { return graph_; }
+    // The size the next calculation prints the graph's header at.
+    double headerPoints() const;
+    int currentSide() const { return CurrentSide; }
+
+private:
+
+    void buildLayerFrame();
+    void buildSchemeFrames();
+    void buildRegimeFrames();
+    void buildButtons();
+    void startUp();
+
+    int selectedLayer() const;
+    void showLayer();
+    void addLayer();
+    void deleteLayer();
+    void sideSelection();
+    void regimeChosen(int index);
+    void storeRegimeParams();
+    void writeRegimeBoxes();
+    void ShowInputs();
+    void InvalidateResults();
+
+    VolnaModel model_;
+    std::optional<VolnaResults> results_;
+    QPicture graph_;
+    bool graphFontSet_ = false;  // the graph prints at 5 points once a calculation drew it
+    std::uint8_t CurrentSide = 1;
+    std::uint8_t Loading = 0;
+    bool opening_ = false;
+
+    QComboBox* Combo1 = nullptr;
+    QComboBox* Combo2 = nullptr;
+    QComboBox* Combo4 = nullptr;
+    QTabBar* TabStrip1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    std::array<QGroupBox*, 6> Frame5{};
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QWidget* Picture1 = nullptr;
+};
