@@ -124,7 +124,6 @@ double PainterSurface::sheetY(double y) const {
 void PainterSurface::stateChanged() {
     font_ = reportFont(fontSize(), bold());
     const QFontMetricsF m(font_);
-    ascent_ = m.ascent();
     // A line is the font's height without the external leading, as text height is measured
     // on the page; the leading would push the longest reports into the footer.
     lineSpacing_ = m.height();

@@ -129,7 +129,7 @@ frmRes::frmRes(QWidget* parent)
     vscroll1_->setGeometry(twips(10440, 0, 255, 8535));
     vscroll1_->setSingleStep(1);
     // A click beside the slider moves by about one window of page.
-    vscroll1_->setPageStep((FrameTop) / ScrollStep);
+    vscroll1_->setPageStep(FrameTop / ScrollStep);
 
     loadLists();
 
