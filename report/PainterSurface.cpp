@@ -1,5 +1,6 @@
 #include "report/PainterSurface.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -32,7 +33,13 @@ struct Run {
 };
 
 const Run& cachedRun(const QFont& font, const QString& text) {
-    static QHash<RunKey, Run> cache;
+    // Laid-out texts hold on to font engines: let them go with the application, not after it.
+    static QHash<RunKey, Run>* const runs = [] {
+        auto* h = new QHash<RunKey, Run>;
+        qAddPostRoutine([] { runs->clear(); });
+        return h;
+    }();
+    QHash<RunKey, Run>& cache = *runs;
     RunKey key{font.pixelSize(), font.bold(), text};
     if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     if (cache.size() > 20000) cache.clear();
