@@ -9,15 +9,24 @@ namespace {
 
 class LeaveFilter : public QObject {
 public:
-    LeaveFilter(QLineEdit* box, std::function<void()> leave) : QObject(box), leave_(std::move(leave)) {}
+    LeaveFilter(QLineEdit* box, std::function<void()> leave)
+        : QObject(box), box_(box), window_(box->window()), form_(window_->metaObject()),
+          leave_(std::move(leave)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut && leave_) leave_();
+        // A form being destroyed takes the focus from its box after its own class is gone;
+        // the rule would then call into a dead form.
+        const QWidget* w = box_->window();
+        const bool dying = w == window_ && w->metaObject() != form_;
+        if (event->type() == QEvent::FocusOut && leave_ && !dying) leave_();
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    QLineEdit* box_;
+    const QWidget* window_;
+    const QMetaObject* form_;
     std::function<void()> leave_;
 };
 
