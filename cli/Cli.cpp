@@ -97,14 +97,20 @@ Args parseArgs(const QStringList& list, const QStringList& allowed) {
                 into = list[++i];
             }
         };
-        if (s == QLatin1String("--module")) value(a.module);
-        else if (s == QLatin1String("-o")) value(a.output);
-        else if (s == QLatin1String("--locale")) value(a.locale);
-        else if (s == QLatin1String("--dpi")) value(a.dpi);
-        else if (s == QLatin1String("--no-calc") && allowed.contains(s)) a.noCalc = true;
+        if (s == QLatin1String("--module"))
+            value(a.module);
+        else if (s == QLatin1String("-o"))
+            value(a.output);
+        else if (s == QLatin1String("--locale"))
+            value(a.locale);
+        else if (s == QLatin1String("--dpi"))
+            value(a.dpi);
+        else if (s == QLatin1String("--no-calc") && allowed.contains(s))
+            a.noCalc = true;
         else if (s.startsWith(QLatin1Char('-')) && s.size() > 1)
             a.error = QStringLiteral("неизвестный параметр %1").arg(s);
-        else a.positional << s;
+        else
+            a.positional << s;
         if (!a.error.isEmpty()) break;
     }
     return a;
@@ -120,7 +126,7 @@ bool samePath(const QString& a, const QString& b) {
 std::optional<Project> loadProject(const QString& path, int* status) {
     const std::optional<QByteArray> bytes = readFileBytes(path);
     if (!bytes) {
-        *status = failure(QStringLiteral("не удалось прочитать файл %1").arg(path));
+        *status = failure(QStringLiteral("Не удалось прочитать файл «%1»").arg(path));
         return std::nullopt;
     }
     QString error;
@@ -153,9 +159,9 @@ int runBuild(const QStringList& list) {
         return usageError(QStringLiteral("нужны файл JSON и -o ФАЙЛ.kvr"));
     const QString in = a.positional[0];
     if (samePath(in, a.output))
-        return failure(QStringLiteral("выходной файл совпадает с входным: %1").arg(a.output));
+        return failure(QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(a.output));
     const auto bytes = readFileBytes(in, 16 << 20);
-    if (!bytes) return failure(QStringLiteral("не удалось прочитать файл %1").arg(in));
+    if (!bytes) return failure(QStringLiteral("Не удалось прочитать файл «%1»").arg(in));
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &parse);
     if (parse.error != QJsonParseError::NoError)
@@ -169,15 +175,18 @@ int runBuild(const QStringList& list) {
     if (!p) return failure(error);
     QString why;
     if (!saveFileAtomically(a.output, writeProject(*p), &why))
-        return failure(QStringLiteral("не удалось записать файл %1: %2").arg(a.output, why));
+        return failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(a.output, why));
     return 0;
 }
 
 QJsonObject calcJson(const Project& p, int module, const QLocale& locale) {
     switch (module) {
-        case 0: return rosnaCalcJson(refreshRosna(p.rosna, locale));
-        case 1: return volnaCalcJson(refreshVolna(p.volna, locale));
-        default: return komnarCalcJson(refreshKomnar(p.komnar, locale));
+        case 0:
+            return rosnaCalcJson(refreshRosna(p.rosna, locale));
+        case 1:
+            return volnaCalcJson(refreshVolna(p.volna, locale));
+        default:
+            return komnarCalcJson(refreshKomnar(p.komnar, locale));
     }
 }
 
@@ -212,8 +221,10 @@ PageDrawing reportDrawing(const Project& p, int module, bool calc, const QLocale
         auto model = opened;
         if (calc) {
             auto outcome = calculate(opened);
-            if (outcome.results) results = std::make_shared<Results>(*outcome.results);
-            else *note = QString::fromStdString(outcome.message);
+            if (outcome.results)
+                results = std::make_shared<Results>(*outcome.results);
+            else
+                *note = QString::fromStdString(outcome.message);
             // A module whose run changes its input (Komnar's window rows) reports that input.
             if constexpr (requires { outcome.model; }) model = outcome.model;
         }
@@ -222,19 +233,21 @@ PageDrawing reportDrawing(const Project& p, int module, bool calc, const QLocale
         };
     };
     switch (module) {
-        case 0: return drawing(refreshRosna(p.rosna, locale), calculateRosna, ResRosna);
+        case 0:
+            return drawing(refreshRosna(p.rosna, locale), calculateRosna, ResRosna);
         case 1:
             return drawing(refreshVolna(p.volna, locale), calculateVolna,
                            [](ReportSurface& s, const StudentData& st, const VolnaModel& m,
                               const VolnaResults* r) { ResVolna(s, st, m, r); });
-        default: return drawing(refreshKomnar(p.komnar, locale), calculateKomnar, ResKomnar);
+        default:
+            return drawing(refreshKomnar(p.komnar, locale), calculateKomnar, ResKomnar);
     }
 }
 
 int runReport(const QStringList& list, int argc, char** argv) {
-    const Args a = parseArgs(list, {QStringLiteral("--module"), QStringLiteral("-o"),
-                                    QStringLiteral("--no-calc"), QStringLiteral("--dpi"),
-                                    QStringLiteral("--locale")});
+    const Args a = parseArgs(
+        list, {QStringLiteral("--module"), QStringLiteral("-o"), QStringLiteral("--no-calc"),
+               QStringLiteral("--dpi"), QStringLiteral("--locale")});
     if (!a.error.isEmpty()) return usageError(a.error);
     if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
     if (a.module.isNull()) return usageError(QStringLiteral("нужен --module rosna|volna|komnar"));
@@ -244,13 +257,14 @@ int runReport(const QStringList& list, int argc, char** argv) {
     const QString suffix = QFileInfo(a.output).suffix().toLower();
     if (suffix != QLatin1String("pdf") && suffix != QLatin1String("png") &&
         suffix != QLatin1String("txt"))
-        return usageError(QStringLiteral("выходной файл должен оканчиваться на .pdf, .png или .txt"));
+        return usageError(
+            QStringLiteral("выходной файл должен оканчиваться на .pdf, .png или .txt"));
     int dpi = 150;
     if (!a.dpi.isNull()) {
         bool ok = false;
         dpi = a.dpi.toInt(&ok);
-        if (!ok || dpi < 30 || dpi > 1200)
-            return usageError(QStringLiteral("--dpi: ожидается целое от 30 до 1200"));
+        if (!ok || dpi < 30 || dpi > 600)
+            return usageError(QStringLiteral("--dpi: ожидается целое от 30 до 600"));
     }
     QLocale locale;
     if (!a.locale.isNull()) {
@@ -262,7 +276,7 @@ int runReport(const QStringList& list, int argc, char** argv) {
     }
     const QString in = a.positional[0];
     if (samePath(in, a.output))
-        return failure(QStringLiteral("выходной файл совпадает с входным: %1").arg(a.output));
+        return failure(QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(a.output));
 
     int status = 0;
     const auto p = loadProject(in, &status);
@@ -282,7 +296,7 @@ int runReport(const QStringList& list, int argc, char** argv) {
     QString why;
     if (suffix == QLatin1String("txt")) {
         if (!saveFileAtomically(a.output, textPage(draw, locale).toUtf8(), &why))
-            return failure(QStringLiteral("не удалось записать файл %1: %2").arg(a.output, why));
+            return failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(a.output, why));
     } else if (!(suffix == QLatin1String("pdf") ? writePdf(draw, a.output, &why, locale)
                                                 : writePng(draw, a.output, dpi, &why, locale))) {
         return failure(why);
@@ -295,8 +309,8 @@ int runReport(const QStringList& list, int argc, char** argv) {
 }  // namespace
 
 bool isCliCommand(const char* arg) {
-    static const char* const commands[] = {"calc", "report", "dump", "build", "--help", "-h",
-                                           "--version"};
+    static const char* const commands[] = {"calc",   "report", "dump",     "build",
+                                           "--help", "-h",     "--version"};
     for (const char* c : commands)
         if (std::strcmp(arg, c) == 0) return true;
     return false;

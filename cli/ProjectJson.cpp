@@ -28,8 +28,10 @@ std::array<char, N> fixedOf(const QString& text) {
 // The module's object, or an empty one after naming the key in the reader's refusal.
 QJsonObject moduleObject(const QJsonObject& json, const char* key, JsonReader& reader) {
     const QJsonValue v = json.value(QLatin1String(key));
-    if (v.isUndefined()) reader.fail(QString::fromLatin1(key), QStringLiteral("отсутствует"));
-    else if (!v.isObject()) reader.fail(QString::fromLatin1(key), QStringLiteral("ожидается объект"));
+    if (v.isUndefined())
+        reader.fail(QString::fromLatin1(key), QStringLiteral("отсутствует"));
+    else if (!v.isObject())
+        reader.fail(QString::fromLatin1(key), QStringLiteral("ожидается объект"));
     return v.toObject();
 }
 

@@ -1,80 +1,12 @@
 #include "komnar/KomnarBlock.h"
 
-#include <QtEndian>
-#include <cstring>
+#include "shell/BlockBytes.h"
 
-namespace {
-
-class Writer {
-public:
-    void f32(float v) {
-        quint32 bits;
-        std::memcpy(&bits, &v, 4);
-        u32(bits);
-    }
-    void u32(quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
-    }
-    void i16(qint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        out.append(b, 2);
-    }
-    void u8(quint8 v) { out.append(static_cast<char>(v)); }
-    template <std::size_t N>
-    void f32s(const std::array<float, N>& a) {
-        for (float v : a) f32(v);
-    }
-    QByteArray out;
-};
-
-class Reader {
-public:
-    explicit Reader(QByteArrayView b) : b_(b) {}
-    bool ok() const { return ok_; }
-    const char* take(qsizetype n) {
-        if (!ok_ || b_.size() - pos_ < n) {
-            ok_ = false;
-            return nullptr;
-        }
-        const char* p = b_.data() + pos_;
-        pos_ += n;
-        return p;
-    }
-    float f32() {
-        const char* p = take(4);
-        if (!p) return 0;
-        const quint32 bits = qFromLittleEndian<quint32>(p);
-        float v;
-        std::memcpy(&v, &bits, 4);
-        return v;
-    }
-    qint16 i16() {
-        const char* p = take(2);
-        return p ? qFromLittleEndian<qint16>(p) : qint16(0);
-    }
-    quint8 u8() {
-        const char* p = take(1);
-        return p ? static_cast<quint8>(*p) : quint8(0);
-    }
-    template <std::size_t N>
-    void f32s(std::array<float, N>& a) {
-        for (float& v : a) v = f32();
-    }
-    void fail() { ok_ = false; }
-
-private:
-    QByteArrayView b_;
-    qsizetype pos_ = 0;
-    bool ok_ = true;
-};
-
-}  // namespace
+using kvr::BlockReader;
+using kvr::BlockWriter;
 
 QByteArray saveKomnarBlock(const KomnarModel& m) {
-    Writer w;
+    BlockWriter w;
     w.f32(m.IndoorTemp);
     w.f32(m.OutdoorTemp);
     w.f32(m.RoomWidth);
@@ -102,11 +34,11 @@ QByteArray saveKomnarBlock(const KomnarModel& m) {
     w.f32s(m.TempBehind);
     w.f32s(m.KValue);
     w.f32(m.AirVelocity);
-    return w.out;
+    return w.take();
 }
 
 std::optional<KomnarModel> openKomnarBlock(QByteArrayView block) {
-    Reader r(block);
+    BlockReader r(block);
     KomnarModel m;
     m.IndoorTemp = r.f32();
     m.OutdoorTemp = r.f32();

@@ -11,7 +11,9 @@ namespace {
 constexpr float Pi = 3.1415927f;
 
 // The logarithm of the angle factors: single-precision argument and result.
-float lnSingle(float x) { return static_cast<float>(std::log(static_cast<double>(x))); }
+float lnSingle(float x) {
+    return static_cast<float>(std::log(static_cast<double>(x)));
+}
 
 }  // namespace
 
@@ -45,12 +47,22 @@ float FactorPerpendicular(float af, float bf, float cf) {
 
 float posFactor(char code) {
     switch (code) {
-    case 'b': return 0.9f;
-    case 'j': return 0.75f;
-    case 'e': return 0.6f;
-    case 'k': return 0.4f;
-    case 'd': case 'm': case 'u': case 'f': case 'g': return 0;
-    default: return 1;  // a, c, h, p, r, w
+        case 'b':
+            return 0.9f;
+        case 'j':
+            return 0.75f;
+        case 'e':
+            return 0.6f;
+        case 'k':
+            return 0.4f;
+        case 'd':
+        case 'm':
+        case 'u':
+        case 'f':
+        case 'g':
+            return 0;
+        default:
+            return 1;  // a, c, h, p, r, w
     }
 }
 
@@ -77,7 +89,9 @@ float emissivityOf(int surface) {
     return WindowEmissivity;
 }
 
-bool finite(double v) { return std::isfinite(v); }
+bool finite(double v) {
+    return std::isfinite(v);
+}
 
 template <class Array>
 bool allFinite(const Array& a) {
@@ -191,7 +205,8 @@ bool heatBalance(const KomnarModel& m, KomnarResults& r, std::array<float, 14>& 
         }
     }
     r.SurfArea[eq] = aTot / 2;
-    const float vt = static_cast<float>(60.0 * double(m.AirVelocity) * m.AirVelocity / m.RoomHeight);
+    const float vt =
+        static_cast<float>(60.0 * double(m.AirVelocity) * m.AirVelocity / m.RoomHeight);
     const double third = 1.0 / 3.0;
     const double aRoom = 1.5 * double(aTot);
     float ta = tin;
@@ -221,7 +236,8 @@ bool heatBalance(const KomnarModel& m, KomnarResults& r, std::array<float, 14>& 
             float q = infil;
             for (int i = 1; i <= n; ++i)
                 if (loss(i))
-                    q = static_cast<float>(q + kp[i] * area[i] * (double(tau[i]) - m.TempBehind[i]) * pos(i));
+                    q = static_cast<float>(q + kp[i] * area[i] *
+                                                   (double(tau[i]) - m.TempBehind[i]) * pos(i));
             float qConv, qRad;
             if (s <= 3) {
                 qConv = static_cast<float>(q * share[s] - infil);
@@ -283,7 +299,8 @@ bool heatBalance(const KomnarModel& m, KomnarResults& r, std::array<float, 14>& 
                 x[k] = static_cast<float>(x[k] - shift);
                 if (code[k] == 'i' || code[k] == 'l') x[k] = tau[k];
                 if (loss(k))
-                    qLoss = static_cast<float>(qLoss + pos(k) * kp[k] * (double(x[k]) - m.TempBehind[k]) * area[k]);
+                    qLoss = static_cast<float>(
+                        qLoss + pos(k) * kp[k] * (double(x[k]) - m.TempBehind[k]) * area[k]);
             }
             x[eq] = static_cast<float>(x[eq] - shift);
             double tauR2d = 0;
@@ -336,18 +353,23 @@ KomnarOutcome calculateKomnar(const KomnarModel& input) {
 
     for (float v : {m.RoomWidth, m.RoomDepth, m.RoomHeight})
         if (!(v >= 1 && v <= 100))
-            return refuse(std::move(out), "Размеры помещения должны быть в пределах 0...100м. Расчёт остановлен!");
-    if (!(m.WindowHeight >= 0.1f && m.WindowHeight <= 10 && m.SillHeight >= 0 && m.SillHeight <= 10))
-        return refuse(std::move(out),
-                      "Размеры и положение окон должны быть в пределах 0,1..10м. Расчёт остановлен!");
+            return refuse(std::move(out),
+                          "Размеры помещения должны быть в пределах 0...100м. Расчёт остановлен!");
+    if (!(m.WindowHeight >= 0.1f && m.WindowHeight <= 10 && m.SillHeight >= 0 &&
+          m.SillHeight <= 10))
+        return refuse(
+            std::move(out),
+            "Размеры и положение окон должны быть в пределах 0,1..10м. Расчёт остановлен!");
     if (!(static_cast<float>(m.SillHeight + m.WindowHeight) <= m.RoomHeight))
-        return refuse(std::move(out), "Верхняя точка окна больше высоты помещения. Расчёт остановлен!");
+        return refuse(std::move(out),
+                      "Верхняя точка окна больше высоты помещения. Расчёт остановлен!");
 
     // Only a model built outside the file and the form can hold these.
     if (m.CeilingType >= CeilingTypeCount || m.FloorType >= FloorTypeCount)
         return refuse(std::move(out), kvr::ArithmeticFailureText);
     for (int i = 1; i <= 4; ++i)
-        if (m.windowCount(i) < 0 || m.windowCount(i) > MaxWindows || m.WallType[i - 1] >= WallTypeCount)
+        if (m.windowCount(i) < 0 || m.windowCount(i) > MaxWindows ||
+            m.WallType[i - 1] >= WallTypeCount)
             return refuse(std::move(out), kvr::ArithmeticFailureText);
 
     int n = 6;
@@ -365,7 +387,8 @@ KomnarOutcome calculateKomnar(const KomnarModel& input) {
             r.SurfCode[k] = WallCodes[m.WallType[i - 1]];
             continue;
         }
-        if (!(m.WindowWidth[i] > 0)) return refuse(std::move(out), "Неверная ширина окна. Расчёт остановлен!");
+        if (!(m.WindowWidth[i] > 0))
+            return refuse(std::move(out), "Неверная ширина окна. Расчёт остановлен!");
         if (!(m.WindowOffset[i] > 0))
             return refuse(std::move(out), "Неверное расстояние от угла. Расчёт остановлен!");
         if (count > 1 && !(m.WindowSpacing[i] > 0))
@@ -382,7 +405,8 @@ KomnarOutcome calculateKomnar(const KomnarModel& input) {
         r.Emissivity[i] = emissivityOf(i);
         const float k = m.KValue[i];
         if (!(k >= 0 && (k > 0 || m.TempBehind[i] == m.IndoorTemp)))
-            return refuse(std::move(out), "Неверные значения коэффициентов теплопередачи. Расчёт остановлен!");
+            return refuse(std::move(out),
+                          "Неверные значения коэффициентов теплопередачи. Расчёт остановлен!");
     }
     r.Emissivity[n + 1] = EquipmentEmissivity;
     for (int i = 1; i <= n; ++i) r.PosFactor[i] = posFactor(r.SurfCode[i]);

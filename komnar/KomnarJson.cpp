@@ -71,7 +71,8 @@ std::optional<KomnarModel> komnarModelFromJson(const QJsonObject& object, QStrin
     const auto walls = r.integers("WallType", 4, 0, komnar::WallTypeCount - 1);
     if (walls.size() == 4)
         for (int k = 0; k < 4; ++k) m.WallType[k] = static_cast<std::uint8_t>(walls[k]);
-    m.CeilingType = static_cast<std::uint8_t>(r.integer("CeilingType", 0, komnar::CeilingTypeCount - 1));
+    m.CeilingType =
+        static_cast<std::uint8_t>(r.integer("CeilingType", 0, komnar::CeilingTypeCount - 1));
     m.FloorType = static_cast<std::uint8_t>(r.integer("FloorType", 0, komnar::FloorTypeCount - 1));
     readFloats(r, "TempBehind", m.TempBehind);
     readFloats(r, "KValue", m.KValue);
@@ -108,7 +109,8 @@ QJsonObject komnarCalcJson(const KomnarModel& model) {
     res["SurfCode"] = QString::fromLatin1(r.SurfCode.data() + 1, n);
     res["SurfArea"] = row([&](int i) { return r.SurfArea[i]; }, 1, n + 1);
     QJsonArray factors;
-    for (int i = 1; i <= n + 1; ++i) factors.append(row([&](int j) { return r.ViewFactor[i][j]; }, 1, n + 1));
+    for (int i = 1; i <= n + 1; ++i)
+        factors.append(row([&](int j) { return r.ViewFactor[i][j]; }, 1, n + 1));
     res["ViewFactor"] = factors;
     res["PosFactor"] = row([&](int i) { return r.PosFactor[i]; }, 1, n);
     res["Emissivity"] = row([&](int i) { return r.Emissivity[i]; }, 1, n + 1);

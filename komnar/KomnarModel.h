@@ -10,8 +10,8 @@
 struct KomnarModel {
     float IndoorTemp = 21;
     float OutdoorTemp = -28;
-    float RoomWidth = 6;   // walls 3 and 5
-    float RoomDepth = 6;   // walls 4 and 6
+    float RoomWidth = 6;  // walls 3 and 5
+    float RoomDepth = 6;  // walls 4 and 6
     float RoomHeight = 6;
     float WindowHeight = 1.5f;
     float SillHeight = 1.5f;
@@ -47,8 +47,8 @@ inline constexpr int MaxWindows = 3;
 
 // Entries of the type lists in list order; the first letter is the surface code.
 inline constexpr std::array<std::string_view, CeilingTypeCount> CeilingTypes{
-    "a - бесчердачное покрытие", "b - чердачное перекрытие",
-    "c - междуэтажное перекрытие ti<>tв", "d - междуэтажное перекрытие ti=tв"};
+    "a - бесчердачное покрытие", "b - чердачное перекрытие", "c - междуэтажное перекрытие ti<>tв",
+    "d - междуэтажное перекрытие ti=tв"};
 inline constexpr std::array<std::string_view, FloorTypeCount> FloorTypes{
     "j - над неотапливаемым подвалом с окнами",
     "e - над неотапливаемым подвалом без окон выше уровня земли",

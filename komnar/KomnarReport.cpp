@@ -9,16 +9,25 @@ namespace {
 
 // Every name is printed with all its 12 characters.
 QString surfaceName(int i) {
-    static const char* const names[15] = {"",        "Потолок", "Пол",     "Стена 3", "Стена 4",
-                                          "Стена 5", "Стена 6", "Окно  7", "Окно  8", "Окно  9",
-                                          "Окно 10", "Панель",  "Оборудование", "Радиационная",
-                                          "Воздуха"};
+    static const char* const names[15] = {
+        "",        "Потолок", "Пол",          "Стена 3",      "Стена 4",
+        "Стена 5", "Стена 6", "Окно  7",      "Окно  8",      "Окно  9",
+        "Окно 10", "Панель",  "Оборудование", "Радиационная", "Воздуха"};
     return QString::fromUtf8(names[i]).leftJustified(12, QLatin1Char(' '), true);
 }
 
 // The heads carry Latin letters mixed into Russian words, printed as they stand.
-const char* const SystemHeads[6] = {"", "воздушной", "конвекторной", "радиаторной",
-                                    "п\x6f" "т\x6f" "л\x6f" "чной", "н\x61" "п\x6f" "льной"};
+const char* const SystemHeads[6] = {"",
+                                    "воздушной",
+                                    "конвекторной",
+                                    "радиаторной",
+                                    "п\x6f"
+                                    "т\x6f"
+                                    "л\x6f"
+                                    "чной",
+                                    "н\x61"
+                                    "п\x6f"
+                                    "льной"};
 
 const char* const Legend[] = {
     "a - наружный потолок (бесчердачное покрытие)",
@@ -38,7 +47,9 @@ const char* const Legend[] = {
     "w - окно",
 };
 
-PrintItem integer(int v) { return PrintItem(static_cast<long long>(v)); }
+PrintItem integer(int v) {
+    return PrintItem(static_cast<long long>(v));
+}
 
 // An empty tagged count prints as nothing, a count as an integer.
 PrintItem countItem(const std::optional<std::int16_t>& c) {
@@ -60,13 +71,16 @@ void printResults(ReportSurface& s, const KomnarModel& m, const KomnarResults& r
         s.setBold(true);
         s.print({integer(i), semi});
         s.setBold(false);
-        for (int j = 1; j <= n; ++j) s.print({Tab{10 * j}, s.fmt(r.ViewFactor[i][j], "0.000"), semi});
+        for (int j = 1; j <= n; ++j)
+            s.print({Tab{10 * j}, s.fmt(r.ViewFactor[i][j], "0.000"), semi});
         s.print();
     }
 
     s.print();
     s.setBold(true);
-    s.print({"Коэффициенты лучистой (конвективной) теплоотдачи, Вт/(м2*\x4b), при различных системах:"});
+    s.print(
+        {"Коэффициенты лучистой (конвективной) теплоотдачи, Вт/(м2*\x4b), при различных "
+         "системах:"});
     s.setBold(false);
     s.print({Tab{21}, SystemHeads[1], Tab{40}, SystemHeads[2], Tab{62}, SystemHeads[3], Tab{83},
              SystemHeads[4], Tab{104}, SystemHeads[5]});
@@ -75,7 +89,8 @@ void printResults(ReportSurface& s, const KomnarModel& m, const KomnarResults& r
         s.print({surfaceName(i)});
         for (int sys = 1; sys <= 5; ++sys) {
             s.setCurrentY(y);
-            s.print({Tab{21 * sys}, s.fmt(r.AlphaRad[i][sys], "0.00 "), s.fmt(r.AlphaConv[i][sys], "(0.00)")});
+            s.print({Tab{21 * sys}, s.fmt(r.AlphaRad[i][sys], "0.00 "),
+                     s.fmt(r.AlphaConv[i][sys], "(0.00)")});
         }
     }
 
@@ -83,9 +98,16 @@ void printResults(ReportSurface& s, const KomnarModel& m, const KomnarResults& r
     s.setBold(true);
     s.print({Tab{10}, "Коэффициенты", Tab{64}, "Температуры, оС., при системах"});
     s.setBold(false);
-    s.print({Tab{14}, "K", Tab{21}, "n", Tab{27}, "Излуч.", Tab{35}, "Площадь,", Tab{50}, "Код",
-             Tab{60}, SystemHeads[1], Tab{73}, SystemHeads[2], Tab{89}, SystemHeads[3], Tab{104},
-             SystemHeads[4], Tab{118}, SystemHeads[5]});
+    s.print({Tab{14},  "K",
+             Tab{21},  "n",
+             Tab{27},  "Излуч.",
+             Tab{35},  "Площадь,",
+             Tab{50},  "Код",
+             Tab{60},  SystemHeads[1],
+             Tab{73},  SystemHeads[2],
+             Tab{89},  SystemHeads[3],
+             Tab{104}, SystemHeads[4],
+             Tab{118}, SystemHeads[5]});
     s.print({Tab{10}, "Вт/(м2*К)", Tab{37}, "м2"});
     for (int i = 1; i <= n; ++i) {
         s.newLine();
@@ -93,12 +115,15 @@ void printResults(ReportSurface& s, const KomnarModel& m, const KomnarResults& r
         // the input as it stood before the run).
         const float k = i > 7 ? m.KValue[7] : m.KValue[i];
         s.print({surfaceName(i), Tab{14}, k, Tab{21}, r.PosFactor[i], Tab{27}, r.Emissivity[i],
-                 Tab{37}, s.fmt(r.SurfArea[i], "0.00"), Tab{51}, QString(QLatin1Char(r.SurfCode[i])), semi});
-        for (int sys = 1; sys <= 5; ++sys) s.print({Tab{14 * sys + 50}, s.fmt(r.SurfTemp[i][sys], "0.00"), semi});
+                 Tab{37}, s.fmt(r.SurfArea[i], "0.00"), Tab{51},
+                 QString(QLatin1Char(r.SurfCode[i])), semi});
+        for (int sys = 1; sys <= 5; ++sys)
+            s.print({Tab{14 * sys + 50}, s.fmt(r.SurfTemp[i][sys], "0.00"), semi});
     }
     s.newLine();
     s.print({surfaceName(12), Tab{27}, r.Emissivity[n + 1], Tab{37}, r.SurfArea[n + 1], semi});
-    for (int sys = 1; sys <= 5; ++sys) s.print({Tab{14 * sys + 50}, s.fmt(r.SurfTemp[n + 1][sys], "0.00"), semi});
+    for (int sys = 1; sys <= 5; ++sys)
+        s.print({Tab{14 * sys + 50}, s.fmt(r.SurfTemp[n + 1][sys], "0.00"), semi});
     for (int row = 2; row <= 3; ++row) {
         s.newLine();
         s.print({surfaceName(11 + row), semi});
@@ -110,14 +135,24 @@ void printResults(ReportSurface& s, const KomnarModel& m, const KomnarResults& r
     s.setBold(true);
     s.print({"Теплопотери помещения, Вт", semi});
     s.setBold(false);
-    for (int sys = 1; sys <= 5; ++sys) s.print({Tab{14 * sys + 50}, s.fmt(r.HeatLoss[sys], "0.0"), semi});
+    for (int sys = 1; sys <= 5; ++sys)
+        s.print({Tab{14 * sys + 50}, s.fmt(r.HeatLoss[sys], "0.0"), semi});
     s.newLine();
     s.print();
 
     s.setBold(true);
     s.print({"Расшифровка кодов:"});
     s.setBold(false);
-    for (const char* line : Legend) s.print({line});
+    // With nine or ten surfaces the legend reaches the footer: it ends above the footer's line
+    // rather than print over it.
+    const double size = s.fontSize();
+    s.setFontSize(5);
+    const double footer = s.rangeHeight() - 3 * s.textWidth(QStringLiteral("1"));
+    s.setFontSize(size);
+    for (const char* line : Legend) {
+        if (s.currentY() + s.textHeight() > footer + 1e-9) break;
+        s.print({line});
+    }
 }
 
 }  // namespace
@@ -143,23 +178,33 @@ void ResKomnar(ReportSurface& s, const StudentData& student, const KomnarModel& 
     s.print({"Температура воздуха в помещении, оС", Tab{45}, m.IndoorTemp});
     s.print({"Температура наружного воздуха, оС", Tab{45}, m.OutdoorTemp});
     // Latin o, c, y, x, a in the first two words and the c of "м/c".
-    s.print({"П\x6f" "движн\x6f\x63" "ть в\x6f" "зд\x79\x78\x61" " помещения, м/\x63", Tab{45}, m.AirVelocity});
+    s.print(
+        {"П\x6f"
+         "движн\x6f\x63"
+         "ть в\x6f"
+         "зд\x79\x78\x61"
+         " помещения, м/\x63",
+         Tab{45}, m.AirVelocity});
     s.print({"Инфильтрация, Вт", Tab{45}, m.InfiltrationLoss});
     s.print({"Длина основной стены, м", Tab{45}, m.RoomWidth});
     s.print({"Глубина помещения, м", Tab{45}, m.RoomDepth});
     s.print({"Высота помещения, м", Tab{45}, m.RoomHeight});
-    s.print({"Число ограждений в помещении, шт.", Tab{45}, integer(results ? results->SurfCount : m.SurfCount)});
+    s.print({"Число ограждений в помещении, шт.", Tab{45},
+             integer(results ? results->SurfCount : m.SurfCount)});
     s.print();
     const double y1 = s.currentY();
 
     s.setCurrentY(y0);
     s.setBold(true);
     s.print();
-    s.print({Tab{50}, "\x54" "емпература за ограждением, оС:"});
+    s.print({Tab{50},
+             "\x54"
+             "емпература за ограждением, оС:"});
     s.setBold(false);
     const int n = results ? results->SurfCount : m.SurfCount;
     for (int i = 1; i <= n && i <= 10; ++i)
-        s.print({Tab{61}, surfaceName(i), Tab{77}, results && i > 7 ? m.TempBehind[7] : m.TempBehind[i]});
+        s.print({Tab{61}, surfaceName(i), Tab{77},
+                 results && i > 7 ? m.TempBehind[7] : m.TempBehind[i]});
     if (s.currentY() < y1) s.setCurrentY(y1);
     s.print();
 
@@ -175,8 +220,8 @@ void ResKomnar(ReportSurface& s, const StudentData& student, const KomnarModel& 
     s.print({"№ стены", Tab{16}, "окон", Tab{24}, "левого угла стены", Tab{62}, "между"});
     s.print({Tab{14}, "в стене", Tab{28}, "до окна, м", Tab{46}, "окна, м", Tab{60}, "окнами, м"});
     for (int i = 1; i <= 4; ++i)
-        s.print({integer(i + 2), Tab{17}, countItem(m.WindowCount[i]), Tab{32}, m.WindowOffset[i], Tab{49},
-                 m.WindowWidth[i], Tab{64}, m.WindowSpacing[i]});
+        s.print({integer(i + 2), Tab{17}, countItem(m.WindowCount[i]), Tab{32}, m.WindowOffset[i],
+                 Tab{49}, m.WindowWidth[i], Tab{64}, m.WindowSpacing[i]});
 
     s.print();
     s.print();

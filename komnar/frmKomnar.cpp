@@ -1,11 +1,9 @@
 #include "komnar/frmKomnar.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -29,7 +27,9 @@ constexpr QColor Blue(0, 0, 255);
 constexpr QColor WindowBlue(128, 128, 255);
 constexpr int BoxLength = 5;
 
-QString numText(float v) { return generalText(v, numberLocale()); }
+QString numText(float v) {
+    return generalText(v, numberLocale());
+}
 
 QStringList entries(const auto& list) {
     QStringList out;
@@ -37,33 +37,9 @@ QStringList entries(const auto& list) {
     return out;
 }
 
-// The typing limit of a box. It does not cut what the program writes into the box, so a
-// value read from a file is shown (and stored back) whole.
-class TypingLimit : public QObject {
-public:
-    TypingLimit(QLineEdit* box, int limit) : QObject(box), box_(box), limit_(limit) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        const qsizetype kept = box_->text().size() - box_->selectedText().size();
-        if (k->matches(QKeySequence::Paste))
-            return kept + QApplication::clipboard()->text().size() > limit_;
-        const QString t = k->text();
-        return !t.isEmpty() && t.at(0).isPrint() && kept >= limit_;
-    }
-
-private:
-    QLineEdit* box_;
-    int limit_;
-};
-
 QLineEdit* numberBox(QWidget* parent, const QByteArray& name, QRect tw, const QString& accessible,
                      const QString& tip = QString(), QColor color = QColor()) {
     QLineEdit* b = addBox(parent, name.constData(), tw, BoxLength, accessible, tip);
-    b->setMaxLength(32767);
-    b->installEventFilter(new TypingLimit(b, BoxLength));
     if (color.isValid()) {
         QPalette p = b->palette();
         p.setColor(QPalette::Text, color);
@@ -81,13 +57,13 @@ QLabel* centred(QWidget* parent, const char* name, const QString& caption, QRect
 
 // The fixed drawing: the outlines of plan and section and the window of the section.
 class Sketch : public QWidget {
-public:
+  public:
     explicit Sketch(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("Sketch"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(QPen(Qt::black, 1));
@@ -141,6 +117,13 @@ frmKomnar::frmKomnar(QWidget* parent)
     loadSequence();
 }
 
+frmKomnar::~frmKomnar() {
+    // Deleting a focused box moves the focus, and its leave rule would run on a form that is
+    // half destroyed: take the controls down while the rules can still see they must not act.
+    quiet_ = true;
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
 void frmKomnar::buildControls() {
     auto* sketch = new Sketch(this);
     sketch->setGeometry(rect());
@@ -152,15 +135,19 @@ void frmKomnar::buildControls() {
         const char* caption;
         int x, y;
     };
-    for (const WallLabel& l : {WallLabel{"Label3", "Стена 3", 840, 2160}, WallLabel{"Label4", "Стена 4", 360, 1800},
-                               WallLabel{"Label5", "Стена 5", 1200, 600}, WallLabel{"Label6", "Стена 6", 2040, 1080}})
+    for (const WallLabel& l :
+         {WallLabel{"Label3", "Стена 3", 840, 2160}, WallLabel{"Label4", "Стена 4", 360, 1800},
+          WallLabel{"Label5", "Стена 5", 1200, 600}, WallLabel{"Label6", "Стена 6", 2040, 1080}})
         addLabel(this, l.name, QString::fromUtf8(l.caption), twips(l.x, l.y, 735, 255));
     centred(this, "Label7", QStringLiteral("tв, оС"), twips(600, 1200, 495, 495), Red);
-    text12_ = numberBox(this, "Text12", twips(1200, 1320, 375, 285), QStringLiteral("tв, оС"), {}, Red);
-    text1_ = numberBox(this, "Text1", twips(1560, 2040, 495, 285), QStringLiteral("Длина основной стены"),
+    text12_ =
+        numberBox(this, "Text12", twips(1200, 1320, 375, 285), QStringLiteral("tв, оС"), {}, Red);
+    text1_ = numberBox(this, "Text1", twips(1560, 2040, 495, 285),
+                       QStringLiteral("Длина основной стены"),
                        QStringLiteral("ширина основной стены, 1...100м"));
-    text4_ = numberBox(this, "Text4", twips(2040, 1320, 495, 285), QStringLiteral("Глубина помещения"),
-                       QStringLiteral("Глубина помещения, 1...100м"));
+    text4_ =
+        numberBox(this, "Text4", twips(2040, 1320, 495, 285), QStringLiteral("Глубина помещения"),
+                  QStringLiteral("Глубина помещения, 1...100м"));
     centred(this, "Label8", QStringLiteral("tн. оС"), twips(360, 2760, 735, 255), Blue);
     text22_ = numberBox(this, "Text22", twips(1320, 2760, 495, 285), QStringLiteral("tн. оС"),
                         QStringLiteral("температура наружного воздуха"), Blue);
@@ -174,36 +161,45 @@ void frmKomnar::buildControls() {
     addLabel(this, "Label9", QStringLiteral("Разрез"), twips(3960, 0, 0, 0));
     text3_ = numberBox(this, "Text3", twips(3600, 1560, 495, 285), QStringLiteral("Высота окна"),
                        QStringLiteral("Высота окна, 0,1...10м"));
-    text2_ = numberBox(this, "Text2", twips(3600, 2400, 495, 285), QStringLiteral("Расстояние от пола до низа окна"),
+    text2_ = numberBox(this, "Text2", twips(3600, 2400, 495, 285),
+                       QStringLiteral("Расстояние от пола до низа окна"),
                        QStringLiteral("Расстояние от пола до низа окна, 0,1...10м"));
     addLabel(this, "Label10", QStringLiteral("Высота, м"), twips(4320, 1200, 0, 0));
     text5_ = numberBox(this, "Text5", twips(4560, 1560, 495, 285), QStringLiteral("Высота, м"),
                        QStringLiteral("Высота помещения, 1...100м"));
 
     // Emissivities, air velocity, infiltration.
-    QGroupBox* emis = addFrame(this, "Frame1", QStringLiteral("Коэфф. излучения"), twips(6120, 0, 2775, 1695));
-    const char* emisLabels[4] = {"Потолок (побелка)", "Пол (дерево)", "Стены (штукатурка)", "Окна (стекло)"};
+    QGroupBox* emis =
+        addFrame(this, "Frame1", QStringLiteral("Коэфф. излучения"), twips(6120, 0, 2775, 1695));
+    const char* emisLabels[4] = {"Потолок (побелка)", "Пол (дерево)", "Стены (штукатурка)",
+                                 "Окна (стекло)"};
     for (int i = 0; i < 4; ++i) {
         const int y = 240 + 360 * i;
-        addLabel(emis, arrayName("Label11", i).constData(), QString::fromUtf8(emisLabels[i]), twips(120, y, 1815, 255));
-        emissivity_[i] = addBox(emis, QByteArray("Text1") + QByteArray::number(3 + i), twips(2040, y, 495, 285),
-                                BoxLength, QString::fromUtf8(emisLabels[i]));
+        addLabel(emis, arrayName("Label11", i).constData(), QString::fromUtf8(emisLabels[i]),
+                 twips(120, y, 1815, 255));
+        emissivity_[i] =
+            addBox(emis, QByteArray("Text1") + QByteArray::number(3 + i), twips(2040, y, 495, 285),
+                   BoxLength, QString::fromUtf8(emisLabels[i]));
         emissivity_[i]->setEnabled(false);
     }
     addLabel(this, "Label12", QStringLiteral("Подвижность воздуха, м/с"), twips(6000, 1800, 0, 0));
-    text11_ = numberBox(this, "Text11", twips(8160, 1800, 495, 285), QStringLiteral("Подвижность воздуха, м/с"),
-                        QStringLiteral("0...10м/с"));
-    QGroupBox* losses = addFrame(this, "Frame2", QStringLiteral("Теплопотери помещения, Вт"), twips(6120, 2160, 2775, 735));
+    text11_ = numberBox(this, "Text11", twips(8160, 1800, 495, 285),
+                        QStringLiteral("Подвижность воздуха, м/с"), QStringLiteral("0...10м/с"));
+    QGroupBox* losses = addFrame(this, "Frame2", QStringLiteral("Теплопотери помещения, Вт"),
+                                 twips(6120, 2160, 2775, 735));
     addLabel(losses, "Label13", QStringLiteral("Инфильтрация"), twips(120, 240, 0, 0));
     text9_ = numberBox(losses, "Text9", twips(1920, 240, 615, 285), QStringLiteral("Инфильтрация"),
                        QStringLiteral("0...10000Вт"));
 
     // The enclosure grid.
-    QGroupBox* grid = addFrame(this, "Frame3", QStringLiteral("Параметры ограждений"), twips(120, 3000, 8775, 3735));
+    QGroupBox* grid = addFrame(this, "Frame3", QStringLiteral("Параметры ограждений"),
+                               twips(120, 3000, 8775, 3735));
     centred(grid, "Label14", QStringLiteral("Число окон"), twips(3360, 360, 615, 450));
     centred(grid, "Label15", QStringLiteral("Ширина окна, м"), twips(4080, 360, 735, 450));
-    centred(grid, "Label16", QStringLiteral("Расстояние от левого угла до окна, м"), twips(4800, 240, 1440, 570));
-    centred(grid, "Label17", QStringLiteral("Расстояние между окнами, м"), twips(6240, 240, 1080, 570));
+    centred(grid, "Label16", QStringLiteral("Расстояние от левого угла до окна, м"),
+            twips(4800, 240, 1440, 570));
+    centred(grid, "Label17", QStringLiteral("Расстояние между окнами, м"),
+            twips(6240, 240, 1080, 570));
     centred(grid, "Label18", QStringLiteral("K, Вт/(м2*К)"), twips(7320, 360, 840, 450));
     centred(grid, "Label19", QStringLiteral("tн. оС"), twips(8160, 240, 495, 255), Blue);
 
@@ -212,18 +208,22 @@ void frmKomnar::buildControls() {
         const int y = 840 + 360 * k;
         const QString row = QStringLiteral("Тип стены %1").arg(k + 3);
         addLabel(grid, arrayName("Label20", k).constData(), row, twips(120, y + 30, 1080, 255));
-        combo3_[k] = addList(grid, arrayName("Combo3", k).constData(), twips(1200, y, 2055, 315), row);
+        combo3_[k] =
+            addList(grid, arrayName("Combo3", k).constData(), twips(1200, y, 2055, 315), row);
         combo4_[k] = addList(grid, arrayName("Combo4", k).constData(), twips(3360, y, 615, 315),
                              QStringLiteral("Число окон, стена %1").arg(k + 3));
         const QString wall = QStringLiteral(", стена %1").arg(k + 3);
         text8_[k] = numberBox(grid, arrayName("Text8", k), twips(4200, y, 495, 285),
                               QStringLiteral("Ширина окна, м") + wall, QStringLiteral(">0 м"));
         text6_[k] = numberBox(grid, arrayName("Text6", k), twips(5280, y, 615, 285),
-                              QStringLiteral("Расстояние от левого угла до окна, м") + wall, QStringLiteral(">0 м"));
-        text7_[k] = numberBox(grid, arrayName("Text7", k), twips(6480, y, 615, 285),
-                              QStringLiteral("Расстояние между окнами, м") + wall, QStringLiteral(">0 м"));
-        text10_[k + 3] = numberBox(grid, arrayName("Text10", k + 3), twips(7440, y, 495, 285),
-                                   QStringLiteral("K") + wall, QStringLiteral("Коэфф. теплопередачи стены, >0"));
+                              QStringLiteral("Расстояние от левого угла до окна, м") + wall,
+                              QStringLiteral(">0 м"));
+        text7_[k] =
+            numberBox(grid, arrayName("Text7", k), twips(6480, y, 615, 285),
+                      QStringLiteral("Расстояние между окнами, м") + wall, QStringLiteral(">0 м"));
+        text10_[k + 3] =
+            numberBox(grid, arrayName("Text10", k + 3), twips(7440, y, 495, 285),
+                      QStringLiteral("K") + wall, QStringLiteral("Коэфф. теплопередачи стены, >0"));
         text21_[k + 3] = numberBox(grid, arrayName("Text21", k + 3), twips(8160, y, 495, 285),
                                    QStringLiteral("tн") + wall, {}, Blue);
         for (QLineEdit* b : {text8_[k], text6_[k], text7_[k]}) b->setEnabled(false);
@@ -237,27 +237,32 @@ void frmKomnar::buildControls() {
                          Row{2, 2760, 6015, "Тип пола 2", "Температура за полом"}}) {
         const QString row = QString::fromUtf8(r.label);
         addLabel(grid, arrayName("Label21", r.i).constData(), row, twips(120, r.y + 30, 1080, 255));
-        QComboBox* list = addList(grid, r.i == 1 ? "Combo1" : "Combo2", twips(1200, r.y, r.listWidth, 315), row);
+        QComboBox* list =
+            addList(grid, r.i == 1 ? "Combo1" : "Combo2", twips(1200, r.y, r.listWidth, 315), row);
         (r.i == 1 ? combo1_ : combo2_) = list;
-        text10_[r.i] = numberBox(grid, arrayName("Text10", r.i), twips(7440, r.y, 495, 285), QStringLiteral("K, ") + row);
-        text21_[r.i] = numberBox(grid, arrayName("Text21", r.i), twips(8160, r.y, 495, 285), QString::fromUtf8(r.tip),
-                                 QString::fromUtf8(r.tip), Blue);
+        text10_[r.i] = numberBox(grid, arrayName("Text10", r.i), twips(7440, r.y, 495, 285),
+                                 QStringLiteral("K, ") + row);
+        text21_[r.i] = numberBox(grid, arrayName("Text21", r.i), twips(8160, r.y, 495, 285),
+                                 QString::fromUtf8(r.tip), QString::fromUtf8(r.tip), Blue);
     }
     addLabel(grid, "Label22", QStringLiteral("Окно (w)"), twips(6600, 3270, 0, 0));
-    text10_[7] = numberBox(grid, arrayName("Text10", 7), twips(7440, 3240, 495, 285), QStringLiteral("K, окно"),
-                           QStringLiteral("Коэфф. теплопередачи окна, >0"));
-    text21_[7] = numberBox(grid, arrayName("Text21", 7), twips(8160, 3240, 495, 285), QStringLiteral("tн, окно"), {}, Blue);
+    text10_[7] =
+        numberBox(grid, arrayName("Text10", 7), twips(7440, 3240, 495, 285),
+                  QStringLiteral("K, окно"), QStringLiteral("Коэфф. теплопередачи окна, >0"));
+    text21_[7] = numberBox(grid, arrayName("Text21", 7), twips(8160, 3240, 495, 285),
+                           QStringLiteral("tн, окно"), {}, Blue);
     text21_[7]->setEnabled(false);
 
     // The buttons.
-    command1_ = addButton(this, "Command1", QStringLiteral("Расчёт"), twips(120, 6840, 3735, 495), QColor(192, 192, 255));
+    command1_ = addButton(this, "Command1", QStringLiteral("Расчёт"), twips(120, 6840, 3735, 495),
+                          QColor(192, 192, 255));
     QFont big = command1_->font();
     big.setPointSize(12);
     big.setBold(true);
     command1_->setFont(big);
     command1_->setDefault(true);
-    command5_ = addButton(this, "Command5", QStringLiteral("Результаты\nрасчёта"), twips(3960, 6840, 1095, 495),
-                          QColor(192, 255, 255));
+    command5_ = addButton(this, "Command5", QStringLiteral("Результаты\nрасчёта"),
+                          twips(3960, 6840, 1095, 495), QColor(192, 255, 255));
     command5_->setAccessibleName(QStringLiteral("Результаты расчёта"));
     command5_->setEnabled(false);
     command4_ = addButton(this, "Command4", QStringLiteral("Закрыть"), twips(8040, 6960, 855, 375));
@@ -274,7 +279,8 @@ void frmKomnar::buildControls() {
     connect(combo2_, &QComboBox::currentIndexChanged, this, [this] { floorRule(); });
     for (int k = 0; k < 4; ++k) {
         connect(combo3_[k], &QComboBox::currentIndexChanged, this, [this, k] { wallRule(k); });
-        connect(combo4_[k], &QComboBox::currentIndexChanged, this, [this, k] { windowCountRule(k); });
+        connect(combo4_[k], &QComboBox::currentIndexChanged, this,
+                [this, k] { windowCountRule(k); });
     }
 }
 
@@ -314,10 +320,14 @@ void frmKomnar::attachRules() {
         auto inRange = [box, range] {
             const auto v = parseNumber(box->text(), numberLocale());
             switch (range) {
-            case Range::None: return true;
-            case Range::K: return v && *v >= 0;
-            case Range::Infiltration: return v && *v >= 0 && *v <= 10000;
-            case Range::Velocity: return v && *v >= 0 && *v <= 10;
+                case Range::None:
+                    return true;
+                case Range::K:
+                    return v && *v >= 0;
+                case Range::Infiltration:
+                    return v && *v >= 0 && *v <= 10000;
+                case Range::Velocity:
+                    return v && *v >= 0 && *v <= 10;
             }
             return true;
         };
@@ -366,12 +376,13 @@ void frmKomnar::loadSequence() {
     refill(combo2_, entries(komnar::FloorTypes));
     for (int k = 0; k < 4; ++k) {
         refill(combo3_[k], entries(komnar::WallTypes));
-        refill(combo4_[k], {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+        refill(combo4_[k], {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                            QStringLiteral("3")});
         combo4_[k]->setCurrentIndex(0);
         combo3_[k]->setCurrentIndex(0);
     }
-    const float emis[4] = {komnar::CeilingEmissivity, komnar::FloorEmissivity, komnar::WallEmissivity,
-                           komnar::WindowEmissivity};
+    const float emis[4] = {komnar::CeilingEmissivity, komnar::FloorEmissivity,
+                           komnar::WallEmissivity, komnar::WindowEmissivity};
     for (int i = 0; i < 4; ++i) setBoxText(emissivity_[i], numText(emis[i]));
     combo1_->setCurrentIndex(0);
     combo2_->setCurrentIndex(0);
@@ -469,7 +480,8 @@ void frmKomnar::windowCountRule(int k) {
             m_.WindowOffset[k + 1] = 0;
             m_.WindowSpacing[k + 1] = 0;
             m_.WindowWidth[k + 1] = 0;
-            for (QLineEdit* b : {text6_[k], text7_[k], text8_[k]}) setBoxText(b, QStringLiteral("0"));
+            for (QLineEdit* b : {text6_[k], text7_[k], text8_[k]})
+                setBoxText(b, QStringLiteral("0"));
         }
     }
     for (int j = 0; j < 3; ++j) marks_[k][j]->setVisible(j < n);
@@ -501,9 +513,13 @@ void frmKomnar::calculate() {
     Module1::ResultsValid[Module1::KomnarFlag] = 1;
 }
 
-void frmKomnar::drawReport(ReportSurface& surface) { ResKomnar(surface, Module1::student(), m_, results()); }
+void frmKomnar::drawReport(ReportSurface& surface) {
+    ResKomnar(surface, Module1::student(), m_, results());
+}
 
-QByteArray frmKomnar::saveBlock() { return saveKomnarBlock(m_); }
+QByteArray frmKomnar::saveBlock() {
+    return saveKomnarBlock(m_);
+}
 
 void frmKomnar::openBlock(QByteArrayView block) {
     const auto read = openKomnarBlock(block);

@@ -14,8 +14,9 @@ class QWidget;
 
 class frmKomnar : public ModuleForm {
     Q_OBJECT
-public:
+  public:
     explicit frmKomnar(QWidget* parent = nullptr);
+    ~frmKomnar() override;
 
     void calculate() override;
     void drawReport(ReportSurface& surface) override;
@@ -26,7 +27,7 @@ public:
     // The results of the last successful calculation while they belong to the input.
     const KomnarResults* results() const;
 
-private:
+  private:
     enum class Range { None, K, Infiltration, Velocity };
     enum class Follow { None, Indoor, Outdoor };
 

@@ -1,87 +1,47 @@
 #include "rosna/RosnaBlock.h"
 
-#include <bit>
-#include <cstring>
+#include "shell/BlockBytes.h"
 
-static_assert(std::endian::native == std::endian::little, "the block codec assumes a little-endian host");
-
-namespace {
-
-class Writer {
-public:
-    void bytes(const void* p, std::size_t n) { out_.append(static_cast<const char*>(p), qsizetype(n)); }
-    template <class T>
-    void value(T v) { bytes(&v, sizeof v); }
-    template <class T, std::size_t N>
-    void values(const std::array<T, N>& a) {
-        for (const T& v : a) value(v);
-    }
-    void text(const RosnaText& t) { bytes(t.data(), t.size()); }
-    QByteArray take() { return std::move(out_); }
-
-private:
-    QByteArray out_;
-};
-
-class Reader {
-public:
-    explicit Reader(QByteArrayView in) : in_(in) {}
-    void bytes(void* p, std::size_t n) {
-        std::memcpy(p, in_.data() + pos_, n);
-        pos_ += qsizetype(n);
-    }
-    template <class T>
-    void value(T& v) { bytes(&v, sizeof v); }
-    template <class T, std::size_t N>
-    void values(std::array<T, N>& a) {
-        for (T& v : a) value(v);
-    }
-    void text(RosnaText& t) { bytes(t.data(), t.size()); }
-
-private:
-    QByteArrayView in_;
-    qsizetype pos_ = 0;
-};
-
-}  // namespace
+using kvr::BlockReader;
+using kvr::BlockWriter;
 
 QByteArray saveRosnaBlock(const RosnaModel& m) {
-    Writer w;
+    BlockWriter w;
     w.text(m.City);
-    w.value(m.LayerCount);
+    w.u8(m.LayerCount);
     for (const RosnaText& name : m.LayerName) w.text(name);
-    w.values(m.Thickness);
-    w.values(m.Conductivity);
-    w.values(m.VapourPermeability);
-    w.values(m.MonthTemp);
-    w.values(m.MonthVapourPressure);
-    w.values(m.IndoorTemp);
-    w.values(m.IndoorHumidity);
-    w.value(m.InsulationDensity);
-    w.value(m.MoistureGainLimit);
-    w.value(m.UniformityR);
+    w.f32s(m.Thickness);
+    w.f32s(m.Conductivity);
+    w.f32s(m.VapourPermeability);
+    w.f32s(m.MonthTemp);
+    w.f32s(m.MonthVapourPressure);
+    w.f32s(m.IndoorTemp);
+    w.f32s(m.IndoorHumidity);
+    w.i16(m.InsulationDensity);
+    w.u8(m.MoistureGainLimit);
+    w.f32(m.UniformityR);
     return w.take();
 }
 
 std::optional<RosnaModel> openRosnaBlock(QByteArrayView block) {
     if (block.size() != RosnaBlockSize) return std::nullopt;
     RosnaModel m;
-    Reader r(block);
+    BlockReader r(block);
     r.text(m.City);
-    r.value(m.LayerCount);
+    m.LayerCount = r.u8();
     // The layer list holds at most six entries; a larger count would reach past the arrays.
     if (m.LayerCount > RosnaMaxLayers) return std::nullopt;
     if (m.LayerCount == 0) m.LayerCount = 1;
     for (RosnaText& name : m.LayerName) r.text(name);
-    r.values(m.Thickness);
-    r.values(m.Conductivity);
-    r.values(m.VapourPermeability);
-    r.values(m.MonthTemp);
-    r.values(m.MonthVapourPressure);
-    r.values(m.IndoorTemp);
-    r.values(m.IndoorHumidity);
-    r.value(m.InsulationDensity);
-    r.value(m.MoistureGainLimit);
-    r.value(m.UniformityR);
+    r.f32s(m.Thickness);
+    r.f32s(m.Conductivity);
+    r.f32s(m.VapourPermeability);
+    r.f32s(m.MonthTemp);
+    r.f32s(m.MonthVapourPressure);
+    r.f32s(m.IndoorTemp);
+    r.f32s(m.IndoorHumidity);
+    m.InsulationDensity = r.i16();
+    m.MoistureGainLimit = r.u8();
+    m.UniformityR = r.f32();
     return m;
 }

@@ -10,7 +10,7 @@ namespace {
 // Every stored result is single precision; a value that is not finite or does not fit ends
 // the calculation instead of reaching the report as inf or nan.
 class Store {
-public:
+  public:
     float operator()(double v) {
         if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) {
             failed_ = true;
@@ -21,7 +21,7 @@ public:
     bool failed() const { return failed_; }
     void fail() { failed_ = true; }
 
-private:
+  private:
     bool failed_ = false;
 };
 
@@ -49,7 +49,9 @@ int daysOf(int month) {
     }
 }
 
-RosnaOutcome refusal(const std::string& text) { return RosnaOutcome{std::nullopt, text}; }
+RosnaOutcome refusal(const std::string& text) {
+    return RosnaOutcome{std::nullopt, text};
+}
 
 }  // namespace
 
@@ -62,7 +64,8 @@ float SaturationPressure(float t) {
 RosnaOutcome calculateRosna(const RosnaModel& m) {
     const float r = m.UniformityR;
     if (!(r > 0 && r <= 1))
-        return refusal("Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен.");
+        return refusal(
+            "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен.");
     const int n = m.LayerCount;
     if (n < 2) return refusal("Число слоёв меньше 2. Расчёт остановлен!");
     // A count the file block would have refused cannot reach past the arrays here either.

@@ -8,7 +8,9 @@
 
 namespace {
 
-QString textOf(const RosnaText& t) { return kvr::fromFixedText(QByteArrayView(t.data(), qsizetype(t.size()))); }
+QString textOf(const RosnaText& t) {
+    return kvr::fromFixedText(QByteArrayView(t.data(), qsizetype(t.size())));
+}
 
 RosnaText fixedOf(const QString& s) {
     const QByteArray b = kvr::toFixedText(s, 25);
@@ -80,7 +82,9 @@ QJsonObject rosnaCalcJson(const RosnaModel& model) {
     }
     const RosnaResults& r = *out.results;
     QJsonObject res;
-    auto real = [&res](const char* key, float v) { res[QString::fromLatin1(key)] = kvr::jsonFloat(v); };
+    auto real = [&res](const char* key, float v) {
+        res[QString::fromLatin1(key)] = kvr::jsonFloat(v);
+    };
     res[QStringLiteral("InsulationLayer")] = int(r.InsulationLayer);
     real("dw", r.dw);
     real("Rp_nar", r.Rp_nar);

@@ -27,15 +27,15 @@ struct RosnaModel {
     std::uint8_t LayerCount = 1;
     // A name never written since start-up holds 25 zero bytes.
     std::array<RosnaText, 7> LayerName{};
-    std::array<float, 7> Thickness{};           // m
-    std::array<float, 7> Conductivity{};        // W/(m·K)
-    std::array<float, 7> VapourPermeability{};  // mg/(m·h·Pa)
+    std::array<float, 7> Thickness{};             // m
+    std::array<float, 7> Conductivity{};          // W/(m·K)
+    std::array<float, 7> VapourPermeability{};    // mg/(m·h·Pa)
     std::array<float, 13> MonthTemp{};            // °C
     std::array<float, 13> MonthVapourPressure{};  // hPa
-    std::array<float, 3> IndoorTemp{};      // °C
-    std::array<float, 3> IndoorHumidity{};  // %
-    std::int16_t InsulationDensity = 0;     // kg/m3
-    std::uint8_t MoistureGainLimit = 0;     // %
+    std::array<float, 3> IndoorTemp{};            // °C
+    std::array<float, 3> IndoorHumidity{};        // %
+    std::int16_t InsulationDensity = 0;           // kg/m3
+    std::uint8_t MoistureGainLimit = 0;           // %
     float UniformityR = 0;
 
     bool operator==(const RosnaModel&) const = default;

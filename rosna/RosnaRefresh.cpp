@@ -5,7 +5,8 @@
 namespace {
 
 void throughBox(float& v, const QLocale& locale) {
-    if (const auto back = kvr::convertNumber(kvr::generalText(v, locale), kvr::NumKind::Real, locale))
+    if (const auto back =
+            kvr::convertNumber(kvr::generalText(v, locale), kvr::NumKind::Real, locale))
         v = static_cast<float>(*back);
 }
 

@@ -21,7 +21,8 @@ constexpr const char* kMonths[12] = {"ЯНВ", "ФЕВ", "МАР", "АПР", "М
 // One results line: its text and the value after it, either by a pattern or unformatted.
 struct ResultLine {
     const char* text;
-    std::variant<float RosnaResults::*, std::int16_t RosnaResults::*, std::uint8_t RosnaResults::*> value;
+    std::variant<float RosnaResults::*, std::int16_t RosnaResults::*, std::uint8_t RosnaResults::*>
+        value;
     const char* pattern;  // nullptr: unformatted
 };
 struct ResultGroup {
@@ -59,12 +60,22 @@ const ResultGroup kResults[] = {
       {"-лeтнeгo пepиoдa E3 =", &RosnaResults::E3, "0.0"},
       {"-гoдoвoгo пepиoдa экcплyaтaции E =", &RosnaResults::E, "0.0"}}},
     {"Coпpoтивлeниe пapoпpoницaнию oгpaждeния, кв.м*ч*Пa/мг:",
-     {{"-мeждy нapyжнoй средой и плocкocтью вoзмoжнoй кoндeнcaции Rп.нар.=", &RosnaResults::Rp_nar, "0.00"},
+     {{"-мeждy нapyжнoй средой и плocкocтью вoзмoжнoй кoндeнcaции Rп.нар.=", &RosnaResults::Rp_nar,
+       "0.00"},
       {"-фaктичecкoe oбщee Rп.o =", &RosnaResults::Rp_o, "0.00"},
-      {"-фaктичecкoe мeждy внyтpeннeй средой и плocкocтью вoзмoжнoй кoндeнcaции Rп.вн. =", &RosnaResults::Rp_vn, "0.00"}}},
-    {"Tpeбyeмoe coпpoтивлeниe пapoпpoницaнию oгpaждeния мeждy внyтpeннeй " "\r" "средой и плocкocтью вoзмoжнoй кoндeнcaции, кв.м*ч*Пa/мг:",
-     {{"-из ycлoвия нeдoпycтимocти нaкoплeния влaги в oгpaждaющeй кoнcтpyкции зa гoдoвoй пepиoд экcплyaтaции, Rп1,тp =", &RosnaResults::Rp1_tr, "0.00"},
-      {"-из ycлoвия oгpaничeния влaги в oгpaждaющeй кoнcтpyкции зa пepиoд c oтpицaтeльными cpeднeмecячными" "\r" "тeмпepaтypaми нapyжнoгo вoздyxa, Rп2,тp =", &RosnaResults::Rp2_tr, "0.00"}}},
+      {"-фaктичecкoe мeждy внyтpeннeй средой и плocкocтью вoзмoжнoй кoндeнcaции Rп.вн. =",
+       &RosnaResults::Rp_vn, "0.00"}}},
+    {"Tpeбyeмoe coпpoтивлeниe пapoпpoницaнию oгpaждeния мeждy внyтpeннeй "
+     "\r"
+     "средой и плocкocтью вoзмoжнoй кoндeнcaции, кв.м*ч*Пa/мг:",
+     {{"-из ycлoвия нeдoпycтимocти нaкoплeния влaги в oгpaждaющeй кoнcтpyкции зa гoдoвoй пepиoд "
+       "экcплyaтaции, Rп1,тp =",
+       &RosnaResults::Rp1_tr, "0.00"},
+      {"-из ycлoвия oгpaничeния влaги в oгpaждaющeй кoнcтpyкции зa пepиoд c oтpицaтeльными "
+       "cpeднeмecячными"
+       "\r"
+       "тeмпepaтypaми нapyжнoгo вoздyxa, Rп2,тp =",
+       &RosnaResults::Rp2_tr, "0.00"}}},
 };
 
 void printResult(ReportSurface& s, const RosnaResults& r, const ResultLine& line) {
@@ -140,7 +151,8 @@ void ResRosna(ReportSurface& s, const StudentData& student, const RosnaModel& m,
     s.setFontSize(9);
     s.setBold(false);
     s.print({"температура ХП (ТП), оС:", m.IndoorTemp[1], "(", m.IndoorTemp[2], ")"});
-    s.print({"относительная влажность ХП (ТП), %:", m.IndoorHumidity[1], "(", m.IndoorHumidity[2], ")"});
+    s.print({"относительная влажность ХП (ТП), %:", m.IndoorHumidity[1], "(", m.IndoorHumidity[2],
+             ")"});
     s.print();
 
     s.setFontSize(10);
@@ -150,7 +162,8 @@ void ResRosna(ReportSurface& s, const StudentData& student, const RosnaModel& m,
     s.setBold(false);
     s.print({"Число слоёв ограждения:", int(m.LayerCount)});
     s.print();
-    s.print({"Наименование", Tab{35}, "Толщина,", Tab{55}, "Теплопроводность,", Tab{79}, "Паропроницаемость,"});
+    s.print({"Наименование", Tab{35}, "Толщина,", Tab{55}, "Теплопроводность,", Tab{79},
+             "Паропроницаемость,"});
     s.print({Tab{5}, "слоя", Tab{39}, "м", Tab{59}, "Вт/(м*K)", Tab{86}, "мг/(м*ч*Па)"});
     // Layers removed from the list keep their data in the model but are not printed.
     const int layers = std::min<int>(m.LayerCount, RosnaMaxLayers);
@@ -161,7 +174,9 @@ void ResRosna(ReportSurface& s, const StudentData& student, const RosnaModel& m,
     }
     s.print();
     s.print({"плотность утеплителя, кг/м3 ", int(m.InsulationDensity)});
-    s.print({"предельно-допустимое приращение расчётного массового отношения влаги в утеплителе dw, % ", int(m.MoistureGainLimit)});
+    s.print(
+        {"предельно-допустимое приращение расчётного массового отношения влаги в утеплителе dw, % ",
+         int(m.MoistureGainLimit)});
     s.print({"коэффициент теплотехнической однородности r=", m.UniformityR});
     s.print();
 

@@ -69,39 +69,50 @@ constexpr LabelRow kLabels[] = {
 constexpr const char* kMonths[12] = {"ЯНВ", "ФЕВ", "МАР", "АПР", "МАЙ", "ИЮН",
                                      "ИЮЛ", "АВГ", "СЕН", "ОКТ", "НОЯ", "ДЕК"};
 
-// One numeric box: where it stands, what it edits. ShowInputs writes the boxes in this order.
+// One numeric box: where it stands, what it edits. An index above 0 makes the name that of a
+// control array ("Text1_2") and is the month or period the box edits.
 struct BoxRow {
-    QByteArray name;
+    const char* name;
+    int index;
     Parent parent;
     int x, y, w, h;
     int maxLength;
-    QString accessible;
-    QString tooltip;
+    const char* accessible;
+    const char* tooltip;
     Field field;
-    int index;
 };
 
+// clang-format off
+// The monthly boxes, one row per month when expanded; x follows the month.
+constexpr BoxRow kMonthBoxes[] = {
+    {"Text12", 0, InFrame4, 0, 480, 495, 285, 5, "Температура, оС", "", Field::MonthTemp},
+    {"Text14", 0, InFrame4, 0, 960, 495, 285, 5, "Упругость водяного пара, гПа", "", Field::MonthVapour},
+};
+constexpr BoxRow kBoxes[] = {
+    {"Text1", 1, InFrame1, 2280, 240, 495, 285, 5, "Температура ХП, гр", "", Field::IndoorTemp},
+    {"Text2", 1, InFrame1, 2280, 600, 495, 285, 5, "Относ. влажн. ХП, %", "1...100", Field::IndoorHumidity},
+    {"Text1", 2, InFrame1, 2280, 960, 495, 285, 5, "Температура ТП, гр", "", Field::IndoorTemp},
+    {"Text2", 2, InFrame1, 2280, 1320, 495, 285, 5, "Относ. влажн. ТП, %", "1...100", Field::IndoorHumidity},
+    {"Text15", 0, InFrame3, 2040, 240, 495, 285, 4, "Плотность, кг/м3", "", Field::Density},
+    {"Text13", 0, InFrame3, 2040, 720, 495, 285, 3, "Предельно-допустимое отношение dw в утеплителе, %", "0...30%", Field::DwLimit},
+    {"Text10", 0, OnForm, 8520, 3000, 495, 285, 4, "Коэфф. теплотехническ. однородности r", "", Field::R},
+    {"Text7", 0, InFrame2, 2280, 1680, 615, 285, 5, "Толщина слоя, м", ">0", Field::Thickness},
+    {"Text5", 0, InFrame2, 2280, 2040, 615, 285, 5, "Теплопроводность, Вт/(м*К)", ">0", Field::Conductivity},
+    {"Text8", 0, InFrame2, 2040, 2400, 855, 285, 8, "Паропроницание, мг/(м.ч.Па)", ">0", Field::Permeability},
+};
+// clang-format on
+
+// The boxes in the order ShowInputs writes them: the months, the indoor air, the insulation.
 std::vector<BoxRow> numericRows() {
     std::vector<BoxRow> rows;
     for (int m = 1; m <= 12; ++m) {
-        const int x = 1800 + 600 * (m - 1);
-        const QString month = QString::fromUtf8(kMonths[m - 1]);
-        rows.push_back({arrayName("Text12", m), InFrame4, x, 480, 495, 285, 5,
-                        QStringLiteral("Температура, оС, ") + month, {}, Field::MonthTemp, m});
-        rows.push_back({arrayName("Text14", m), InFrame4, x, 960, 495, 285, 5,
-                        QStringLiteral("Упругость водяного пара, гПа, ") + month, {}, Field::MonthVapour, m});
+        for (BoxRow r : kMonthBoxes) {
+            r.index = m;
+            r.x = 1800 + 600 * (m - 1);
+            rows.push_back(r);
+        }
     }
-    rows.push_back({"Text1_1", InFrame1, 2280, 240, 495, 285, 5, "Температура ХП, гр", {}, Field::IndoorTemp, 1});
-    rows.push_back({"Text2_1", InFrame1, 2280, 600, 495, 285, 5, "Относ. влажн. ХП, %", "1...100", Field::IndoorHumidity, 1});
-    rows.push_back({"Text1_2", InFrame1, 2280, 960, 495, 285, 5, "Температура ТП, гр", {}, Field::IndoorTemp, 2});
-    rows.push_back({"Text2_2", InFrame1, 2280, 1320, 495, 285, 5, "Относ. влажн. ТП, %", "1...100", Field::IndoorHumidity, 2});
-    rows.push_back({"Text15", InFrame3, 2040, 240, 495, 285, 4, "Плотность, кг/м3", {}, Field::Density, 0});
-    rows.push_back({"Text13", InFrame3, 2040, 720, 495, 285, 3,
-                    "Предельно-допустимое отношение dw в утеплителе, %", "0...30%", Field::DwLimit, 0});
-    rows.push_back({"Text10", OnForm, 8520, 3000, 495, 285, 4, "Коэфф. теплотехническ. однородности r", {}, Field::R, 0});
-    rows.push_back({"Text7", InFrame2, 2280, 1680, 615, 285, 5, "Толщина слоя, м", ">0", Field::Thickness, 0});
-    rows.push_back({"Text5", InFrame2, 2280, 2040, 615, 285, 5, "Теплопроводность, Вт/(м*К)", ">0", Field::Conductivity, 0});
-    rows.push_back({"Text8", InFrame2, 2040, 2400, 855, 285, 8, "Паропроницание, мг/(м.ч.Па)", ">0", Field::Permeability, 0});
+    rows.insert(rows.end(), std::begin(kBoxes), std::end(kBoxes));
     return rows;
 }
 
@@ -142,7 +153,8 @@ void fitCaption(QPushButton* b) {
     const int room = b->width() - 8;
     const QString text = b->text();
     if (fm.horizontalAdvance(text) <= room) return;
-    for (qsizetype i = text.lastIndexOf(QLatin1Char(' ')); i > 0; i = text.lastIndexOf(QLatin1Char(' '), i - 1)) {
+    for (qsizetype i = text.lastIndexOf(QLatin1Char(' ')); i > 0;
+         i = text.lastIndexOf(QLatin1Char(' '), i - 1)) {
         if (fm.horizontalAdvance(text.left(i)) <= room) {
             b->setText(text.left(i) + QLatin1Char('\n') + text.mid(i + 1));
             return;
@@ -174,7 +186,8 @@ frmRosna::frmRosna(QWidget* parent)
     std::array<QWidget*, 5> parents{this};
     for (std::size_t i = 0; i < std::size(kFrames); ++i) {
         const FrameRow& f = kFrames[i];
-        parents[i + 1] = addFrame(this, f.name, QString::fromUtf8(f.caption), twips(f.x, f.y, f.w, f.h));
+        parents[i + 1] =
+            addFrame(this, f.name, QString::fromUtf8(f.caption), twips(f.x, f.y, f.w, f.h));
     }
 
     for (int m = 1; m <= 12; ++m)
@@ -186,21 +199,27 @@ frmRosna::frmRosna(QWidget* parent)
                  l.red ? QColor(Qt::red) : QColor());
 
     for (const BoxRow& r : numericRows()) {
-        QLineEdit* box = addBox(parents[r.parent], r.name.constData(), twips(r.x, r.y, r.w, r.h),
-                                r.maxLength, r.accessible, r.tooltip);
+        const QByteArray name = r.index > 0 ? arrayName(r.name, r.index) : QByteArray(r.name);
+        QString accessible = QString::fromUtf8(r.accessible);
+        if (r.field == Field::MonthTemp || r.field == Field::MonthVapour)
+            accessible += QStringLiteral(", ") + QString::fromUtf8(kMonths[r.index - 1]);
+        QLineEdit* box = addBox(parents[r.parent], name.constData(), twips(r.x, r.y, r.w, r.h),
+                                r.maxLength, accessible, QString::fromUtf8(r.tooltip));
         numeric_.push_back({box, r.field, r.index});
     }
     for (const NumericBox& b : numeric_) {
         const FieldRule rule = ruleOf(b.field);
         attachNumericRule(b.box, NumericRule{
-                                     rule.kind, rule.allowLoneMinus,
+                                     rule.kind,
+                                     rule.allowLoneMinus,
                                      [this, b](double v) { storeField(b.field, b.index, v); },
                                      [this] { InvalidateResults(); },
                                      [this, b] { leaveBox(b); },
                                  });
     }
 
-    material_ = addBox(parents[InFrame2], "Text6", twips(120, 1320, 2775, 285), 25, QStringLiteral("Материал"));
+    material_ = addBox(parents[InFrame2], "Text6", twips(120, 1320, 2775, 285), 25,
+                       QStringLiteral("Материал"));
     // The material name does not enter the calculation: editing it keeps the results.
     connect(material_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const int k = shownLayer();
@@ -208,9 +227,11 @@ frmRosna::frmRosna(QWidget* parent)
         RosnaText& name = model_.LayerName[std::size_t(k)];
         if (text != textOf(name)) name = fixedOf(text);
     });
-    city_ = addBox(this, "Text11", twips(6480, 3480, 2775, 285), 25, QStringLiteral("Район строительства"));
+    city_ = addBox(this, "Text11", twips(6480, 3480, 2775, 285), 25,
+                   QStringLiteral("Район строительства"));
 
-    layers_ = addList(parents[InFrame2], "Combo2", twips(2280, 480, 615, 315), QStringLiteral("Слой"));
+    layers_ =
+        addList(parents[InFrame2], "Combo2", twips(2280, 480, 615, 315), QStringLiteral("Слой"));
     connect(layers_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) showLayer();
     });
@@ -225,7 +246,8 @@ frmRosna::frmRosna(QWidget* parent)
     std::array<QPushButton*, std::size(buttons)> b{};
     for (std::size_t i = 0; i < std::size(buttons); ++i) {
         const ButtonRow& r = buttons[i];
-        b[i] = addButton(parents[r.parent], r.name, QString::fromUtf8(r.caption), twips(r.x, r.y, r.w, r.h), r.back);
+        b[i] = addButton(parents[r.parent], r.name, QString::fromUtf8(r.caption),
+                         twips(r.x, r.y, r.w, r.h), r.back);
     }
     QPushButton* calc = b[2];
     QFont bold = calc->font();
@@ -251,13 +273,9 @@ frmRosna::frmRosna(QWidget* parent)
     InvalidateResults();
 }
 
-frmRosna::~frmRosna() {
-    // Hiding moves the focus out of a box, which runs its leave rule: that must happen while
-    // the form is still whole.
-    hide();
+int frmRosna::shownLayer() const {
+    return layers_ ? layers_->currentIndex() + 1 : 0;
 }
-
-int frmRosna::shownLayer() const { return layers_ ? layers_->currentIndex() + 1 : 0; }
 
 QString frmRosna::fieldText(Field f, int i) const {
     const auto k = std::size_t(i);
@@ -398,7 +416,9 @@ void frmRosna::drawReport(ReportSurface& surface) {
     ResRosna(surface, Module1::student(), model(), current ? &*results_ : nullptr);
 }
 
-QByteArray frmRosna::saveBlock() { return saveRosnaBlock(model()); }
+QByteArray frmRosna::saveBlock() {
+    return saveRosnaBlock(model());
+}
 
 void frmRosna::openBlock(QByteArrayView block) {
     const std::optional<RosnaModel> read = openRosnaBlock(block);

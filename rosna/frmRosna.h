@@ -2,8 +2,8 @@
 // The Rosna input form: the monthly climate, the indoor air, the layers and the insulation.
 #include <QByteArray>
 #include <QByteArrayView>
-#include <array>
 #include <optional>
+#include <vector>
 
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModel.h"
@@ -15,9 +15,8 @@ class QPushButton;
 
 class frmRosna : public ModuleForm {
     Q_OBJECT
-public:
+  public:
     explicit frmRosna(QWidget* parent = nullptr);
-    ~frmRosna() override;
 
     void calculate() override;
     void drawReport(ReportSurface& surface) override;
@@ -33,10 +32,20 @@ public:
     void InvalidateResults();
 
     // The model fields that numeric boxes edit.
-    enum class Field { MonthTemp, MonthVapour, IndoorTemp, IndoorHumidity, Density, DwLimit, R,
-                       Thickness, Conductivity, Permeability };
+    enum class Field {
+        MonthTemp,
+        MonthVapour,
+        IndoorTemp,
+        IndoorHumidity,
+        Density,
+        DwLimit,
+        R,
+        Thickness,
+        Conductivity,
+        Permeability
+    };
 
-private:
+  private:
     struct NumericBox {
         QLineEdit* box;
         Field field;
@@ -57,8 +66,8 @@ private:
     RosnaModel calculated_;  // the input of results_
 
     std::vector<NumericBox> numeric_;
-    QLineEdit* material_ = nullptr;  // Text6
-    QLineEdit* city_ = nullptr;      // Text11
-    QComboBox* layers_ = nullptr;    // Combo2
+    QLineEdit* material_ = nullptr;    // Text6
+    QLineEdit* city_ = nullptr;        // Text11
+    QComboBox* layers_ = nullptr;      // Combo2
     QPushButton* results5_ = nullptr;  // Command5
 };

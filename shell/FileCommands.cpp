@@ -38,15 +38,24 @@ const QString& extension() {
 QByteArray blockToSave(int module) {
     if (ModuleForm* f = Forms::module(module)) return f->saveBlock();
     switch (module) {
-        case Forms::Rosna: return saveRosnaBlock(detached().rosna);
-        case Forms::Volna: return saveVolnaBlock(detached().volna);
-        default: return saveKomnarBlock(detached().komnar);
+        case Forms::Rosna:
+            return saveRosnaBlock(detached().rosna);
+        case Forms::Volna:
+            return saveVolnaBlock(detached().volna);
+        default:
+            return saveKomnarBlock(detached().komnar);
     }
 }
 
-void refuseName() { message(QString::fromUtf8(NotKvrNameText), MsgIcon::Critical); }
-void refuseFile() { message(QString::fromUtf8(NotMyFileText), MsgIcon::Critical); }
-void notSaved() { message(QString::fromUtf8(NotSavedText), MsgIcon::Warning); }
+void refuseName() {
+    message(QString::fromUtf8(NotKvrNameText), MsgIcon::Critical);
+}
+void refuseFile() {
+    message(QString::fromUtf8(NotMyFileText), MsgIcon::Critical);
+}
+void notSaved() {
+    message(QString::fromUtf8(NotSavedText), MsgIcon::Warning);
+}
 
 // Steps from the header on: nothing changes until the whole file has been parsed.
 bool loadProject(frmMaine& window, const QString& path) {
@@ -72,9 +81,15 @@ bool loadProject(frmMaine& window, const QString& path) {
             continue;
         }
         switch (m) {
-            case Forms::Rosna: detached().rosna = project->rosna; break;
-            case Forms::Volna: detached().volna = project->volna; break;
-            default: detached().komnar = project->komnar; break;
+            case Forms::Rosna:
+                detached().rosna = project->rosna;
+                break;
+            case Forms::Volna:
+                detached().volna = project->volna;
+                break;
+            default:
+                detached().komnar = project->komnar;
+                break;
         }
     }
     return true;
@@ -100,6 +115,11 @@ void saveProjectCommand(frmMaine& window) {
         if (message(question, MsgIcon::None, QMessageBox::Yes | QMessageBox::No) !=
             QMessageBox::Yes)
             return;
+        // A read-only project stays as it is, although the folder would let us replace it.
+        if (target.isFile() && !target.isWritable()) {
+            notSaved();
+            return;
+        }
     }
 
     std::array<FixedText25, 4> student;
@@ -130,27 +150,26 @@ bool openProjectPath(frmMaine& window, const QString& path) {
 }
 
 void openProjectFromCommandLine(frmMaine& window, const QString& commandLine) {
-    QString name = commandLine;
-    QString ext;
-    if (name.startsWith(QLatin1Char('"'))) {
-        name = name.mid(1, name.size() - 2);
-        ext = name.right(4).toLower();
-    } else {
-        ext = name.right(4).toLower();
-    }
-    if (ext != extension()) {
-        if (!name.isEmpty()) refuseName();
-        return;
-    }
-    if (!QFileInfo::exists(name)) {
+    // A quoted name loses its first and last characters; the extension is taken before the
+    // closing quote.
+    const QString name = commandLine.startsWith(QLatin1Char('"'))
+                             ? commandLine.mid(1, commandLine.size() - 2)
+                             : commandLine;
+    if (name.isEmpty()) return;
+    // A missing project is refused, never created.
+    if (name.right(4).toLower() != extension() || !QFileInfo::exists(name)) {
         refuseName();
         return;
     }
     loadProject(window, name);
 }
 
-void resetDetachedModules() { detached() = Detached{}; }
+void resetDetachedModules() {
+    detached() = Detached{};
+}
 
-void setSaveClock(std::function<QDateTime()> clock) { saveClock() = std::move(clock); }
+void setSaveClock(std::function<QDateTime()> clock) {
+    saveClock() = std::move(clock);
+}
 
 }  // namespace kvr

@@ -1,6 +1,7 @@
 #include "shell/NumericBox.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QValidator>
 
 namespace kvr {
@@ -15,11 +16,17 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // A form being destroyed takes the focus from its box after its own class is gone;
-        // the rule would then call into a dead form.
-        const QWidget* w = box_->window();
-        const bool dying = w == window_ && w->metaObject() != form_;
-        if (event->type() == QEvent::FocusOut && leave_ && !dying) leave_();
+        // Leaving means moving to another control. The window losing the activation (another
+        // program, or the form being hidden or destroyed) or a context menu opening on the box
+        // is no leaving: the form may be half destroyed then, or the user not done. A form
+        // already past its own destructor is recognised by its class, whatever the reason.
+        if (event->type() == QEvent::FocusOut && leave_) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const QWidget* w = box_->window();
+            const bool dying = w == window_ && w->metaObject() != form_;
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !dying)
+                leave_();
+        }
         return QObject::eventFilter(watched, event);
     }
 

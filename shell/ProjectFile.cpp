@@ -23,7 +23,9 @@ constexpr double kFirstDay = -657434.0;
 constexpr double kLastDay = 2958465.999999;
 constexpr qint64 kMsPerDay = 86400000;
 
-QDate epoch() { return QDate(1899, 12, 30); }
+QDate epoch() {
+    return QDate(1899, 12, 30);
+}
 
 template <std::size_t N>
 void copyInto(std::array<char, N>& to, QByteArrayView from) {
@@ -44,8 +46,8 @@ std::optional<Project> refuse(QString* error) {
 
 std::array<char, HeaderSize> currentHeader() {
     std::array<char, HeaderSize> h;
-    copyInto(h, toFixedText(QStringLiteral("KVR%1.%2").arg(VersionMajor).arg(VersionMinor),
-                            HeaderSize));
+    copyInto(
+        h, toFixedText(QStringLiteral("KVR%1.%2").arg(VersionMajor).arg(VersionMinor), HeaderSize));
     return h;
 }
 
@@ -119,7 +121,9 @@ FixedText25 studentText(const QString& text) {
     return t;
 }
 
-QString studentString(const FixedText25& text) { return fromFixedText(viewOf(text)); }
+QString studentString(const FixedText25& text) {
+    return fromFixedText(viewOf(text));
+}
 
 QString studentField(const FixedText25& text) {
     const QString s = studentString(text);
@@ -186,8 +190,8 @@ bool saveFileAtomically(const QString& path, const std::function<bool(QIODevice&
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
     if (!write(f)) {
-        const QString why = f.error() != QFileDevice::NoError ? f.errorString()
-                                                              : QStringLiteral("запись прервана");
+        const QString why =
+            f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("запись прервана");
         f.cancelWriting();
         return fail(why);
     }

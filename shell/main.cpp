@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
 
     if (!hasDisplay()) {
         std::fputs("kvr: нет графического дисплея, главное окно открыть нельзя.\n"
-                   "Без дисплея работают команды kvr calc и kvr report (см. kvr --help).\n",
+                   "Без дисплея работают команды kvr calc, report, dump и build (см. kvr --help).\n",
                    stderr);
         return 2;
     }
@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     // `kvr work.kvr`: the words after the program's name are its command line.
     const QString commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     if (!commandLine.isEmpty())
-        QTimer::singleShot(0, &window,
-                           [&window, commandLine] { kvr::openProjectFromCommandLine(window, commandLine); });
+        QTimer::singleShot(0, &window, [&window, commandLine] {
+            kvr::openProjectFromCommandLine(window, commandLine);
+        });
     return app.exec();
 }

@@ -1,99 +1,53 @@
 #include "volna/VolnaBlock.h"
 
-#include <QtEndian>
-#include <cstring>
+#include "shell/BlockBytes.h"
 
-namespace {
-
-class Writer {
-public:
-    void byte(std::uint8_t v) { out_.append(static_cast<char>(v)); }
-    void real(float v) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        char b[4];
-        qToLittleEndian(bits, b);
-        out_.append(b, 4);
-    }
-    template <class A>
-    void reals(const A& a) {
-        for (float v : a) real(v);
-    }
-    void text(const std::array<char, 25>& t) { out_.append(t.data(), 25); }
-    QByteArray out_;
-};
-
-class Reader {
-public:
-    explicit Reader(QByteArrayView b) : b_(b) {}
-    std::uint8_t byte() { return static_cast<std::uint8_t>(b_[pos_++]); }
-    float real() {
-        const std::uint32_t bits = qFromLittleEndian<std::uint32_t>(b_.data() + pos_);
-        pos_ += 4;
-        float v;
-        std::memcpy(&v, &bits, 4);
-        return v;
-    }
-    template <class A>
-    void reals(A& a) {
-        for (float& v : a) v = real();
-    }
-    void text(std::array<char, 25>& t) {
-        std::memcpy(t.data(), b_.data() + pos_, 25);
-        pos_ += 25;
-    }
-
-private:
-    QByteArrayView b_;
-    qsizetype pos_ = 0;
-};
-
-}  // namespace
+using kvr::BlockReader;
+using kvr::BlockWriter;
 
 QByteArray saveVolnaBlock(const VolnaModel& m) {
-    Writer w;
-    w.out_.reserve(VolnaBlockSize);
-    w.byte(m.LayerCount);
+    BlockWriter w;
+    w.u8(m.LayerCount);
     for (const auto& name : m.LayerName) w.text(name);
-    w.reals(m.Thickness);
-    w.reals(m.Conductivity);
-    w.reals(m.HeatCapacity);
-    w.reals(m.Density);
-    w.byte(m.PointCount);
-    w.byte(m.EndTime);
-    w.real(m.AlphaIn);  // the inner coefficient comes first in the file
-    w.real(m.AlphaOut);
-    w.real(m.UniformityR);
-    for (std::uint8_t r : m.Regime) w.byte(r);
-    for (const auto& side : m.RegimeParam) w.reals(side);
-    w.real(m.SolarAbsorption);
-    w.real(m.SolarPeak);
-    w.real(m.SunDuration);
-    w.real(m.SunPeakTime);
-    return w.out_;
+    w.f32s(m.Thickness);
+    w.f32s(m.Conductivity);
+    w.f32s(m.HeatCapacity);
+    w.f32s(m.Density);
+    w.u8(m.PointCount);
+    w.u8(m.EndTime);
+    w.f32(m.AlphaIn);  // the inner coefficient comes first in the file
+    w.f32(m.AlphaOut);
+    w.f32(m.UniformityR);
+    for (std::uint8_t r : m.Regime) w.u8(r);
+    for (const auto& side : m.RegimeParam) w.f32s(side);
+    w.f32(m.SolarAbsorption);
+    w.f32(m.SolarPeak);
+    w.f32(m.SunDuration);
+    w.f32(m.SunPeakTime);
+    return w.take();
 }
 
 std::optional<VolnaModel> openVolnaBlock(QByteArrayView block) {
     if (block.size() != VolnaBlockSize) return std::nullopt;
-    Reader r(block);
+    BlockReader r(block);
     VolnaModel m;
-    m.LayerCount = r.byte();
+    m.LayerCount = r.u8();
     for (auto& name : m.LayerName) r.text(name);
-    r.reals(m.Thickness);
-    r.reals(m.Conductivity);
-    r.reals(m.HeatCapacity);
-    r.reals(m.Density);
-    m.PointCount = r.byte();
-    m.EndTime = r.byte();
-    m.AlphaIn = r.real();
-    m.AlphaOut = r.real();
-    m.UniformityR = r.real();
-    for (std::uint8_t& g : m.Regime) g = r.byte();
-    for (auto& side : m.RegimeParam) r.reals(side);
-    m.SolarAbsorption = r.real();
-    m.SolarPeak = r.real();
-    m.SunDuration = r.real();
-    m.SunPeakTime = r.real();
+    r.f32s(m.Thickness);
+    r.f32s(m.Conductivity);
+    r.f32s(m.HeatCapacity);
+    r.f32s(m.Density);
+    m.PointCount = r.u8();
+    m.EndTime = r.u8();
+    m.AlphaIn = r.f32();
+    m.AlphaOut = r.f32();
+    m.UniformityR = r.f32();
+    for (std::uint8_t& g : m.Regime) g = r.u8();
+    for (auto& side : m.RegimeParam) r.f32s(side);
+    m.SolarAbsorption = r.f32();
+    m.SolarPeak = r.f32();
+    m.SunDuration = r.f32();
+    m.SunPeakTime = r.f32();
 
     // The layer list and the regime frames are indexed by these; element 0 of Regime is
     // never used as an index.

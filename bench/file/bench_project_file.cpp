@@ -29,8 +29,7 @@ BENCHMARK(BM_WriteProject);
 
 void BM_DumpJson(benchmark::State& state) {
     const kvr::Project p = *kvr::readProject(known());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QJsonDocument(kvr::projectToJson(p)).toJson());
+    for (auto _ : state) benchmark::DoNotOptimize(QJsonDocument(kvr::projectToJson(p)).toJson());
 }
 BENCHMARK(BM_DumpJson);
 

@@ -36,7 +36,9 @@ Run runKvr(const QStringList& args) {
     return r;
 }
 
-QString fixture(const char* name) { return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name); }
+QString fixture(const char* name) {
+    return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name);
+}
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -56,7 +58,9 @@ QJsonObject jsonOf(const QByteArray& text) {
     return d.object();
 }
 
-QByteArray jsonText(const QJsonObject& o) { return QJsonDocument(o).toJson(); }
+QByteArray jsonText(const QJsonObject& o) {
+    return QJsonDocument(o).toJson();
+}
 
 // One line on standard error, and nothing on standard output.
 bool oneErrorLine(const Run& r) {
@@ -67,7 +71,7 @@ bool oneErrorLine(const Run& r) {
 
 class TestCli : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
@@ -97,10 +101,14 @@ private slots:
         QTest::newRow("calc unknown option") << QStringList{"calc", k, "--fast"};
         QTest::newRow("report without module") << QStringList{"report", k, "-o", "x.txt"};
         QTest::newRow("report without output") << QStringList{"report", k, "--module", "rosna"};
-        QTest::newRow("report to .doc") << QStringList{"report", k, "--module", "rosna", "-o", "x.doc"};
-        QTest::newRow("report bad dpi") << QStringList{"report", k, "--module", "rosna", "-o", "x.png", "--dpi", "0"};
-        QTest::newRow("report bad locale") << QStringList{"report", k, "--module", "rosna", "-o", "x.txt", "--locale", "qq_QQ_zz"};
-        QTest::newRow("build without output") << QStringList{"build", fixture("project-known.json")};
+        QTest::newRow("report to .doc")
+            << QStringList{"report", k, "--module", "rosna", "-o", "x.doc"};
+        QTest::newRow("report bad dpi")
+            << QStringList{"report", k, "--module", "rosna", "-o", "x.png", "--dpi", "0"};
+        QTest::newRow("report bad locale")
+            << QStringList{"report", k, "--module", "rosna", "-o", "x.txt", "--locale", "qq_QQ_zz"};
+        QTest::newRow("build without output")
+            << QStringList{"build", fixture("project-known.json")};
         QTest::newRow("dump missing file") << QStringList{"dump", "/nonexistent/x.kvr"};
     }
     void wrongUsage() {
@@ -138,7 +146,8 @@ private slots:
     void buildWritesTheKnownBytes() {
         // The fixture pair was made from the byte tables, independently of the program.
         const QString out = dir_->filePath(QStringLiteral("built.kvr"));
-        const Run r = runKvr({QStringLiteral("build"), fixture("project-known.json"), QStringLiteral("-o"), out});
+        const Run r = runKvr(
+            {QStringLiteral("build"), fixture("project-known.json"), QStringLiteral("-o"), out});
         QCOMPARE(r.status, 0);
         QVERIFY2(r.err.isEmpty(), r.err.constData());
         QCOMPARE(readAll(out), readAll(fixture("project-known.kvr")));
@@ -151,7 +160,8 @@ private slots:
         const QJsonObject got = jsonOf(r.out);
         for (const QString& key : expected.keys())
             QVERIFY2(got.value(key) == expected.value(key),
-                     qPrintable(key + QStringLiteral(": ") + QString::fromUtf8(jsonText({{key, got.value(key)}}))));
+                     qPrintable(key + QStringLiteral(": ") +
+                                QString::fromUtf8(jsonText({{key, got.value(key)}}))));
         QCOMPARE(got.keys(), expected.keys());
     }
 
@@ -170,7 +180,7 @@ private slots:
         QTest::newRow("odd bytes") << odd;
         QByteArray negativeZero = k;
         negativeZero.replace(124 + 201 + 4, 4, QByteArray("\0\0\0\x80", 4));  // Thickness(1) = -0
-        negativeZero.replace(16, 8, QByteArray("\0\0\0\0\0\0\0\x80", 8));      // saved = -0
+        negativeZero.replace(16, 8, QByteArray("\0\0\0\0\0\0\0\x80", 8));     // saved = -0
         QTest::newRow("negative zero") << negativeZero;
     }
     void dumpAndBuildRoundTrip() {
@@ -191,18 +201,30 @@ private slots:
     void buildRefusals_data() {
         QTest::addColumn<QString>("change");  // key path = JSON value, or key path alone to remove
         QTest::addColumn<QString>("named");
-        QTest::newRow("missing rosna") << "rosna" << "rosna";
-        QTest::newRow("missing saved") << "saved" << "saved";
-        QTest::newRow("student of three") << "student=[\"a\",\"b\",\"c\"]" << "student";
-        QTest::newRow("student not texts") << "student=[1,2,3,4]" << "student";
-        QTest::newRow("header a number") << "header=1" << "header";
-        QTest::newRow("rosna a list") << "rosna=[]" << "rosna";
-        QTest::newRow("missing rosna.City") << "rosna.City" << "City";
-        QTest::newRow("rosna.LayerCount 300") << "rosna.LayerCount=300" << "LayerCount";
-        QTest::newRow("rosna.LayerCount text") << "rosna.LayerCount=\"3\"" << "LayerCount";
-        QTest::newRow("rosna.Thickness short") << "rosna.Thickness=[0,1]" << "Thickness";
-        QTest::newRow("volna.PointCount 256") << "volna.PointCount=256" << "PointCount";
-        QTest::newRow("komnar.CeilingType -1") << "komnar.CeilingType=-1" << "CeilingType";
+        QTest::newRow("missing rosna") << "rosna"
+                                       << "rosna";
+        QTest::newRow("missing saved") << "saved"
+                                       << "saved";
+        QTest::newRow("student of three") << "student=[\"a\",\"b\",\"c\"]"
+                                          << "student";
+        QTest::newRow("student not texts") << "student=[1,2,3,4]"
+                                           << "student";
+        QTest::newRow("header a number") << "header=1"
+                                         << "header";
+        QTest::newRow("rosna a list") << "rosna=[]"
+                                      << "rosna";
+        QTest::newRow("missing rosna.City") << "rosna.City"
+                                            << "City";
+        QTest::newRow("rosna.LayerCount 300") << "rosna.LayerCount=300"
+                                              << "LayerCount";
+        QTest::newRow("rosna.LayerCount text") << "rosna.LayerCount=\"3\""
+                                               << "LayerCount";
+        QTest::newRow("rosna.Thickness short") << "rosna.Thickness=[0,1]"
+                                               << "Thickness";
+        QTest::newRow("volna.PointCount 256") << "volna.PointCount=256"
+                                              << "PointCount";
+        QTest::newRow("komnar.CeilingType -1") << "komnar.CeilingType=-1"
+                                               << "CeilingType";
     }
     void buildRefusals() {
         QFETCH(QString, change);
@@ -216,12 +238,16 @@ private slots:
             value = jsonOf(wrapped).value(QStringLiteral("v"));
         }
         if (path.size() == 1) {
-            if (eq < 0) doc.remove(path[0]);
-            else doc.insert(path[0], value);
+            if (eq < 0)
+                doc.remove(path[0]);
+            else
+                doc.insert(path[0], value);
         } else {
             QJsonObject inner = doc.value(path[0]).toObject();
-            if (eq < 0) inner.remove(path[1]);
-            else inner.insert(path[1], value);
+            if (eq < 0)
+                inner.remove(path[1]);
+            else
+                inner.insert(path[1], value);
             doc.insert(path[0], inner);
         }
         const QString json = dir_->filePath(QStringLiteral("in.json"));
@@ -237,7 +263,8 @@ private slots:
     void buildRefusesBrokenJson() {
         const QString json = dir_->filePath(QStringLiteral("in.json"));
         writeFile(json, "{\"header\": ");
-        const Run r = runKvr({QStringLiteral("build"), json, QStringLiteral("-o"), dir_->filePath(QStringLiteral("o.kvr"))});
+        const Run r = runKvr({QStringLiteral("build"), json, QStringLiteral("-o"),
+                              dir_->filePath(QStringLiteral("o.kvr"))});
         QCOMPARE(r.status, 2);
         QVERIFY(oneErrorLine(r));
     }
@@ -255,8 +282,8 @@ private slots:
         const QByteArray k = readAll(fixture("project-known.kvr"));
         writeFile(kvrFile, k);
         QDir::setCurrent(dir_->path());
-        r = runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna"),
-                 QStringLiteral("-o"), QStringLiteral("./in.kvr")});
+        r = runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"),
+                    QStringLiteral("rosna"), QStringLiteral("-o"), QStringLiteral("./in.kvr")});
         QCOMPARE(r.status, 2);
         QCOMPARE(readAll(kvrFile), k);
     }
@@ -266,7 +293,8 @@ private slots:
         Run r = runKvr({QStringLiteral("calc"), k});
         QCOMPARE(r.status, 0);
         QCOMPARE(jsonOf(r.out).keys(), (QStringList{"komnar", "rosna", "volna"}));
-        for (const QString& m : {QStringLiteral("rosna"), QStringLiteral("volna"), QStringLiteral("komnar")}) {
+        for (const QString& m :
+             {QStringLiteral("rosna"), QStringLiteral("volna"), QStringLiteral("komnar")}) {
             r = runKvr({QStringLiteral("calc"), k, QStringLiteral("--module"), m});
             QCOMPARE(r.status, 0);
             const QJsonObject o = jsonOf(r.out);
@@ -279,11 +307,14 @@ private slots:
         // A brick of 0.1 m (λ 0.5, μ 0.1) outside 0.1 m of insulation (λ 0.05, μ 0.5), r 1;
         // three months at -10 °C, four at 0, five at 15, 5 hPa all year; 20 °C and 50 % inside;
         // ρw 100, Δw 5. Worked out from the formulas with each result rounded to single
-        // precision: q = Rout/Rtotal = 0.2435/2.358, t1 = -10 + 30q, Rп1,тр = (eв - E)Rп.нар/(E - eн).
+        // precision: q = Rout/Rtotal = 0.2435/2.358, t1 = -10 + 30q, Rп1,тр = (eв - E)Rп.нар/(E -
+        // eн).
         const QString kvrFile = dir_->filePath(QStringLiteral("two.kvr"));
-        Run r = runKvr({QStringLiteral("build"), fixture("rosna-two-layers.json"), QStringLiteral("-o"), kvrFile});
+        Run r = runKvr({QStringLiteral("build"), fixture("rosna-two-layers.json"),
+                        QStringLiteral("-o"), kvrFile});
         QCOMPARE(r.status, 0);
-        r = runKvr({QStringLiteral("calc"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna")});
+        r = runKvr(
+            {QStringLiteral("calc"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna")});
         QCOMPARE(r.status, 0);
         const QJsonObject rosna = jsonOf(r.out).value(QStringLiteral("rosna")).toObject();
         QCOMPARE(rosna.value(QStringLiteral("ok")).toBool(), true);
@@ -297,20 +328,21 @@ private slots:
             const char* key;
             double value;
         } expected[] = {
-            {"dw", 0.1},           {"Rp_nar", 1.0053},     {"Rout", 0.2435},
-            {"Rp_o", 1.231},       {"Rtotal", 2.358},      {"Rp_vn", 0.2257},
-            {"tn0", -10},          {"tn1", -10},           {"tn2", 0},
-            {"tn3", 15},           {"en", 500},            {"en0", 500},
-            {"ev1", 1166.887},     {"ev2", 1166.887},      {"ev", 1166.887},
-            {"t0", -6.902036},     {"t1", -6.902036},      {"t2", 2.0653095},
-            {"t3", 15.516328},     {"E0", 364.5531},       {"E1", 364.5531},
-            {"E2", 708.2515},      {"E3", 1756.103},       {"E", 1058.9316},
-            {"Rp1_tr", 0.1941695}, {"eta", -29.425646},    {"Rp2_tr", 8.5169},
+            {"dw", 0.1},           {"Rp_nar", 1.0053},  {"Rout", 0.2435},
+            {"Rp_o", 1.231},       {"Rtotal", 2.358},   {"Rp_vn", 0.2257},
+            {"tn0", -10},          {"tn1", -10},        {"tn2", 0},
+            {"tn3", 15},           {"en", 500},         {"en0", 500},
+            {"ev1", 1166.887},     {"ev2", 1166.887},   {"ev", 1166.887},
+            {"t0", -6.902036},     {"t1", -6.902036},   {"t2", 2.0653095},
+            {"t3", 15.516328},     {"E0", 364.5531},    {"E1", 364.5531},
+            {"E2", 708.2515},      {"E3", 1756.103},    {"E", 1058.9316},
+            {"Rp1_tr", 0.1941695}, {"eta", -29.425646}, {"Rp2_tr", 8.5169},
         };
         for (const auto& e : expected) {
             const double got = res.value(QLatin1String(e.key)).toDouble(1e30);
             QVERIFY2(std::fabs(got - e.value) <= 2e-5 * std::max(1.0, std::fabs(e.value)),
-                     qPrintable(QStringLiteral("%1 = %2, expected %3").arg(e.key).arg(got).arg(e.value)));
+                     qPrintable(
+                         QStringLiteral("%1 = %2, expected %3").arg(e.key).arg(got).arg(e.value)));
         }
     }
 
@@ -320,39 +352,50 @@ private slots:
         kvr::Project startUp;
         startUp.header = kvr::currentHeader();
         writeFile(kvrFile, kvr::writeProject(startUp));
-        const Run r = runKvr({QStringLiteral("calc"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna")});
+        const Run r = runKvr(
+            {QStringLiteral("calc"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna")});
         QCOMPARE(r.status, 0);
         const QJsonObject rosna = jsonOf(r.out).value(QStringLiteral("rosna")).toObject();
         QCOMPARE(rosna.value(QStringLiteral("ok")).toBool(true), false);
-        QCOMPARE(rosna.value(QStringLiteral("message")).toString(),
-                 QStringLiteral("Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен."));
+        QCOMPARE(
+            rosna.value(QStringLiteral("message")).toString(),
+            QStringLiteral(
+                "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен."));
     }
 
     void reportAsText() {
         const QString out = dir_->filePath(QStringLiteral("r.txt"));
-        const Run r = runKvr({QStringLiteral("report"), fixture("project-known.kvr"), QStringLiteral("--module"),
-                           QStringLiteral("rosna"), QStringLiteral("-o"), out, QStringLiteral("--no-calc")});
+        const Run r = runKvr({QStringLiteral("report"), fixture("project-known.kvr"),
+                              QStringLiteral("--module"), QStringLiteral("rosna"),
+                              QStringLiteral("-o"), out, QStringLiteral("--no-calc")});
         QCOMPARE(r.status, 0);
         const QStringList lines = QString::fromUtf8(readAll(out)).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 91);  // 90 lines, each ended
-        QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Расчёты не были проведены!")));
+        QVERIFY(
+            lines.join(QLatin1Char('\n')).contains(QStringLiteral("Расчёты не были проведены!")));
         QVERIFY(lines[87].startsWith(QStringLiteral("Программа расчётов KVR. Версия: 1.0.10")));
     }
 
     void reportFollowsTheLocale_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("number");
-        QTest::newRow("ru_RU") << "ru_RU" << "1166,89";
-        QTest::newRow("en_US") << "en_US" << "1166.89";
+        QTest::newRow("ru_RU") << "ru_RU"
+                               << "1166,89";
+        QTest::newRow("en_US") << "en_US"
+                               << "1166.89";
     }
     void reportFollowsTheLocale() {
         QFETCH(QString, locale);
         QFETCH(QString, number);
         const QString kvrFile = dir_->filePath(QStringLiteral("two.kvr"));
         const QString out = dir_->filePath(QStringLiteral("r.txt"));
-        QCOMPARE(runKvr({QStringLiteral("build"), fixture("rosna-two-layers.json"), QStringLiteral("-o"), kvrFile}).status, 0);
-        const Run r = runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna"),
-                              QStringLiteral("-o"), out, QStringLiteral("--locale"), locale});
+        QCOMPARE(runKvr({QStringLiteral("build"), fixture("rosna-two-layers.json"),
+                         QStringLiteral("-o"), kvrFile})
+                     .status,
+                 0);
+        const Run r = runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"),
+                              QStringLiteral("rosna"), QStringLiteral("-o"), out,
+                              QStringLiteral("--locale"), locale});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QByteArray());
         const QString page = QString::fromUtf8(readAll(out));
@@ -367,12 +410,13 @@ private slots:
         startUp.header = kvr::currentHeader();
         writeFile(kvrFile, kvr::writeProject(startUp));
         const QString out = dir_->filePath(QStringLiteral("r.txt"));
-        const Run r = runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna"),
-                              QStringLiteral("-o"), out});
+        const Run r = runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"),
+                              QStringLiteral("rosna"), QStringLiteral("-o"), out});
         QCOMPARE(r.status, 0);
         QVERIFY(oneErrorLine(r));
         QVERIFY(QString::fromUtf8(r.err).contains(QStringLiteral("Расчёт остановлен.")));
-        QVERIFY(QString::fromUtf8(readAll(out)).contains(QStringLiteral("Расчёты не были проведены!")));
+        QVERIFY(
+            QString::fromUtf8(readAll(out)).contains(QStringLiteral("Расчёты не были проведены!")));
     }
 
     void reportAsPdfAndPng() {
@@ -380,13 +424,14 @@ private slots:
         for (const char* m : {"rosna", "volna", "komnar"}) {
             const QString pdf = dir_->filePath(QStringLiteral("%1.pdf").arg(QLatin1String(m)));
             const QString png = dir_->filePath(QStringLiteral("%1.png").arg(QLatin1String(m)));
-            Run r = runKvr({QStringLiteral("report"), k, QStringLiteral("--module"), QLatin1String(m), QStringLiteral("-o"), pdf});
+            Run r = runKvr({QStringLiteral("report"), k, QStringLiteral("--module"),
+                            QLatin1String(m), QStringLiteral("-o"), pdf});
             QCOMPARE(r.status, 0);
             const QByteArray doc = readAll(pdf);
             QVERIFY(doc.startsWith("%PDF-"));
             QVERIFY(doc.trimmed().endsWith("%%EOF"));
-            r = runKvr({QStringLiteral("report"), k, QStringLiteral("--module"), QLatin1String(m), QStringLiteral("-o"), png,
-                        QStringLiteral("--dpi"), QStringLiteral("100")});
+            r = runKvr({QStringLiteral("report"), k, QStringLiteral("--module"), QLatin1String(m),
+                        QStringLiteral("-o"), png, QStringLiteral("--dpi"), QStringLiteral("100")});
             QCOMPARE(r.status, 0);
             // The whole A4 sheet, 210 × 297 mm, at 100 dots an inch.
             const QByteArray image = readAll(png);
@@ -396,7 +441,7 @@ private slots:
         }
     }
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 

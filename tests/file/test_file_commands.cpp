@@ -24,7 +24,7 @@ namespace {
 
 // A module form that holds a block and counts how often the container handed it one.
 class FakeForm : public ModuleForm {
-public:
+  public:
     explicit FakeForm(QByteArray initial) : block(std::move(initial)) {}
     void calculate() override {}
     void drawReport(ReportSurface&) override {}
@@ -56,13 +56,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 const QDateTime kSaveMoment(QDate(2026, 12, 21), QTime(10, 30, 15));
 
-FakeForm* fake(int module) { return static_cast<FakeForm*>(Forms::module(module)); }
+FakeForm* fake(int module) {
+    return static_cast<FakeForm*>(Forms::module(module));
+}
 
 }  // namespace
 
 class TestFileCommands : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() {
         kvr::setupApplication(*qApp);
         setSaveClock([] { return kSaveMoment; });
@@ -82,10 +84,14 @@ private slots:
     void saveNamesTheFile_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
-        QTest::newRow("no extension") << "work" << "work.kvr";
-        QTest::newRow("upper case kept") << "work.KVR" << "work.KVR";
-        QTest::newRow("mixed case kept") << "Work.Kvr" << "Work.Kvr";
-        QTest::newRow("other extension") << "work.txt" << "work.txt.kvr";
+        QTest::newRow("no extension") << "work"
+                                      << "work.kvr";
+        QTest::newRow("upper case kept") << "work.KVR"
+                                         << "work.KVR";
+        QTest::newRow("mixed case kept") << "Work.Kvr"
+                                         << "Work.Kvr";
+        QTest::newRow("other extension") << "work.txt"
+                                         << "work.txt.kvr";
     }
     void saveNamesTheFile() {
         QFETCH(QString, chosen);
@@ -134,7 +140,8 @@ private slots:
         QCOMPARE(files.calls()[1].filter, QStringLiteral("Файлы (KVR) (*.kvr)"));
         QCOMPARE(log.texts(), QStringList());
         QCOMPARE(window_->statusText(), QStringLiteral("как было"));
-        QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void overwriteAnsweredNo() {
@@ -187,8 +194,9 @@ private slots:
             QCOMPARE(log.texts(), QStringList{QString::fromUtf8(NotSavedText)});
             QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("missing"))));
         }
-        QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"taken.kvr"});
+        QCOMPARE(
+            QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"taken.kvr"});
     }
 
     void openShowsTheSavedDateAndTrimmedFields() {
@@ -289,7 +297,8 @@ private slots:
         QTest::newRow("missing file") << "missing.kvr" << QByteArray() << notName;
         QTest::newRow("KVR2.0") << "v2.kvr" << v2 << notMine;
         QTest::newRow("KVR1.10") << "v110.kvr" << v110 << notMine;
-        QTest::newRow("another program") << "zip.kvr" << QByteArray("PK\x03\x04 not a project") << notMine;
+        QTest::newRow("another program")
+            << "zip.kvr" << QByteArray("PK\x03\x04 not a project") << notMine;
         QTest::newRow("short") << "short.kvr" << k.left(1000) << notMine;
         QTest::newRow("bad Volna block") << "volna.kvr" << badVolna << notMine;
         QTest::newRow("bad Komnar block") << "komnar.kvr" << badKomnar << notMine;
@@ -301,8 +310,10 @@ private slots:
         QFETCH(QString, message);
         registerFakes();
         const QString path = dir_->filePath(name);
-        if (content == "(folder)") QVERIFY(QDir(dir_->path()).mkpath(name));
-        else if (!content.isEmpty()) writeFile(path, content);
+        if (content == "(folder)")
+            QVERIFY(QDir(dir_->path()).mkpath(name));
+        else if (!content.isEmpty())
+            writeFile(path, content);
 
         window_->Text1(0)->setText(QStringLiteral("  Прежняя  "));
         window_->setStatusText(QStringLiteral("прежний"));
@@ -339,7 +350,8 @@ private slots:
     void readOnlyFileOpens() {
         const QString path = dir_->filePath(QStringLiteral("ro.kvr"));
         writeFile(path, fixture("project-known.kvr"));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         test::MessageLog log;
         test::FileAnswers files({path});
         open();
@@ -382,7 +394,7 @@ private slots:
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), before);
     }
 
-private:
+  private:
     void save() { window_->findChild<QAction*>(QStringLiteral("mnuSave"))->trigger(); }
     void open() { window_->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger(); }
     void freshProgram() {
@@ -395,9 +407,8 @@ private:
     }
     void registerFakes() {
         for (int m = 0; m < 3; ++m)
-            Forms::setModuleFactory(m, [m] {
-                return new FakeForm(blockOf(writeProject(Project{}), m).toByteArray());
-            });
+            Forms::setModuleFactory(
+                m, [m] { return new FakeForm(blockOf(writeProject(Project{}), m).toByteArray()); });
     }
 
     std::unique_ptr<QTemporaryDir> dir_;

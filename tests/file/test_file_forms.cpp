@@ -2,6 +2,7 @@
 // saved again unchanged.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -25,13 +26,15 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString fixture(const char* name) { return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name); }
+QString fixture(const char* name) {
+    return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name);
+}
 
 }  // namespace
 
 class TestFileForms : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() {
         kvr::setupApplication(*qApp);
         QLocale::setDefault(QLocale::c());
@@ -67,6 +70,30 @@ private slots:
         QCOMPARE(box("Text15"), QStringLiteral("125"));
         QCOMPARE(box("Text10"), QStringLiteral("0.87"));
 
+        ModuleForm* volna = Forms::existing(Forms::Volna);
+        QVERIFY(volna);
+        auto volnaBox = [&](const char* name) {
+            auto* b = volna->findChild<QLineEdit*>(QLatin1String(name));
+            return b ? b->text() : QStringLiteral("(none)");
+        };
+        QCOMPARE(volnaBox("Text26"), QStringLiteral("100"));
+        QCOMPARE(volnaBox("Text28"), QStringLiteral("72"));
+        QCOMPARE(volnaBox("Text3"), QStringLiteral("0.51"));
+        QCOMPARE(volnaBox("Text27"), QStringLiteral("1800"));
+        QCOMPARE(volnaBox("Text24"), QStringLiteral("0.87"));
+
+        ModuleForm* komnar = Forms::existing(Forms::Komnar);
+        QVERIFY(komnar);
+        auto komnarBox = [&](const QString& name) {
+            auto* b = komnar->findChild<QLineEdit*>(name);
+            return b ? b->text() : QStringLiteral("(none)");
+        };
+        QCOMPARE(komnarBox(QStringLiteral("Text4")), QStringLiteral("5"));
+        QCOMPARE(komnarBox(QStringLiteral("Text10_7")), QStringLiteral("2.5"));
+        auto* count4 = komnar->findChild<QComboBox*>(QStringLiteral("Combo4_1"));
+        QVERIFY(count4);
+        QCOMPARE(count4->currentIndex(), 2);  // two windows on wall 4
+
         window.findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
         QCOMPARE(log.texts(), QStringList());
         // The student's fields come back trimmed; every module block as it was read.
@@ -75,7 +102,8 @@ private slots:
         QCOMPARE(again.size(), known.size());
         QCOMPARE(again.mid(RosnaOffset, RosnaBlockSize), known.mid(RosnaOffset, RosnaBlockSize));
         QCOMPARE(again.mid(VolnaOffset, VolnaBlockSize), known.mid(VolnaOffset, VolnaBlockSize));
-        QCOMPARE(again.mid(KomnarOffset, KomnarBlockSize), known.mid(KomnarOffset, KomnarBlockSize));
+        QCOMPARE(again.mid(KomnarOffset, KomnarBlockSize),
+                 known.mid(KomnarOffset, KomnarBlockSize));
         QCOMPARE(again.mid(49, 25), QByteArray("\xCF\xB8\xF2\xF0").leftJustified(25, ' '));
     }
 
@@ -95,8 +123,9 @@ private slots:
             for (int i = 0, n = 1 + int(rng.bounded(24)); i < n; ++i)
                 b[int(rng.bounded(b.size() - 124)) + 124] = char(rng.bounded(256));
             if (round % 3 == 0)  // a non-finite or huge value somewhere
-                b.replace(124 + int(rng.bounded(b.size() - 128)), 4,
-                          round % 2 ? QByteArray("\0\0\xC0\x7F", 4) : QByteArray("\xFF\xFF\x7F\x7F", 4));
+                b.replace(
+                    124 + int(rng.bounded(b.size() - 128)), 4,
+                    round % 2 ? QByteArray("\0\0\xC0\x7F", 4) : QByteArray("\xFF\xFF\x7F\x7F", 4));
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(b);

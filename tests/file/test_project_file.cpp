@@ -1,5 +1,7 @@
 // The project file container: layout, refusals, texts, the saved date, the atomic save and a
 // robustness run of random and damaged files through the reader.
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -10,7 +12,6 @@
 #include <QtTest>
 #include <cmath>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "cli/ProjectJson.h"
 #include "shell/FixedText.h"
@@ -26,7 +27,9 @@ QByteArray fixture(const char* name) {
     return f.readAll();
 }
 
-QByteArray known() { return fixture("project-known.kvr"); }
+QByteArray known() {
+    return fixture("project-known.kvr");
+}
 
 QByteArray withByte(QByteArray bytes, int offset, char value) {
     bytes[offset] = value;
@@ -49,11 +52,11 @@ float floatAt(const QByteArray& b, int offset) {
 
 // A device that accepts `limit` bytes, then fails.
 class FailingDevice : public QIODevice {
-public:
+  public:
     explicit FailingDevice(qint64 limit) : limit_(limit) { open(QIODevice::WriteOnly); }
     QByteArray written;
 
-protected:
+  protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 len) override {
         const qint64 n = std::min(len, limit_ - qint64(written.size()));
@@ -62,7 +65,7 @@ protected:
         return n;
     }
 
-private:
+  private:
     qint64 limit_;
 };
 
@@ -78,7 +81,7 @@ bool insideNaN(const QByteArray& a, const QByteArray& b, int i) {
 
 class TestProjectFile : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void offsetsAndLengths() {
         QCOMPARE(RosnaOffset, 124);
         QCOMPARE(VolnaOffset, 544);
@@ -229,10 +232,12 @@ private slots:
         const QString s25 = QStringLiteral("Константинопольский-Задун");
         QTest::newRow("exactly 25") << s25 << encodeCp1251(s25) << s25;
         QTest::newRow("26 cut") << s25 + QStringLiteral("ь") << encodeCp1251(s25) << s25;
-        QTest::newRow("padded") << QStringLiteral("Ёлкина") << QByteArray("\xA8\xEB\xEA\xE8\xED\xE0").leftJustified(25, ' ')
+        QTest::newRow("padded") << QStringLiteral("Ёлкина")
+                                << QByteArray("\xA8\xEB\xEA\xE8\xED\xE0").leftJustified(25, ' ')
                                 << QStringLiteral("Ёлкина").leftJustified(25, ' ');
-        QTest::newRow("outside the code page") << QStringLiteral("Łódź") << QByteArray("??d?").leftJustified(25, ' ')
-                                               << QStringLiteral("??d?").leftJustified(25, ' ');
+        QTest::newRow("outside the code page")
+            << QStringLiteral("Łódź") << QByteArray("??d?").leftJustified(25, ' ')
+            << QStringLiteral("??d?").leftJustified(25, ' ');
     }
     void studentTexts() {
         QFETCH(QString, text);
@@ -329,9 +334,7 @@ private slots:
         // The disk "fills up" after failAfter bytes.
         const bool saved = saveFileAtomically(
             path,
-            [&](QIODevice& device) {
-                return writeAll(device, bytes.left(failAfter)) && false;
-            },
+            [&](QIODevice& device) { return writeAll(device, bytes.left(failAfter)) && false; },
             &error);
         QVERIFY(!saved);
         QVERIFY(!error.isEmpty());
@@ -380,7 +383,8 @@ private slots:
                 }
                 case 1: {  // cut or lengthened
                     b = base.left(int(rng.bounded(base.size() + 1)));
-                    if (rng.bounded(2)) b += QByteArray(int(rng.bounded(64)), char(rng.bounded(256)));
+                    if (rng.bounded(2))
+                        b += QByteArray(int(rng.bounded(64)), char(rng.bounded(256)));
                     break;
                 }
                 case 2: {  // noise behind a good header

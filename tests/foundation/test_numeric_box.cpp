@@ -108,6 +108,21 @@ private slots:
         test::leave(p.box);
         QCOMPARE(p.leaves, 1);
     }
+
+    void windowLosingActivationIsNoLeaving() {
+        // A form hidden or destroyed with the focus in a box must not run the box's leave rule
+        // (a destroyed form's rule would reach into a form that no longer exists).
+        Probe p(NumKind::Real, false);
+        p.window.show();
+        QApplication::setActiveWindow(&p.window);
+        p.box->setFocus(Qt::OtherFocusReason);
+        QVERIFY(QTest::qWaitFor([&] { return p.box->hasFocus(); }));
+        QFocusEvent deactivated(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(p.box, &deactivated);
+        QCOMPARE(p.leaves, 0);
+        p.other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(p.leaves, 1);
+    }
 };
 
 QTEST_MAIN(TestNumericBox)

@@ -26,9 +26,9 @@ QByteArray knownBlock(quint16 tag1 = 2, qint16 count1 = 1, quint8 wall3 = 0, qui
     s.setByteOrder(QDataStream::LittleEndian);
     s.setFloatingPointPrecision(QDataStream::SinglePrecision);
     for (float v : {20.5f, -31.f, 5.5f, 4.25f, 3.f, 1.75f, 0.8f, 150.f}) s << v;
-    for (float v : {0.f, 1.f, 0.f, 0.f, 0.f}) s << v;      // offsets
-    for (float v : {0.f, 1.5f, 0.f, 0.f, 0.f}) s << v;     // widths
-    for (float v : {9.f, 0.f, 0.f, 0.f, 0.f}) s << v;      // spacings, element 0 as stored
+    for (float v : {0.f, 1.f, 0.f, 0.f, 0.f}) s << v;   // offsets
+    for (float v : {0.f, 1.5f, 0.f, 0.f, 0.f}) s << v;  // widths
+    for (float v : {9.f, 0.f, 0.f, 0.f, 0.f}) s << v;   // spacings, element 0 as stored
     s << quint16(0);
     s << tag1;
     if (tag1 == 2) s << count1;
@@ -44,7 +44,7 @@ QByteArray knownBlock(quint16 tag1 = 2, qint16 count1 = 1, quint8 wall3 = 0, qui
 
 class TestKomnarBlock : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void startUpBlockOffsets() {
         const QByteArray b = saveKomnarBlock(KomnarModel{});
         QCOMPARE(b.size(), KomnarBlockSize);
@@ -53,7 +53,11 @@ private slots:
         QCOMPARE(floatAt(b, 16), 6.f);
         QCOMPARE(floatAt(b, 20), 1.5f);
         QCOMPARE(floatAt(b, 24), 1.5f);
-        QCOMPARE(b.mid(92, 18), QByteArray::fromHex("0000" "02000000" "02000000" "02000000" "02000000"));
+        QCOMPARE(b.mid(92, 18), QByteArray::fromHex("0000"
+                                                    "02000000"
+                                                    "02000000"
+                                                    "02000000"
+                                                    "02000000"));
         QCOMPARE(b.mid(110, 6), QByteArray(6, '\0'));
         QCOMPARE(floatAt(b, 116), 0.f);
         for (int i = 1; i <= 7; ++i) QCOMPARE(floatAt(b, 116 + 4 * i), -28.f);
@@ -136,13 +140,16 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("named");
-        QTest::newRow("missing") << "RoomWidth" << QJsonValue(QJsonValue::Undefined) << "komnar.RoomWidth";
+        QTest::newRow("missing") << "RoomWidth" << QJsonValue(QJsonValue::Undefined)
+                                 << "komnar.RoomWidth";
         QTest::newRow("text") << "IndoorTemp" << QJsonValue("x") << "komnar.IndoorTemp";
-        QTest::newRow("count 4") << "WindowCount" << QJsonValue(QJsonArray{QJsonValue(), 4, 0, 0, 0})
+        QTest::newRow("count 4") << "WindowCount"
+                                 << QJsonValue(QJsonArray{QJsonValue(), 4, 0, 0, 0})
                                  << "komnar.WindowCount[1]";
         QTest::newRow("short array") << "KValue" << QJsonValue(QJsonArray{1, 2}) << "komnar.KValue";
         QTest::newRow("ceiling 4") << "CeilingType" << QJsonValue(4) << "komnar.CeilingType";
-        QTest::newRow("wall 3") << "WallType" << QJsonValue(QJsonArray{0, 3, 0, 0}) << "komnar.WallType[1]";
+        QTest::newRow("wall 3") << "WallType" << QJsonValue(QJsonArray{0, 3, 0, 0})
+                                << "komnar.WallType[1]";
     }
     void jsonRefusalsNameTheKey() {
         QFETCH(QString, key);
@@ -175,7 +182,8 @@ private slots:
         QCOMPARE(r["SurfCode"].toString(), QString("ajppppw"));
         QCOMPARE(r["SurfArea"].toArray().size(), 8);
         QCOMPARE(r["SurfArea"].toArray().at(0).toDouble(), 36.0);
-        QCOMPARE(r["SurfArea"].toArray().at(7).toDouble(), 36.0 * 6 / 2);  // window area moves, total stays
+        QCOMPARE(r["SurfArea"].toArray().at(7).toDouble(),
+                 36.0 * 6 / 2);  // window area moves, total stays
         QCOMPARE(r["ViewFactor"].toArray().size(), 8);
         QCOMPARE(r["ViewFactor"].toArray().at(7).toArray().size(), 8);
         QCOMPARE(float(r["ViewFactor"].toArray().at(7).toArray().at(0).toDouble()), 1.f / 7);
@@ -190,13 +198,13 @@ private slots:
 
     void refreshStoresWhatTheBoxesShow() {
         KomnarModel read;
-        read.IndoorTemp = 20.123456789f;     // shows 7 digits: 20.12346
+        read.IndoorTemp = 20.123456789f;  // shows 7 digits: 20.12346
         read.OutdoorTemp = -25;
-        read.TempBehind[7] = -40;            // contradicts tн: follows it
-        read.TempBehind[3] = 1.0000001f;     // shows "1"
-        read.AirVelocity = 12;               // outside 0..10: the box shows 0
-        read.InfiltrationLoss = 20000;       // not stored: stays
-        read.KValue[2] = -1;                 // not stored: stays
+        read.TempBehind[7] = -40;         // contradicts tн: follows it
+        read.TempBehind[3] = 1.0000001f;  // shows "1"
+        read.AirVelocity = 12;            // outside 0..10: the box shows 0
+        read.InfiltrationLoss = 20000;    // not stored: stays
+        read.KValue[2] = -1;              // not stored: stays
         read.KValue[3] = 0.33333334f;
         read.WindowCount[2] = 2;
         read.WindowWidth[2] = 1.2f;

@@ -58,9 +58,9 @@ struct Reference {
 Reference reference(const KomnarModel& m, const KomnarResults& r) {
     const int n = r.SurfCount, eq = n + 1;
     std::vector<char> code(r.SurfCode.begin(), r.SurfCode.end());
-    const std::map<char, double> posOf{{'a', 1}, {'b', 0.9}, {'c', 1}, {'d', 0}, {'j', 0.75},
+    const std::map<char, double> posOf{{'a', 1},   {'b', 0.9}, {'c', 1}, {'d', 0}, {'j', 0.75},
                                        {'e', 0.6}, {'k', 0.4}, {'f', 0}, {'g', 0}, {'h', 1},
-                                       {'m', 0}, {'p', 1}, {'r', 1}, {'u', 0}, {'w', 1}};
+                                       {'m', 0},   {'p', 1},   {'r', 1}, {'u', 0}, {'w', 1}};
     std::vector<double> area(eq + 1), eps(eq + 1), pos(eq + 1), kprime(eq + 1), behind(eq + 1);
     double aTot = 0;
     for (int i = 1; i <= n; ++i) {
@@ -75,15 +75,21 @@ Reference reference(const KomnarModel& m, const KomnarResults& r) {
     area[eq] = aTot / 2;
     eps[eq] = 0.92;
     const double tin = m.IndoorTemp;
-    auto isLoss = [&](int i) { return i <= n && std::string("dmuil").find(code[i]) == std::string::npos; };
+    auto isLoss = [&](int i) {
+        return i <= n && std::string("dmuil").find(code[i]) == std::string::npos;
+    };
 
     std::vector<double> t(eq + 1);
     for (int i = 1; i <= n; ++i) {
         const char c = code[i];
-        if (c == 'd' || c == 'm' || c == 'u') t[i] = tin - 0.15;
-        else if (c == 'f' || c == 'g') t[i] = 0;
-        else if (c == 'w') t[i] = tin - (tin - behind[i]) * 0.1 * m.KValue[7];
-        else t[i] = tin - (tin - behind[i]) * 0.115 * m.KValue[i] * pos[i];
+        if (c == 'd' || c == 'm' || c == 'u')
+            t[i] = tin - 0.15;
+        else if (c == 'f' || c == 'g')
+            t[i] = 0;
+        else if (c == 'w')
+            t[i] = tin - (tin - behind[i]) * 0.1 * m.KValue[7];
+        else
+            t[i] = tin - (tin - behind[i]) * 0.115 * m.KValue[i] * pos[i];
     }
     t[eq] = tin - 0.15;
     double air = tin;
@@ -96,8 +102,18 @@ Reference reference(const KomnarModel& m, const KomnarResults& r) {
     const char ceiling = code[1];
     for (int s = 1; s <= 5; ++s) {
         int panel = 0;
-        if (s == 4) { t[1] = 30; code[1] = 'i'; panel = 1; }
-        if (s == 5) { t[1] = 19; t[2] = 28; code[1] = ceiling; code[2] = 'l'; panel = 2; }
+        if (s == 4) {
+            t[1] = 30;
+            code[1] = 'i';
+            panel = 1;
+        }
+        if (s == 5) {
+            t[1] = 19;
+            t[2] = 28;
+            code[1] = ceiling;
+            code[2] = 'l';
+            panel = 2;
+        }
         double tUp = 0, tLow = 0, lossNow = 0, radMean = 0;
         for (int pass = 1; pass <= 7; ++pass) {
             double q = m.InfiltrationLoss;
@@ -116,7 +132,9 @@ Reference reference(const KomnarModel& m, const KomnarResults& r) {
             auto ar = [&](int i, int j) {
                 if (i == j || t[i] == t[j]) return 0.0;
                 const double e = 1 / (1 / eps[i] + 1 / eps[j] - 1);
-                return 5.77 * e * std::fabs(std::pow((t[i] + 273.16) / 100, 4) - std::pow((t[j] + 273.16) / 100, 4)) /
+                return 5.77 * e *
+                       std::fabs(std::pow((t[i] + 273.16) / 100, 4) -
+                                 std::pow((t[j] + 273.16) / 100, 4)) /
                        std::fabs(t[i] - t[j]);
             };
             double g = 0;
@@ -156,7 +174,8 @@ Reference reference(const KomnarModel& m, const KomnarResults& r) {
             if (panel) {
                 const int p = panel;
                 double qp = ac[p] * area[p] * (t[p] - air);
-                for (int j = 1; j <= eq; ++j) qp += r.ViewFactor[p][j] * area[p] * pair[p][j] * (t[p] - t[j]);
+                for (int j = 1; j <= eq; ++j)
+                    qp += r.ViewFactor[p][j] * area[p] * pair[p][j] * (t[p] - t[j]);
                 const double e = qp - lossNow;
                 if (!(std::fabs(e) <= aTot / 10 && pass == 7)) t[p] -= e / (3 * aTot);
             }
@@ -175,12 +194,14 @@ Q_DECLARE_METATYPE(KomnarModel)
 
 class TestKomnarCalc : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void checksInOrder_data() {
         QTest::addColumn<KomnarModel>("model");
         QTest::addColumn<QString>("message");
-        const QString size = "Размеры помещения должны быть в пределах 0...100м. Расчёт остановлен!";
-        const QString window = "Размеры и положение окон должны быть в пределах 0,1..10м. Расчёт остановлен!";
+        const QString size =
+            "Размеры помещения должны быть в пределах 0...100м. Расчёт остановлен!";
+        const QString window =
+            "Размеры и положение окон должны быть в пределах 0,1..10м. Расчёт остановлен!";
         const QString top = "Верхняя точка окна больше высоты помещения. Расчёт остановлен!";
         const QString width = "Неверная ширина окна. Расчёт остановлен!";
         const QString offset = "Неверное расстояние от угла. Расчёт остановлен!";
@@ -188,49 +209,86 @@ private slots:
         const QString k = "Неверные значения коэффициентов теплопередачи. Расчёт остановлен!";
         KomnarModel m;
 
-        m = validRoom(); m.RoomWidth = 150;
+        m = validRoom();
+        m.RoomWidth = 150;
         QTest::newRow("150 m wide") << m << size;
-        m = validRoom(); m.RoomDepth = 0.99f; m.WindowHeight = 20;
+        m = validRoom();
+        m.RoomDepth = 0.99f;
+        m.WindowHeight = 20;
         QTest::newRow("depth below 1 before windows") << m << size;
-        m = validRoom(); m.RoomHeight = std::nanf("");
+        m = validRoom();
+        m.RoomHeight = std::nanf("");
         QTest::newRow("height not a number") << m << size;
-        m = validRoom(); m.WindowHeight = 0.09f;
+        m = validRoom();
+        m.WindowHeight = 0.09f;
         QTest::newRow("window 0.09 high") << m << window;
-        m = validRoom(); m.SillHeight = -0.1f;
+        m = validRoom();
+        m.SillHeight = -0.1f;
         QTest::newRow("negative sill") << m << window;
-        m = validRoom(); m.WindowHeight = 2.1f; m.SillHeight = 1;
+        m = validRoom();
+        m.WindowHeight = 2.1f;
+        m.SillHeight = 1;
         QTest::newRow("window above the ceiling") << m << top;
-        m = validRoom(); m.WindowHeight = 2; m.SillHeight = 1;
+        m = validRoom();
+        m.WindowHeight = 2;
+        m.SillHeight = 1;
         QTest::newRow("window top at the ceiling") << m << QString();
-        m = validRoom(); m.WindowHeight = 0.1f;
+        m = validRoom();
+        m.WindowHeight = 0.1f;
         QTest::newRow("window 0.1 high") << m << QString();
-        m = validRoom(); setWindows(m, 3, 1, 1, 1, 0);
+        m = validRoom();
+        setWindows(m, 3, 1, 1, 1, 0);
         QTest::newRow("one window, no spacing") << m << QString();
-        m = validRoom(); setWindows(m, 3, 2, 1, 1, 0);
+        m = validRoom();
+        setWindows(m, 3, 2, 1, 1, 0);
         QTest::newRow("two windows, no spacing") << m << spacing;
-        m = validRoom(); setWindows(m, 3, 2, 1, 0, 0);
+        m = validRoom();
+        setWindows(m, 3, 2, 1, 0, 0);
         QTest::newRow("offset before spacing") << m << offset;
-        m = validRoom(); setWindows(m, 3, 2, 0, 0, 0);
+        m = validRoom();
+        setWindows(m, 3, 2, 0, 0, 0);
         QTest::newRow("width before offset") << m << width;
-        m = validRoom(); setWindows(m, 3, 2, 1, 1, 0); setWindows(m, 4, 1, 0, 1, 0);
+        m = validRoom();
+        setWindows(m, 3, 2, 1, 1, 0);
+        setWindows(m, 4, 1, 0, 1, 0);
         QTest::newRow("walls in order") << m << spacing;
-        m = validRoom(); setWindows(m, 3, 1, 1, 1, 0); m.KValue[3] = 0;
+        m = validRoom();
+        setWindows(m, 3, 1, 1, 1, 0);
+        m.KValue[3] = 0;
         QTest::newRow("window checks before K") << m << k;
         m = KomnarModel();
         QTest::newRow("form just loaded") << m << k;
-        m = validRoom(); m.CeilingType = 3; m.KValue[1] = 0; m.TempBehind[1] = m.IndoorTemp;
+        m = validRoom();
+        m.CeilingType = 3;
+        m.KValue[1] = 0;
+        m.TempBehind[1] = m.IndoorTemp;
         QTest::newRow("ceiling d with K 0") << m << QString();
-        m = validRoom(); m.KValue[7] = 0; setWindows(m, 3, 1, 1, 1, 0); setWindows(m, 5, 1, 1, 1, 0);
+        m = validRoom();
+        m.KValue[7] = 0;
+        setWindows(m, 3, 1, 1, 1, 0);
+        setWindows(m, 5, 1, 1, 1, 0);
         QTest::newRow("window K 0") << m << k;
-        m = validRoom(); m.KValue[4] = -1;
+        m = validRoom();
+        m.KValue[4] = -1;
         QTest::newRow("negative K") << m << k;
-        m = validRoom(); m.KValue[5] = 0; m.TempBehind[5] = m.IndoorTemp;
+        m = validRoom();
+        m.KValue[5] = 0;
+        m.TempBehind[5] = m.IndoorTemp;
         QTest::newRow("K 0 on a loss wall at tв") << m << QString();
-        m = validRoom(); m.WindowHeight = 3; m.SillHeight = 0; setWindows(m, 3, 3, 5.0f / 3, 0.1f, 0.1f);
+        m = validRoom();
+        m.WindowHeight = 3;
+        m.SillHeight = 0;
+        setWindows(m, 3, 3, 5.0f / 3, 0.1f, 0.1f);
         QTest::newRow("windows fill the wall") << m << QString(komnar::WindowAreaText);
-        m = validRoom(); m.WindowHeight = 3; m.SillHeight = 0; setWindows(m, 3, 3, 1.6f, 0.1f, 0.1f);
+        m = validRoom();
+        m.WindowHeight = 3;
+        m.SillHeight = 0;
+        setWindows(m, 3, 3, 1.6f, 0.1f, 0.1f);
         QTest::newRow("windows nearly fill the wall") << m << QString();
-        m = validRoom(); m.WindowHeight = 3; m.SillHeight = 0; setWindows(m, 3, 3, 2, 0.1f, 0.1f);
+        m = validRoom();
+        m.WindowHeight = 3;
+        m.SillHeight = 0;
+        setWindows(m, 3, 3, 2, 0.1f, 0.1f);
         m.KValue[2] = 0;
         QTest::newRow("K before window area") << m << k;
     }
@@ -313,10 +371,14 @@ private slots:
         for (int s = 1; s <= 5; ++s) {
             for (int row = 1; row <= 11; ++row)
                 QVERIFY2(std::fabs(r.SurfTemp[row][s] - ref.temp[s][row]) <= 2e-3,
-                         qPrintable(QString("s %1 row %2: %3 vs %4").arg(s).arg(row)
-                                        .arg(r.SurfTemp[row][s]).arg(ref.temp[s][row])));
-            QVERIFY2(std::fabs(r.HeatLoss[s] - ref.loss[s]) <= 1e-4 * std::fabs(ref.loss[s]),
-                     qPrintable(QString("s %1: %2 vs %3").arg(s).arg(r.HeatLoss[s]).arg(ref.loss[s])));
+                         qPrintable(QString("s %1 row %2: %3 vs %4")
+                                        .arg(s)
+                                        .arg(row)
+                                        .arg(r.SurfTemp[row][s])
+                                        .arg(ref.temp[s][row])));
+            QVERIFY2(
+                std::fabs(r.HeatLoss[s] - ref.loss[s]) <= 1e-4 * std::fabs(ref.loss[s]),
+                qPrintable(QString("s %1: %2 vs %3").arg(s).arg(r.HeatLoss[s]).arg(ref.loss[s])));
         }
     }
 
@@ -326,7 +388,8 @@ private slots:
         const int n = r.SurfCount;
         for (int s = 1; s <= 5; ++s) {
             // tв is the mean of air and radiation temperature.
-            QVERIFY(std::fabs((r.SurfTemp[n + 2][s] + r.SurfTemp[n + 3][s]) / 2 - m.IndoorTemp) <= 2e-4);
+            QVERIFY(std::fabs((r.SurfTemp[n + 2][s] + r.SurfTemp[n + 3][s]) / 2 - m.IndoorTemp) <=
+                    2e-4);
             // The heat loss includes infiltration and the losses at the final temperatures.
             double loss = m.InfiltrationLoss;
             for (int i = 1; i <= n; ++i) {
@@ -334,8 +397,8 @@ private slots:
                 if ((s == 4 && i == 1) || (s == 5 && i == 2)) c = 'i';
                 if (std::string("dmuil").find(c) != std::string::npos) continue;
                 const double k = m.KValue[std::min(i, 7)];
-                loss += r.PosFactor[i] / (1 / k - 1 / 8.7) * (r.SurfTemp[i][s] - m.TempBehind[std::min(i, 7)]) *
-                        r.SurfArea[i];
+                loss += r.PosFactor[i] / (1 / k - 1 / 8.7) *
+                        (r.SurfTemp[i][s] - m.TempBehind[std::min(i, 7)]) * r.SurfArea[i];
             }
             QVERIFY2(std::fabs(r.HeatLoss[s] - loss) <= 1e-3 * std::fabs(loss),
                      qPrintable(QString("%1 vs %2").arg(r.HeatLoss[s]).arg(loss)));

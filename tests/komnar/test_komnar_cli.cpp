@@ -30,7 +30,7 @@ class TestKomnarCli : public QObject {
     QTemporaryDir dir;
     QString project;
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
         project = dir.filePath("room.kvr");
@@ -41,7 +41,9 @@ private slots:
 
     void calcGivesWhatTheFormWouldCompute() {
         int status = -1;
-        const QJsonObject all = QJsonDocument::fromJson(runKvr({"calc", project, "--module", "komnar"}, &status)).object();
+        const QJsonObject all =
+            QJsonDocument::fromJson(runKvr({"calc", project, "--module", "komnar"}, &status))
+                .object();
         QCOMPARE(status, 0);
         QCOMPARE(all.keys(), QStringList{"komnar"});
         const QJsonObject k = all["komnar"].toObject();
@@ -53,7 +55,8 @@ private slots:
         QFile f(KVR_FIXTURES "/komnar-two-walls.json");
         QVERIFY(f.open(QIODevice::ReadOnly));
         QString error;
-        const auto model = komnarModelFromJson(QJsonDocument::fromJson(f.readAll()).object()["komnar"].toObject(), &error);
+        const auto model = komnarModelFromJson(
+            QJsonDocument::fromJson(f.readAll()).object()["komnar"].toObject(), &error);
         QVERIFY2(model, qPrintable(error));
         QCOMPARE(k, komnarCalcJson(refreshKomnar(*model, QLocale::c())));
         QCOMPARE(r["HeatLoss"].toArray().size(), 5);
@@ -71,11 +74,14 @@ private slots:
         QVERIFY(lines[12].endsWith("Окно  8         -26"));
         QVERIFY(lines.contains("w - окно"));
         QVERIFY(!lines.contains("Расчёты не были проведены!"));
-        runKvr({"report", project, "--module", "komnar", "-o", out, "--no-calc", "--locale", "ru_RU"}, &status);
+        runKvr(
+            {"report", project, "--module", "komnar", "-o", out, "--no-calc", "--locale", "ru_RU"},
+            &status);
         QCOMPARE(status, 0);
         QFile again(out);
         QVERIFY(again.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(again.readAll()).split('\n').contains("Расчёты не были проведены!"));
+        QVERIFY(
+            QString::fromUtf8(again.readAll()).split('\n').contains("Расчёты не были проведены!"));
     }
 };
 

@@ -50,12 +50,16 @@ double integrate(const std::function<double(double)>& f, double a, double b, int
 // F = 1/(A1) ∫∫ cosθ1 cosθ2 / (π s²) dA2 dA1 for p × q opposite at distance r. The pairs of
 // coordinates along each side reduce to their difference u with the weight (p − |u|).
 double numericParallel(double p, double q, double r) {
-    const double inner = integrate([&](double u) {
-        return integrate([&](double v) {
-            const double s2 = u * u + v * v + r * r;
-            return (p - u) * (q - v) * r * r / (s2 * s2);
-        }, 0, q, 16);
-    }, 0, p, 16);
+    const double inner = integrate(
+        [&](double u) {
+            return integrate(
+                [&](double v) {
+                    const double s2 = u * u + v * v + r * r;
+                    return (p - u) * (q - v) * r * r / (s2 * s2);
+                },
+                0, q, 16);
+        },
+        0, p, 16);
     return 4 * inner / (M_PI * p * q);
 }
 
@@ -64,15 +68,18 @@ double numericParallel(double p, double q, double r) {
 // the singularity at the common edge.
 double numericPerpendicular(double a, double b, double c) {
     auto alongEdge = [&](double rho) {  // ρ³ · ∫ (a − |u|) / (ρ² + u²)² du
-        return 2 * integrate([&](double t) {
-            return (a - rho * std::tan(t)) * std::cos(t) * std::cos(t);
-        }, 0, std::atan(a / rho), 4);
+        return 2 *
+               integrate(
+                   [&](double t) { return (a - rho * std::tan(t)) * std::cos(t) * std::cos(t); }, 0,
+                   std::atan(a / rho), 4);
     };
     auto sector = [&](double phi0, double phi1, auto limit) {
-        return integrate([&](double phi) {
-            return std::cos(phi) * std::sin(phi) *
-                   integrate([&](double rho) { return alongEdge(rho); }, 0, limit(phi), 4);
-        }, phi0, phi1, 4);
+        return integrate(
+            [&](double phi) {
+                return std::cos(phi) * std::sin(phi) *
+                       integrate([&](double rho) { return alongEdge(rho); }, 0, limit(phi), 4);
+            },
+            phi0, phi1, 4);
     };
     const double split = std::atan(c / b);
     const double sum = sector(0, split, [&](double phi) { return b / std::cos(phi); }) +
@@ -116,7 +123,7 @@ double rowSum(const KomnarResults& r, int i) {
 
 class TestKomnarFactors : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void checkpoints_data() {
         QTest::addColumn<bool>("parallel");
         QTest::addColumn<float>("a");
@@ -142,7 +149,8 @@ private slots:
         QFETCH(float, b);
         QFETCH(float, c);
         QFETCH(double, published);
-        const float f = parallel ? komnar::FactorParallel(a, b, c) : komnar::FactorPerpendicular(a, b, c);
+        const float f =
+            parallel ? komnar::FactorParallel(a, b, c) : komnar::FactorPerpendicular(a, b, c);
         QVERIFY2(std::fabs(f - published) <= 0.6e-5, qPrintable(QString::number(f, 'f', 7)));
     }
 
@@ -169,9 +177,11 @@ private slots:
         QFETCH(float, a);
         QFETCH(float, b);
         QFETCH(float, c);
-        const double f = parallel ? komnar::FactorParallel(a, b, c) : komnar::FactorPerpendicular(a, b, c);
+        const double f =
+            parallel ? komnar::FactorParallel(a, b, c) : komnar::FactorPerpendicular(a, b, c);
         const double n = parallel ? numericParallel(a, b, c) : numericPerpendicular(a, b, c);
-        QVERIFY2(std::fabs(f - n) <= 1e-4, qPrintable(QString("%1 vs %2").arg(f, 0, 'f', 6).arg(n, 0, 'f', 6)));
+        QVERIFY2(std::fabs(f - n) <= 1e-4,
+                 qPrintable(QString("%1 vs %2").arg(f, 0, 'f', 6).arg(n, 0, 'f', 6)));
     }
 
     void reciprocityOfTheBox() {
@@ -179,8 +189,8 @@ private slots:
         QCOMPARE(int(r.SurfCount), 6);
         for (int i = 1; i <= 6; ++i)
             for (int j = 1; j <= 6; ++j)
-                QVERIFY(std::fabs(r.SurfArea[i] * r.ViewFactor[i][j] - r.SurfArea[j] * r.ViewFactor[j][i]) <=
-                        1e-4 * r.SurfArea[i]);
+                QVERIFY(std::fabs(r.SurfArea[i] * r.ViewFactor[i][j] -
+                                  r.SurfArea[j] * r.ViewFactor[j][i]) <= 1e-4 * r.SurfArea[i]);
     }
 
     void cubeWithoutWindows() {
@@ -212,7 +222,8 @@ private slots:
         QCOMPARE(r.SurfCode[7], 'w');
         const double k = 7.0 / 8;
         for (int j = 1; j <= 8; ++j)
-            if (j != 3 && j != 7) QVERIFY(std::fabs(r.ViewFactor[3][j] - r.ViewFactor[7][j]) <= 1e-6);
+            if (j != 3 && j != 7)
+                QVERIFY(std::fabs(r.ViewFactor[3][j] - r.ViewFactor[7][j]) <= 1e-6);
         QCOMPARE(r.ViewFactor[3][7], 0.f);
         QCOMPARE(r.ViewFactor[7][3], 0.f);
         // The window group takes the share of its wall's view in proportion to its area.
@@ -253,8 +264,8 @@ private slots:
         for (int i = 1; i <= 8; ++i) {
             QVERIFY(std::fabs(rowSum(r, i) - (8.0 / 9 + 1.0 / 8)) <= 1e-5);
             for (int j = 1; j <= 8; ++j)
-                QVERIFY(std::fabs(r.SurfArea[i] * r.ViewFactor[i][j] - r.SurfArea[j] * r.ViewFactor[j][i]) <=
-                        2e-4 * r.SurfArea[i]);
+                QVERIFY(std::fabs(r.SurfArea[i] * r.ViewFactor[i][j] -
+                                  r.SurfArea[j] * r.ViewFactor[j][i]) <= 2e-4 * r.SurfArea[i]);
         }
     }
 

@@ -35,7 +35,9 @@ class TestKomnarForm : public QObject {
     QLineEdit* box(const QString& name) { return get<QLineEdit>(name); }
     QComboBox* list(const QString& name) { return get<QComboBox>(name); }
     QPushButton* button(const QString& name) { return get<QPushButton>(name); }
-    QWidget* markOf(const char* array, int j) { return get<QWidget>(QString("%1_%2").arg(array).arg(j)); }
+    QWidget* markOf(const char* array, int j) {
+        return get<QWidget>(QString("%1_%2").arg(array).arg(j));
+    }
 
     void type(const QString& name, const QString& text) {
         QLineEdit* b = box(name);
@@ -56,14 +58,15 @@ class TestKomnarForm : public QObject {
     void enterKValues() {
         for (int i = 1; i <= 7; ++i) typeAndLeave(QString("Text10_%1").arg(i), "1,2");
     }
-    void windowsOnWall(int k, int count, const QString& width, const QString& offset, const QString& spacing) {
+    void windowsOnWall(int k, int count, const QString& width, const QString& offset,
+                       const QString& spacing) {
         test::choose(list(QString("Combo4_%1").arg(k)), count);
         type(QString("Text8_%1").arg(k), width);
         typeAndLeave(QString("Text6_%1").arg(k), offset);
         if (count >= 2) typeAndLeave(QString("Text7_%1").arg(k), spacing);
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         kvr::setupApplication(*qApp);
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -82,7 +85,8 @@ private slots:
     }
 
     void startUpState() {
-        QCOMPARE(form->windowTitle(), QString("Расчёт температуры воздуха и поверхностей ограждений"));
+        QCOMPARE(form->windowTitle(),
+                 QString("Расчёт температуры воздуха и поверхностей ограждений"));
         QVERIFY(!(form->windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(form->windowFlags() & Qt::WindowMinMaxButtonsHint));
         const KomnarModel m = form->model();
@@ -95,7 +99,8 @@ private slots:
         QCOMPARE(box("Text16")->text(), QString("0,94"));
         QVERIFY(!box("Text13")->isEnabled());
         // The odd texts until the first ShowInputs.
-        for (int i = 1; i <= 7; ++i) QCOMPARE(box(QString("Text10_%1").arg(i))->text(), QString("1"));
+        for (int i = 1; i <= 7; ++i)
+            QCOMPARE(box(QString("Text10_%1").arg(i))->text(), QString("1"));
         QCOMPARE(box("Text21_7")->text(), QString("1"));
         QVERIFY(!box("Text21_7")->isEnabled());
         QCOMPARE(box("Text21_3")->text(), QString("-28"));
@@ -103,14 +108,16 @@ private slots:
         QCOMPARE(box("Text9")->text(), QString("0"));
         QCOMPARE(list("Combo1")->count(), 4);
         QCOMPARE(list("Combo2")->count(), 7);
-        QCOMPARE(list("Combo2")->itemText(1), QString("e - над неотапливаемым подвалом без окон выше уровня земли"));
+        QCOMPARE(list("Combo2")->itemText(1),
+                 QString("e - над неотапливаемым подвалом без окон выше уровня земли"));
         for (int k = 0; k < 4; ++k) {
             QCOMPARE(list(QString("Combo3_%1").arg(k))->count(), 3);
             QCOMPARE(list(QString("Combo4_%1").arg(k))->count(), 4);
             QCOMPARE(list(QString("Combo4_%1").arg(k))->currentIndex(), 0);
             QVERIFY(list(QString("Combo4_%1").arg(k))->isEnabled());
             QVERIFY(!list(QString("Combo3_%1").arg(k))->isEditable());
-            for (const char* b : {"Text6_%1", "Text7_%1", "Text8_%1"}) QVERIFY(!box(QString(b).arg(k))->isEnabled());
+            for (const char* b : {"Text6_%1", "Text7_%1", "Text8_%1"})
+                QVERIFY(!box(QString(b).arg(k))->isEnabled());
         }
         for (const char* a : {"Line1", "Line5", "Line7", "Line8"})
             for (int j = 0; j < 3; ++j) QVERIFY(!markOf(a, j)->isVisible());
@@ -196,7 +203,9 @@ private slots:
         QVERIFY(markOf("Line7", 0)->isVisible());
         QVERIFY(markOf("Line7", 1)->isVisible());
         QVERIFY(!markOf("Line7", 2)->isVisible());
-        QCOMPARE(markOf("Line7", 0)->geometry().center().y() > markOf("Line7", 1)->geometry().center().y(), true);
+        QCOMPARE(markOf("Line7", 0)->geometry().center().y() >
+                     markOf("Line7", 1)->geometry().center().y(),
+                 true);
         for (const char* b : {"Text6_1", "Text7_1", "Text8_1"}) QVERIFY(box(b)->isEnabled());
         QCOMPARE(form->model().windowCount(2), 2);
         type("Text7_1", "0,7");
@@ -287,11 +296,17 @@ private slots:
         QTest::addColumn<QString>("width");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("message");
-        QTest::newRow("top of window at room height") << "3" << "3" << "1" << 1 << QString();
-        QTest::newRow("above") << "3" << "3,1" << "1" << 1
+        QTest::newRow("top of window at room height") << "3"
+                                                      << "3"
+                                                      << "1" << 1 << QString();
+        QTest::newRow("above") << "3"
+                               << "3,1"
+                               << "1" << 1
                                << "Верхняя точка окна больше высоты помещения. Расчёт остановлен!";
-        QTest::newRow("windows fill the wall") << "6" << "0" << "2" << 3
-                                               << "Площадь окон больше площади стены. Расчёт остановлен!";
+        QTest::newRow("windows fill the wall")
+            << "6"
+            << "0"
+            << "2" << 3 << "Площадь окон больше площади стены. Расчёт остановлен!";
     }
     void refusalsOfTheForm() {
         QFETCH(QString, height);
@@ -356,7 +371,7 @@ private slots:
 
     void openedWindowsStayAndShow() {
         KomnarModel read;
-        read.IndoorTemp = 19;   // an air temperature read does not clear the windows
+        read.IndoorTemp = 19;  // an air temperature read does not clear the windows
         read.OutdoorTemp = -22;
         read.WindowCount[2] = 2;
         read.WindowWidth[2] = 1.2f;
@@ -384,6 +399,12 @@ private slots:
         box("Text1")->setFocus();
         test::leave(box("Text1"));
         QCOMPARE(form->model().RoomWidth, 6.123457f);
+        // A long text read can still be shortened by the user.
+        box("Text1")->setFocus();
+        box("Text1")->end(false);
+        QTest::keyClick(box("Text1"), Qt::Key_Backspace);
+        QCOMPARE(box("Text1")->text(), QString("6,12345"));
+        QCOMPARE(form->model().RoomWidth, 6.12345f);
     }
 };
 

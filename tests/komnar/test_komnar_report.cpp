@@ -63,15 +63,19 @@ QString latinLetters(const QString& text) {
     return out;
 }
 
-QLocale s_ru() { return kvr::numberLocale(QLocale(QLocale::Russian, QLocale::Russia)); }
+QLocale s_ru() {
+    return kvr::numberLocale(QLocale(QLocale::Russian, QLocale::Russia));
+}
 
-int indexOf(const QStringList& page, const QString& line) { return page.indexOf(line); }
+int indexOf(const QStringList& page, const QString& line) {
+    return page.indexOf(line);
+}
 
 }  // namespace
 
 class TestKomnarReport : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() {
         kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(10, 30, 5)); });
     }
@@ -122,9 +126,15 @@ private slots:
         KomnarModel m = calculateKomnar(eightSurfaces()).model;
         m.IndoorTemp = 19;
         const QStringList p = draw(m, nullptr);
-        QCOMPARE(p[5], at({{0, "Температура воздуха в помещении, оС"}, {45, "19"}, {60, "Потолок"}, {76, "-28"}}));
+        QCOMPARE(p[5], at({{0, "Температура воздуха в помещении, оС"},
+                           {45, "19"},
+                           {60, "Потолок"},
+                           {76, "-28"}}));
         QCOMPARE(p[11], at({{0, "Высота помещения, м"}, {45, "3"}, {60, "Окно  7"}, {76, "-28"}}));
-        QCOMPARE(p[12], at({{0, "Число ограждений в помещении, шт."}, {45, "8"}, {60, "Окно  8"}, {76, "-28"}}));
+        QCOMPARE(p[12], at({{0, "Число ограждений в помещении, шт."},
+                            {45, "8"},
+                            {60, "Окно  8"},
+                            {76, "-28"}}));
         QCOMPARE(p[22], at({{1, "3"}, {17, "2"}, {32, "0,9"}, {49, "1,2"}, {64, "1,5"}}));
         QCOMPARE(p[24], at({{1, "5"}, {17, "1"}, {32, "2,25"}, {49, "1,5"}, {64, "0"}}));
         QCOMPARE(p[29], QString("Расчёты не были проведены!"));
@@ -142,41 +152,66 @@ private slots:
         QCOMPARE(p[y + 1], at({{9, "1"}, {18, "2"}, {26, "3"}, {34, "4"}, {42, "5"}, {51, "6"}}));
         // 6 × 6 × 3 without windows: floor to ceiling 0.41525, to each wall 0.14619; a wall to
         // the floor 0.29237, to its side walls 0.14930, to the opposite wall 0.11665; all × 6/7.
-        QCOMPARE(p[y + 2], at({{1, "1"}, {9, "0,000"}, {19, "0,356"}, {29, "0,125"}, {39, "0,125"},
-                               {49, "0,125"}, {59, "0,125"}}));
-        QCOMPARE(p[y + 4], at({{1, "3"}, {9, "0,251"}, {19, "0,251"}, {29, "0,000"}, {39, "0,128"},
-                               {49, "0,100"}, {59, "0,128"}}));
+        QCOMPARE(p[y + 2], at({{1, "1"},
+                               {9, "0,000"},
+                               {19, "0,356"},
+                               {29, "0,125"},
+                               {39, "0,125"},
+                               {49, "0,125"},
+                               {59, "0,125"}}));
+        QCOMPARE(p[y + 4], at({{1, "3"},
+                               {9, "0,251"},
+                               {19, "0,251"},
+                               {29, "0,000"},
+                               {39, "0,128"},
+                               {49, "0,100"},
+                               {59, "0,128"}}));
         QCOMPARE(p[y + 8], QString());
-        QCOMPARE(p[y + 9], QString("Коэффициенты лучистой (конвективной) теплоотдачи, Вт/(м2*K), при различных системах:"));
+        QCOMPARE(p[y + 9], QString("Коэффициенты лучистой (конвективной) теплоотдачи, Вт/(м2*K), "
+                                   "при различных системах:"));
         QCOMPARE(latinLetters(p[y + 9]), QString("K"));
-        QCOMPARE(p[y + 10], at({{20, "воздушной"}, {39, "конвекторной"}, {61, "радиаторной"},
-                                {82, "пoтoлoчной"}, {103, "нaпoльной"}}));
+        QCOMPARE(p[y + 10], at({{20, "воздушной"},
+                                {39, "конвекторной"},
+                                {61, "радиаторной"},
+                                {82, "пoтoлoчной"},
+                                {103, "нaпoльной"}}));
         QCOMPARE(latinLetters(p[y + 10]), QString("oooao"));
         const QRegularExpression pair("^\\d+,\\d\\d \\(\\d+,\\d\\d\\)$");
         for (int i = 1; i <= 6; ++i) {
             const QString line = p[y + 10 + i];
-            QVERIFY(line.startsWith(QStringList{"", "Потолок", "Пол", "Стена 3", "Стена 4", "Стена 5", "Стена 6"}[i]));
+            QVERIFY(line.startsWith(
+                QStringList{"", "Потолок", "Пол", "Стена 3", "Стена 4", "Стена 5", "Стена 6"}[i]));
             for (int s = 1; s <= 5; ++s) {
                 const QString cell = line.mid(21 * s - 1, 11).trimmed();
-                QCOMPARE(cell, r.AlphaRad[i][s] >= 10 || r.AlphaConv[i][s] >= 10 ? cell
-                               : QString("%1 (%2)").arg(kvr::formatNumber(r.AlphaRad[i][s], "0.00", s_ru()),
-                                                        kvr::formatNumber(r.AlphaConv[i][s], "0.00", s_ru())));
+                QCOMPARE(cell, r.AlphaRad[i][s] >= 10 || r.AlphaConv[i][s] >= 10
+                                   ? cell
+                                   : QString("%1 (%2)").arg(
+                                         kvr::formatNumber(r.AlphaRad[i][s], "0.00", s_ru()),
+                                         kvr::formatNumber(r.AlphaConv[i][s], "0.00", s_ru())));
                 QVERIFY2(pair.match(cell).hasMatch(), qPrintable(cell));
             }
         }
         y += 17;
         QCOMPARE(p[y], QString());
         QCOMPARE(p[y + 1], at({{9, "Коэффициенты"}, {63, "Температуры, оС., при системах"}}));
-        QCOMPARE(p[y + 2], at({{13, "K"}, {20, "n"}, {26, "Излуч."}, {34, "Площадь,"}, {49, "Код"},
-                               {59, "воздушной"}, {72, "конвекторной"}, {88, "радиаторной"},
-                               {103, "пoтoлoчной"}, {117, "нaпoльной"}}));
+        QCOMPARE(p[y + 2], at({{13, "K"},
+                               {20, "n"},
+                               {26, "Излуч."},
+                               {34, "Площадь,"},
+                               {49, "Код"},
+                               {59, "воздушной"},
+                               {72, "конвекторной"},
+                               {88, "радиаторной"},
+                               {103, "пoтoлoчной"},
+                               {117, "нaпoльной"}}));
         QCOMPARE(latinLetters(p[y + 2]), QString("Knoooao"));
         QCOMPARE(p[y + 3], at({{9, "Вт/(м2*К)"}, {36, "м2"}}));
         QCOMPARE(latinLetters(p[y + 3]), QString());
         QCOMPARE(p[y + 4], QString());
         auto temps = [&](int row) {
             QList<std::pair<int, QString>> cells;
-            for (int s = 1; s <= 5; ++s) cells.append({14 * s + 49, kvr::formatNumber(r.SurfTemp[row][s], "0.00", s_ru())});
+            for (int s = 1; s <= 5; ++s)
+                cells.append({14 * s + 49, kvr::formatNumber(r.SurfTemp[row][s], "0.00", s_ru())});
             return cells;
         };
         auto line = [&](std::initializer_list<std::pair<int, QString>> first, int row) {
@@ -186,15 +221,26 @@ private slots:
             for (const auto& [col, text] : all) l = at({{0, l}, {col, text}});
             return l;
         };
-        QCOMPARE(p[y + 5], line({{0, "Потолок"}, {14, "1,2"}, {21, "1"}, {27, "0,9"}, {36, "36,00"}, {50, "a"}}, 1));
-        QCOMPARE(p[y + 6], line({{0, "Пол"}, {14, "1,2"}, {21, "0,75"}, {27, "0,85"}, {36, "36,00"}, {50, "j"}}, 2));
-        QCOMPARE(p[y + 10], line({{0, "Стена 6"}, {14, "1,2"}, {21, "1"}, {27, "0,92"}, {36, "18,00"}, {50, "p"}}, 6));
+        QCOMPARE(
+            p[y + 5],
+            line({{0, "Потолок"}, {14, "1,2"}, {21, "1"}, {27, "0,9"}, {36, "36,00"}, {50, "a"}},
+                 1));
+        QCOMPARE(
+            p[y + 6],
+            line({{0, "Пол"}, {14, "1,2"}, {21, "0,75"}, {27, "0,85"}, {36, "36,00"}, {50, "j"}},
+                 2));
+        QCOMPARE(
+            p[y + 10],
+            line({{0, "Стена 6"}, {14, "1,2"}, {21, "1"}, {27, "0,92"}, {36, "18,00"}, {50, "p"}},
+                 6));
         QCOMPARE(p[y + 11], line({{0, "Оборудование"}, {27, "0,92"}, {37, "72"}}, 7));
         QCOMPARE(p[y + 12], line({{0, "Радиационная"}}, 8));
         QCOMPARE(p[y + 13], line({{0, "Воздуха"}}, 9));
         QCOMPARE(p[y + 14], QString());
         QString losses = "Теплопотери помещения, Вт";
-        for (int s = 1; s <= 5; ++s) losses = at({{0, losses}, {14 * s + 49, kvr::formatNumber(r.HeatLoss[s], "0.0", s_ru())}});
+        for (int s = 1; s <= 5; ++s)
+            losses =
+                at({{0, losses}, {14 * s + 49, kvr::formatNumber(r.HeatLoss[s], "0.0", s_ru())}});
         QCOMPARE(p[y + 15], losses);
         QCOMPARE(p[y + 16], QString());
         QCOMPARE(p[y + 17], QString("Расшифровка кодов:"));
@@ -210,9 +256,19 @@ private slots:
         QVERIFY(out.results);
         const QStringList p = draw(out.model, &*out.results);
         QCOMPARE(p[11], at({{0, "Высота помещения, м"}, {45, "3"}, {60, "Окно  7"}, {76, "-28"}}));
-        QCOMPARE(p[12], at({{0, "Число ограждений в помещении, шт."}, {45, "8"}, {60, "Окно  8"}, {76, "-28"}}));
+        QCOMPARE(p[12], at({{0, "Число ограждений в помещении, шт."},
+                            {45, "8"},
+                            {60, "Окно  8"},
+                            {76, "-28"}}));
         const int y = indexOf(p, "Коэффициенты облучённости с поверхности на поверхность");
-        QCOMPARE(p[y + 1], at({{9, "1"}, {18, "2"}, {26, "3"}, {34, "4"}, {42, "5"}, {51, "6"}, {59, "7"}, {67, "8"}}));
+        QCOMPARE(p[y + 1], at({{9, "1"},
+                               {18, "2"},
+                               {26, "3"},
+                               {34, "4"},
+                               {42, "5"},
+                               {51, "6"},
+                               {59, "7"},
+                               {67, "8"}}));
         for (int i = 1; i <= 8; ++i) {
             QVERIFY(p[y + 1 + i].startsWith(QString(" %1 ").arg(i)));
             QCOMPARE(p[y + 1 + i].size(), 79 + 5);
@@ -230,6 +286,27 @@ private slots:
         QVERIFY(p[t + 10].startsWith("Оборудование"));
         QVERIFY(p[t + 12].startsWith("Воздуха"));
         QCOMPARE(indexOf(p, "w - окно"), t + 31);
+    }
+
+    void tenSurfacesKeepTheFooterClear() {
+        KomnarModel m = sixSurfaces();
+        for (int i = 1; i <= 4; ++i) {
+            m.WindowCount[i] = 1;
+            m.WindowWidth[i] = 1.2f;
+            m.WindowOffset[i] = 1;
+        }
+        const KomnarOutcome out = calculateKomnar(m);
+        QVERIFY(out.results);
+        const QStringList p = draw(out.model, &*out.results);
+        const int legend = indexOf(p, "Расшифровка кодов:");
+        // Ten rows beside the eight input lines push the window part down by one line.
+        QCOMPARE(p[14], at({{60, "Окно 10"}, {76, "-28"}}));
+        QCOMPARE(legend, 76);
+        QCOMPARE(p[77], QString("a - наружный потолок (бесчердачное покрытие)"));
+        QCOMPARE(p[86], QString("k - пол над неотапливаемым подвалом ниже уровня земли"));
+        QCOMPARE(p[87], QString("Программа расчётов KVR. Версия: 1.0.10  21.12.2026 10:30:05"));
+        QCOMPARE(p[88], QString());
+        QCOMPARE(p[89], QString());
     }
 };
 

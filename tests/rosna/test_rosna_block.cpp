@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "rosna/RosnaBlock.h"
-#include "rosna/RosnaJson.h"
 #include "rosna/RosnaCalc.h"
+#include "rosna/RosnaJson.h"
 #include "rosna/RosnaRefresh.h"
 #include "shell/FixedText.h"
 
@@ -55,7 +55,7 @@ RosnaModel distinct() {
 
 class TestRosnaBlock : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void startUpBlock() {
         const QByteArray b = saveRosnaBlock(RosnaModel{});
         QCOMPARE(b.size(), 420);
@@ -73,7 +73,8 @@ private slots:
         QCOMPARE(b.left(25), kvr::toFixedText(QStringLiteral("Екатеринбург"), 25));
         QCOMPARE(quint8(b.at(25)), quint8(4));
         for (int k = 0; k < 7; ++k) {
-            QCOMPARE(b.mid(26 + 25 * k, 25), kvr::toFixedText(QStringLiteral("Слой %1").arg(k), 25));
+            QCOMPARE(b.mid(26 + 25 * k, 25),
+                     kvr::toFixedText(QStringLiteral("Слой %1").arg(k), 25));
             QCOMPARE(at<float>(b, 201 + 4 * k), 0.01f * float(k + 1));
             QCOMPARE(at<float>(b, 229 + 4 * k), 0.1f * float(k + 1));
             QCOMPARE(at<float>(b, 257 + 4 * k), 0.001f * float(k + 1));
@@ -161,11 +162,15 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonValue>("value");  // undefined: key removed
         QTest::addColumn<QString>("named");
-        QTest::newRow("missing") << "UniformityR" << QJsonValue(QJsonValue::Undefined) << "rosna.UniformityR";
+        QTest::newRow("missing") << "UniformityR" << QJsonValue(QJsonValue::Undefined)
+                                 << "rosna.UniformityR";
         QTest::newRow("7 layers") << "LayerCount" << QJsonValue(7) << "rosna.LayerCount";
-        QTest::newRow("short array") << "MonthTemp" << QJsonValue(QJsonArray{1, 2}) << "rosna.MonthTemp";
-        QTest::newRow("density range") << "InsulationDensity" << QJsonValue(40000) << "rosna.InsulationDensity";
-        QTest::newRow("dw negative") << "MoistureGainLimit" << QJsonValue(-1) << "rosna.MoistureGainLimit";
+        QTest::newRow("short array")
+            << "MonthTemp" << QJsonValue(QJsonArray{1, 2}) << "rosna.MonthTemp";
+        QTest::newRow("density range")
+            << "InsulationDensity" << QJsonValue(40000) << "rosna.InsulationDensity";
+        QTest::newRow("dw negative")
+            << "MoistureGainLimit" << QJsonValue(-1) << "rosna.MoistureGainLimit";
         QTest::newRow("text as number") << "City" << QJsonValue(5) << "rosna.City";
     }
     void jsonRefusals() {
@@ -188,7 +193,8 @@ private slots:
         QString error;
         const auto m = rosnaModelFromJson(o, &error);
         QVERIFY(m);
-        QCOMPARE(saveRosnaBlock(*m).left(25), kvr::toFixedText(QStringLiteral("Петропавловск-Камчатский "), 25));
+        QCOMPARE(saveRosnaBlock(*m).left(25),
+                 kvr::toFixedText(QStringLiteral("Петропавловск-Камчатский "), 25));
     }
 
     // The boxes show at most 7 significant digits; what they show is what the form keeps.
@@ -225,10 +231,38 @@ private slots:
         const QJsonObject o = rosnaCalcJson(m);
         QCOMPARE(o.value("ok").toBool(), true);
         const QJsonObject r = o.value("results").toObject();
-        const QStringList keys = {"InsulationLayer", "dw", "Rp_nar", "Rp_o", "Rp_vn", "Rout", "Rtotal",
-                                  "z0", "z1", "z2", "z3", "tn0", "tn1", "tn2", "tn3", "en", "en0",
-                                  "ev1", "ev2", "ev", "t0", "t1", "t2", "t3", "E0", "E1", "E2", "E3",
-                                  "E", "Rp1_tr", "eta", "Rp2_tr"};
+        const QStringList keys = {"InsulationLayer",
+                                  "dw",
+                                  "Rp_nar",
+                                  "Rp_o",
+                                  "Rp_vn",
+                                  "Rout",
+                                  "Rtotal",
+                                  "z0",
+                                  "z1",
+                                  "z2",
+                                  "z3",
+                                  "tn0",
+                                  "tn1",
+                                  "tn2",
+                                  "tn3",
+                                  "en",
+                                  "en0",
+                                  "ev1",
+                                  "ev2",
+                                  "ev",
+                                  "t0",
+                                  "t1",
+                                  "t2",
+                                  "t3",
+                                  "E0",
+                                  "E1",
+                                  "E2",
+                                  "E3",
+                                  "E",
+                                  "Rp1_tr",
+                                  "eta",
+                                  "Rp2_tr"};
         QCOMPARE(r.keys().size(), keys.size());
         for (const QString& k : keys) QVERIFY2(r.contains(k), qPrintable(k));
         const RosnaResults direct = *calculateRosna(m).results;
@@ -240,8 +274,10 @@ private slots:
         m.UniformityR = 0;
         const QJsonObject refused = rosnaCalcJson(m);
         QCOMPARE(refused.value("ok").toBool(true), false);
-        QCOMPARE(refused.value("message").toString(),
-                 QStringLiteral("Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен."));
+        QCOMPARE(
+            refused.value("message").toString(),
+            QStringLiteral(
+                "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен."));
         QVERIFY(!refused.contains("results"));
     }
 };

@@ -1,7 +1,9 @@
 // The moisture calculation against values worked out from the formulas, the period and
 // insulation rules, every refusal in check order, and the arithmetic failures.
+#include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "rosna/RosnaCalc.h"
@@ -17,8 +19,10 @@ RosnaModel wall() {
     m.Thickness = {0, 0.12f, 0.10f, 0.38f, 0.02f, 0, 0};
     m.Conductivity = {0, 0.81f, 0.045f, 0.87f, 0.93f, 0, 0};
     m.VapourPermeability = {0, 0.11f, 0.30f, 0.11f, 0.09f, 0, 0};
-    m.MonthTemp = {0, -19.0f, -17.2f, -10.7f, 1.9f, 10.5f, 16.8f, 19.0f, 15.8f, 10.1f, 1.9f, -9.2f, -16.5f};
-    m.MonthVapourPressure = {0, 1.6f, 1.7f, 2.5f, 4.6f, 6.9f, 11.4f, 15.3f, 13.5f, 9.3f, 5.4f, 3.0f, 1.9f};
+    m.MonthTemp = {0,     -19.0f, -17.2f, -10.7f, 1.9f,  10.5f, 16.8f,
+                   19.0f, 15.8f,  10.1f,  1.9f,   -9.2f, -16.5f};
+    m.MonthVapourPressure = {0,     1.6f,  1.7f, 2.5f, 4.6f, 6.9f, 11.4f,
+                             15.3f, 13.5f, 9.3f, 5.4f, 3.0f, 1.9f};
     m.IndoorTemp = {0, 20, 22};
     m.IndoorHumidity = {0, 55, 60};
     m.InsulationDensity = 125;
@@ -37,7 +41,10 @@ RosnaModel simple() {
 void closeTo(double actual, double expected, const char* what) {
     const double tol = 2e-5 * std::max(1.0, std::fabs(expected));
     if (std::fabs(actual - expected) > tol)
-        QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3").arg(what).arg(actual, 0, 'g', 9).arg(expected, 0, 'g', 9)));
+        QFAIL(qPrintable(QStringLiteral("%1: %2, expected %3")
+                             .arg(what)
+                             .arg(actual, 0, 'g', 9)
+                             .arg(expected, 0, 'g', 9)));
 }
 
 RosnaResults ok(const RosnaModel& m) {
@@ -50,7 +57,7 @@ RosnaResults ok(const RosnaModel& m) {
 
 class TestRosnaCalc : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void saturationPressure_data() {
         QTest::addColumn<float>("t");
         QTest::addColumn<double>("pa");
@@ -63,11 +70,13 @@ private slots:
         QFETCH(float, t);
         QFETCH(double, pa);
         const double tol = t == 0 ? 1e-4 : 0.004 * pa;
-        QVERIFY2(std::fabs(SaturationPressure(t) - pa) <= tol, qPrintable(QString::number(SaturationPressure(t))));
+        QVERIFY2(std::fabs(SaturationPressure(t) - pa) <= tol,
+                 qPrintable(QString::number(SaturationPressure(t))));
     }
 
     void saturationRisesWithTemperature() {
-        for (float t = -25; t < 40; t += 0.5f) QVERIFY(SaturationPressure(t + 0.5f) > SaturationPressure(t));
+        for (float t = -25; t < 40; t += 0.5f)
+            QVERIFY(SaturationPressure(t + 0.5f) > SaturationPressure(t));
         // Far below the range of the method the polynomial turns up again but never below 1 Pa.
         for (float t = -200; t < 0; t += 1) QVERIFY(SaturationPressure(t) >= 1.0f);
     }
@@ -136,15 +145,16 @@ private slots:
         QTest::addColumn<double>("tn2");
         QTest::addColumn<double>("tn3");
         QTest::newRow("-5 and 5 are spring-autumn")
-            << QVector<float>{-5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, -6} << 62 << 1 << 2 << 9 << -5.5 << -6.0 << 0.0 << 6.0;
-        QTest::newRow("0 accumulates nothing")
-            << QVector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0} << 0 << 0 << 12 << 0 << 0.0 << 0.0 << 0.0 << 0.0;
+            << QVector<float>{-5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, -6} << 62 << 1 << 2 << 9 << -5.5
+            << -6.0 << 0.0 << 6.0;
+        QTest::newRow("0 accumulates nothing") << QVector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+                                               << 0 << 0 << 12 << 0 << 0.0 << 0.0 << 0.0 << 0.0;
         QTest::newRow("January and February are 60 days")
-            << QVector<float>{-10, -1, 3, 8, 12, 16, 18, 16, 11, 6, 2, 1} << 60 << 1 << 4 << 7 << -5.5 << -10.0 << 1.25
-            << 87.0 / 7;
+            << QVector<float>{-10, -1, 3, 8, 12, 16, 18, 16, 11, 6, 2, 1} << 60 << 1 << 4 << 7
+            << -5.5 << -10.0 << 1.25 << 87.0 / 7;
         QTest::newRow("a whole year below zero is 366 days")
-            << QVector<float>{-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12} << 366 << 7 << 5 << 0 << -6.5 << -9.0
-            << -3.0 << 0.0;
+            << QVector<float>{-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12} << 366 << 7 << 5
+            << 0 << -6.5 << -9.0 << -3.0 << 0.0;
     }
     void periods() {
         QFETCH(QVector<float>, temps);
@@ -199,8 +209,10 @@ private slots:
         QTest::newRow("outer layer lowest") << QVector<float>{0.04f, 0.81f} << 0;
         QTest::newRow("equal to the outer layer") << QVector<float>{0.5f, 0.5f} << 2;
         QTest::newRow("lowest inside") << QVector<float>{0.81f, 0.05f, 0.7f} << 2;
-        QTest::newRow("tie goes to the inner layer") << QVector<float>{0.81f, 0.05f, 0.05f, 0.9f} << 3;
-        QTest::newRow("outer lowest of six") << QVector<float>{0.01f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f} << 0;
+        QTest::newRow("tie goes to the inner layer")
+            << QVector<float>{0.81f, 0.05f, 0.05f, 0.9f} << 3;
+        QTest::newRow("outer lowest of six")
+            << QVector<float>{0.01f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f} << 0;
         QTest::newRow("innermost") << QVector<float>{0.8f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f} << 6;
     }
     void insulation() {
@@ -216,7 +228,8 @@ private slots:
         const RosnaOutcome out = calculateRosna(m);
         if (layer == 0) {
             QVERIFY(!out.results);
-            QCOMPARE(QString::fromStdString(out.message), QStringLiteral("Не найден слой утеплителя. Расчёт остановлен!"));
+            QCOMPARE(QString::fromStdString(out.message),
+                     QStringLiteral("Не найден слой утеплителя. Расчёт остановлен!"));
         } else {
             QVERIFY2(out.results, out.message.c_str());
             QCOMPARE(int(out.results->InsulationLayer), layer);
@@ -228,14 +241,20 @@ private slots:
     void refusals_data() {
         QTest::addColumn<int>("breaks");
         QTest::addColumn<QString>("message");
-        QTest::newRow("r 0") << 0 << "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен.";
-        QTest::newRow("r above 1") << 1 << "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен.";
+        QTest::newRow("r 0")
+            << 0
+            << "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен.";
+        QTest::newRow("r above 1")
+            << 1
+            << "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен.";
         QTest::newRow("one layer") << 2 << "Число слоёв меньше 2. Расчёт остановлен!";
         QTest::newRow("thickness") << 3 << "Не задана толщина слоя 2";
         QTest::newRow("conductivity") << 4 << "Не задан коэфф. теплопроводности слоя 2";
         QTest::newRow("permeability") << 5 << "Не задан коэфф. паропроницания слоя 2";
-        QTest::newRow("cold humidity 0,5") << 6 << "Неверное значение относительной влажности. 1...100%";
-        QTest::newRow("warm humidity 101") << 7 << "Неверное значение относительной влажности. 1...100%";
+        QTest::newRow("cold humidity 0,5")
+            << 6 << "Неверное значение относительной влажности. 1...100%";
+        QTest::newRow("warm humidity 101")
+            << 7 << "Неверное значение относительной влажности. 1...100%";
         QTest::newRow("no insulation") << 8 << "Не найден слой утеплителя. Расчёт остановлен!";
     }
     void refusals() {
@@ -300,7 +319,8 @@ private slots:
                 const float e0 = ok(m).E0;
                 QVERIFY(e0 > 1);
                 bool found = false;
-                for (float p = std::nextafter(e0 / 100, 0.0f), tries = 0; tries < 8 && !found; ++tries) {
+                for (float p = std::nextafter(e0 / 100, 0.0f), tries = 0; tries < 8 && !found;
+                     ++tries) {
                     if (float(100.0 * p) == e0) {
                         m.MonthVapourPressure.fill(p);
                         found = true;
@@ -316,7 +336,71 @@ private slots:
         }
         const RosnaOutcome out = calculateRosna(m);
         QVERIFY(!out.results);
-        QCOMPARE(QString::fromStdString(out.message), QString::fromUtf8(kvr::ArithmeticFailureText));
+        QCOMPARE(QString::fromStdString(out.message),
+                 QString::fromUtf8(kvr::ArithmeticFailureText));
+    }
+
+    // Any input whatever, from a file or typed: either a message or finite results, and no
+    // undefined behaviour on the way (the sanitizer build runs this too).
+    void anyInputEndsCleanly() {
+        QRandomGenerator rng(4242);
+        auto value = [&rng]() -> float {
+            switch (rng.bounded(6)) {
+                case 0: {  // any bit pattern: NaN, infinities, denormals, huge values
+                    const quint32 bits = rng.generate();
+                    float f;
+                    std::memcpy(&f, &bits, sizeof f);
+                    return f;
+                }
+                case 1:
+                    return 0;
+                case 2:
+                    return float(rng.bounded(200.0) - 100);
+                default:
+                    return float(rng.bounded(2.0));
+            }
+        };
+        int computed = 0;
+        for (int n = 0; n < 20000; ++n) {
+            RosnaModel m = wall();
+            m.LayerCount = std::uint8_t(rng.bounded(8));
+            for (auto* a : {&m.Thickness, &m.Conductivity, &m.VapourPermeability})
+                for (float& v : *a)
+                    if (rng.bounded(3) == 0) v = value();
+            for (auto* a : {&m.MonthTemp, &m.MonthVapourPressure})
+                for (float& v : *a)
+                    if (rng.bounded(3) == 0) v = value();
+            if (rng.bounded(2)) m.IndoorTemp[1 + rng.bounded(2)] = value();
+            if (rng.bounded(4) == 0) m.IndoorHumidity[1 + rng.bounded(2)] = value();
+            if (rng.bounded(4) == 0) m.UniformityR = value();
+            m.InsulationDensity = std::int16_t(rng.bounded(65536) - 32768);
+            m.MoistureGainLimit = std::uint8_t(rng.bounded(256));
+            const RosnaOutcome out = calculateRosna(m);
+            if (!out.results) {
+                QVERIFY(!out.message.empty());
+                continue;
+            }
+            ++computed;
+            const RosnaResults& r = *out.results;
+            for (float v : {r.dw,     r.Rp_nar,
+                            r.Rp_o,   r.Rp_vn,
+                            r.Rout,   r.Rtotal,
+                            r.tn0,    r.tn1,
+                            r.tn2,    r.tn3,
+                            r.en,     r.en0,
+                            r.ev1,    r.ev2,
+                            r.ev,     r.t0,
+                            r.t1,     r.t2,
+                            r.t3,     r.E0,
+                            r.E1,     r.E2,
+                            r.E3,     r.E,
+                            r.Rp1_tr, r.eta.value_or(0),
+                            r.Rp2_tr})
+                QVERIFY(std::isfinite(v));
+            QVERIFY(r.InsulationLayer >= 2 && r.InsulationLayer <= m.LayerCount);
+            QCOMPARE(r.z1 + r.z2 + r.z3, 12);
+        }
+        QVERIFY(computed > 1000);
     }
 };
 

@@ -51,9 +51,9 @@ double stored(frmRosna& f, const QString& box, int layer) {
 
 // A wall that calculates: two layers and a climate with frost.
 const char* const kWall[][2] = {
-    {"Text10", "0,9"}, {"Text1_1", "20"}, {"Text2_1", "55"}, {"Text1_2", "22"}, {"Text2_2", "60"},
-    {"Text15", "125"}, {"Text13", "3"},   {"Text12_1", "-19"}, {"Text12_2", "-17,2"},
-    {"Text12_7", "19"}, {"Text14_1", "1,6"}, {"Text14_7", "15,3"},
+    {"Text10", "0,9"},     {"Text1_1", "20"},  {"Text2_1", "55"},   {"Text1_2", "22"},
+    {"Text2_2", "60"},     {"Text15", "125"},  {"Text13", "3"},     {"Text12_1", "-19"},
+    {"Text12_2", "-17,2"}, {"Text12_7", "19"}, {"Text14_1", "1,6"}, {"Text14_7", "15,3"},
 };
 
 }  // namespace
@@ -63,8 +63,12 @@ class TestRosnaForm : public QObject {
 
     frmRosna* form = nullptr;
 
-    QLineEdit* box(const char* name) { return form->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-    QPushButton* button(const char* name) { return form->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    QLineEdit* box(const char* name) {
+        return form->findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    QPushButton* button(const char* name) {
+        return form->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
     QComboBox* list() { return form->findChild<QComboBox*>(QStringLiteral("Combo2")); }
 
     void type(const char* name, const QString& text) {
@@ -73,7 +77,8 @@ class TestRosnaForm : public QObject {
         test::typeInto(b, text);
         test::leave(b);
     }
-    void typeLayer(int layer, const QString& name, const QString& d, const QString& lambda, const QString& mu) {
+    void typeLayer(int layer, const QString& name, const QString& d, const QString& lambda,
+                   const QString& mu) {
         test::choose(list(), layer - 1);
         type("Text6", name);
         type("Text7", d);
@@ -87,7 +92,7 @@ class TestRosnaForm : public QObject {
         typeLayer(2, "Минвата", "0,1", "0,045", "0,3");
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         kvr::setupApplication(*qApp);
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -103,7 +108,8 @@ private slots:
     }
 
     void startUp() {
-        QCOMPARE(form->windowTitle(), QStringLiteral("Расчёт влажностного режима ограждения (Rosna)"));
+        QCOMPARE(form->windowTitle(),
+                 QStringLiteral("Расчёт влажностного режима ограждения (Rosna)"));
         QCOMPARE(form->size(), QSize(623, 302));  // 9345 × 4530 twips
         const QList<QLineEdit*> boxes = form->findChildren<QLineEdit*>();
         QCOMPARE(boxes.size(), 24 + 4 + 3 + 3 + 2);
@@ -122,6 +128,9 @@ private slots:
         QVERIFY(button("Command1")->font().bold());
         QCOMPARE(button("Command1")->font().pointSize(), 12);
         QCOMPARE(box("Text13")->toolTip(), QStringLiteral("0...30%"));
+        QCOMPARE(box("Text2_2")->toolTip(), QStringLiteral("1...100"));
+        QCOMPARE(box("Text12_1")->accessibleName(), QStringLiteral("Температура, оС, ЯНВ"));
+        QCOMPARE(box("Text1_2")->accessibleName(), QStringLiteral("Температура ТП, гр"));
         QCOMPARE(form->findChild<QGroupBox*>("Frame4")->title(),
                  QStringLiteral("Среднемесячные характеристики наружного  воздуха"));
         QCOMPARE(form->findChild<QLabel*>("Label1_12")->text(), QStringLiteral("ДЕК"));
@@ -133,19 +142,45 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<double>("value");  // what the model holds afterwards
-        QTest::newRow("letters removed") << "Text12_1" << "1a2" << "12" << 12.0;
-        QTest::newRow("monthly temperature keeps a lone minus") << "Text12_3" << "-" << "-" << 0.0;
-        QTest::newRow("negative monthly temperature") << "Text12_3" << "-11,8" << "-11,8" << double(-11.8f);
-        QTest::newRow("indoor temperature refuses a lone minus") << "Text1_1" << "-" << "" << 0.0;
-        QTest::newRow("indoor temperature drops the minus") << "Text1_1" << "-5" << "5" << 5.0;
-        QTest::newRow("vapour pressure refuses a lone minus") << "Text14_2" << "-" << "" << 0.0;
-        QTest::newRow("point is no separator here") << "Text2_1" << "5.5" << "55" << 55.0;
-        QTest::newRow("at most 5 characters") << "Text12_4" << "123456" << "12345" << 12345.0;
-        QTest::newRow("density is whole, halves to even") << "Text15" << "12,5" << "12,5" << 12.0;
-        QTest::newRow("density refuses a lone minus") << "Text15" << "-40" << "40" << 40.0;
-        QTest::newRow("dw limit 3,5 stores 4") << "Text13" << "3,5" << "3,5" << 4.0;
-        QTest::newRow("layer thickness") << "Text7" << "0,38" << "0,38" << double(0.38f);
-        QTest::newRow("permeability has 8 characters") << "Text8" << "0,001234x5" << "0,001234" << double(0.001234f);
+        QTest::newRow("letters removed") << "Text12_1"
+                                         << "1a2"
+                                         << "12" << 12.0;
+        QTest::newRow("monthly temperature keeps a lone minus") << "Text12_3"
+                                                                << "-"
+                                                                << "-" << 0.0;
+        QTest::newRow("negative monthly temperature") << "Text12_3"
+                                                      << "-11,8"
+                                                      << "-11,8" << double(-11.8f);
+        QTest::newRow("indoor temperature refuses a lone minus") << "Text1_1"
+                                                                 << "-"
+                                                                 << "" << 0.0;
+        QTest::newRow("indoor temperature drops the minus") << "Text1_1"
+                                                            << "-5"
+                                                            << "5" << 5.0;
+        QTest::newRow("vapour pressure refuses a lone minus") << "Text14_2"
+                                                              << "-"
+                                                              << "" << 0.0;
+        QTest::newRow("point is no separator here") << "Text2_1"
+                                                    << "5.5"
+                                                    << "55" << 55.0;
+        QTest::newRow("at most 5 characters") << "Text12_4"
+                                              << "123456"
+                                              << "12345" << 12345.0;
+        QTest::newRow("density is whole, halves to even") << "Text15"
+                                                          << "12,5"
+                                                          << "12,5" << 12.0;
+        QTest::newRow("density refuses a lone minus") << "Text15"
+                                                      << "-40"
+                                                      << "40" << 40.0;
+        QTest::newRow("dw limit 3,5 stores 4") << "Text13"
+                                               << "3,5"
+                                               << "3,5" << 4.0;
+        QTest::newRow("layer thickness") << "Text7"
+                                         << "0,38"
+                                         << "0,38" << double(0.38f);
+        QTest::newRow("permeability has 8 characters") << "Text8"
+                                                       << "0,001234x5"
+                                                       << "0,001234" << double(0.001234f);
     }
     void typing() {
         QFETCH(QString, name);
@@ -164,15 +199,42 @@ private slots:
         QTest::addColumn<QString>("then");
         QTest::addColumn<QString>("shown");  // after leaving
         QTest::addColumn<double>("value");
-        QTest::newRow("emptied month comes back") << "Text12_5" << "7" << "" << "7" << 7.0;
-        QTest::newRow("emptied r comes back") << "Text10" << "0,9" << "" << "0,9" << double(0.9f);
-        QTest::newRow("lone minus comes back") << "Text12_2" << "3" << "-" << "3" << 3.0;
-        QTest::newRow("dw 45 becomes 30") << "Text13" << "1" << "45" << "30" << 30.0;
-        QTest::newRow("dw 3,5 shows 4") << "Text13" << "1" << "3,5" << "4" << 4.0;
-        QTest::newRow("dw above a byte keeps the last byte") << "Text13" << "12" << "300" << "30" << 30.0;
-        QTest::newRow("trailing zero rewritten") << "Text1_2" << "1" << "22,50" << "22,5" << 22.5;
-        QTest::newRow("emptied thickness comes back") << "Text7" << "0,12" << "" << "0,12" << double(0.12f);
-        QTest::newRow("unfinished decimal rewritten") << "Text5" << "1" << "0," << "0" << 0.0;
+        QTest::newRow("emptied month comes back") << "Text12_5"
+                                                  << "7"
+                                                  << ""
+                                                  << "7" << 7.0;
+        QTest::newRow("emptied r comes back") << "Text10"
+                                              << "0,9"
+                                              << ""
+                                              << "0,9" << double(0.9f);
+        QTest::newRow("lone minus comes back") << "Text12_2"
+                                               << "3"
+                                               << "-"
+                                               << "3" << 3.0;
+        QTest::newRow("dw 45 becomes 30") << "Text13"
+                                          << "1"
+                                          << "45"
+                                          << "30" << 30.0;
+        QTest::newRow("dw 3,5 shows 4") << "Text13"
+                                        << "1"
+                                        << "3,5"
+                                        << "4" << 4.0;
+        QTest::newRow("dw above a byte keeps the last byte") << "Text13"
+                                                             << "12"
+                                                             << "300"
+                                                             << "30" << 30.0;
+        QTest::newRow("trailing zero rewritten") << "Text1_2"
+                                                 << "1"
+                                                 << "22,50"
+                                                 << "22,5" << 22.5;
+        QTest::newRow("emptied thickness comes back") << "Text7"
+                                                      << "0,12"
+                                                      << ""
+                                                      << "0,12" << double(0.12f);
+        QTest::newRow("unfinished decimal rewritten") << "Text5"
+                                                      << "1"
+                                                      << "0,"
+                                                      << "0" << 0.0;
     }
     void leaving() {
         QFETCH(QString, name);
@@ -187,6 +249,20 @@ private slots:
         test::leave(b);
         QCOMPARE(b->text(), shown);
         QCOMPARE(stored(*form, name, 1), value);
+    }
+
+    // Switching to another program or opening the box's context menu is no leaving.
+    void focusLostWithoutLeaving() {
+        QLineEdit* b = box("Text12_5");
+        test::typeInto(b, "7");
+        test::typeInto(b, QString());
+        for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+            QFocusEvent out(QEvent::FocusOut, reason);
+            QApplication::sendEvent(b, &out);
+            QCOMPARE(b->text(), QString());
+        }
+        test::leave(b);
+        QCOMPARE(b->text(), QStringLiteral("7"));
     }
 
     // Leaving a climate box rewrites every climate box from the model.
@@ -271,7 +347,10 @@ private slots:
         test::MessageLog log;
         button("Command1")->click();
         QCOMPARE(log.calls().size(), std::size_t(1));
-        QCOMPARE(log.last(), QStringLiteral("Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен."));
+        QCOMPARE(
+            log.last(),
+            QStringLiteral(
+                "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен."));
         QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Warning);
         QVERIFY(!button("Command5")->isEnabled());
         QCOMPARE(int(Module1::ResultsValid[Module1::RosnaFlag]), 0);
@@ -409,7 +488,9 @@ private slots:
     void reportFollowsTheFlag() {
         test::MessageLog log;
         kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(9, 0)); });
-        Module1::setStudentSource([] { return StudentData{" Петрова", "Анна ", "Ивановна", "ТГВ-31"}; });
+        Module1::setStudentSource([] {
+            return StudentData{" Петрова", "Анна ", "Ивановна", "ТГВ-31"};
+        });
         typeWall();
         type("Text11", "Омск");
         button("Command1")->click();
@@ -419,7 +500,8 @@ private slots:
         QCOMPARE(page.line(0).mid(54), QStringLiteral("Петрова Анна Ивановна"));
         QCOMPARE(page.line(1).mid(54), QStringLiteral("ТГВ-31"));
         QCOMPARE(page.line(3), QStringLiteral("Район строительства:        Омск"));
-        QCOMPARE(page.line(19), QStringLiteral(" 2 .Минвата                          0,1                    0,045                      0,3"));
+        QCOMPARE(page.line(19), QStringLiteral(" 2 .Минвата                          0,1           "
+                                               "         0,045                      0,3"));
         QCOMPARE(page.line(25), QStringLiteral("Результаты расчёта"));
         QCOMPARE(page.line(27), QStringLiteral("-в xoлoдный и пepexoдный пepиoды гoдa 1283,58"));
 

@@ -26,12 +26,15 @@ struct Fixture {
 };
 
 Fixture load() {
-    const QJsonObject o = QJsonDocument::fromJson(readFile(QStringLiteral("rosna_report.json"))).object();
+    const QJsonObject o =
+        QJsonDocument::fromJson(readFile(QStringLiteral("rosna_report.json"))).object();
     const QJsonArray s = o.value("student").toArray();
     QString error;
     const auto m = rosnaModelFromJson(o.value("rosna").toObject(), &error);
     if (!m) qFatal("fixture: %s", qPrintable(error));
-    return {StudentData{s.at(0).toString(), s.at(1).toString(), s.at(2).toString(), s.at(3).toString()}, *m};
+    return {
+        StudentData{s.at(0).toString(), s.at(1).toString(), s.at(2).toString(), s.at(3).toString()},
+        *m};
 }
 
 // The footer has its own tests; the page ends with it, whatever its format.
@@ -43,7 +46,8 @@ QString footerLine(const QLocale& locale) {
 }
 
 QStringList expectedPage(const QLocale& locale) {
-    QStringList lines = QString::fromUtf8(readFile(QStringLiteral("rosna_report_page.txt"))).split('\n');
+    QStringList lines =
+        QString::fromUtf8(readFile(QStringLiteral("rosna_report_page.txt"))).split('\n');
     lines.removeLast();  // after the last line break
     if (lines.size() > 87) lines[87] = footerLine(locale);
     return lines;
@@ -65,7 +69,7 @@ const QLocale russian(QLocale::Russian, QLocale::Russia);
 
 class TestRosnaReport : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() {
         kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(10, 15, 30)); });
         QCOMPARE(expectedPage(russian).size(), TextSurface::LineCount);
@@ -80,7 +84,9 @@ private slots:
         const QStringList expected = expectedPage(russian);
         for (int i = 0; i < TextSurface::LineCount; ++i)
             QVERIFY2(page[i] == expected[i],
-                     qPrintable(QStringLiteral("line %1:\n  %2\nexpected\n  %3").arg(i).arg(page[i], expected[i])));
+                     qPrintable(QStringLiteral("line %1:\n  %2\nexpected\n  %3")
+                                    .arg(i)
+                                    .arg(page[i], expected[i])));
         // Drawing again gives the same page.
         QCOMPARE(draw(f, &*out.results, russian), page);
     }
@@ -103,16 +109,19 @@ private slots:
         Fixture f = load();
         f.model.LayerCount = 6;
         const QStringList page = draw(f, nullptr, russian);
-        QCOMPARE(page[21], QStringLiteral(" 4 .Штукатурка                       0,02                   0,93                       0,09"));
+        QCOMPARE(page[21], QStringLiteral(" 4 .Штукатурка                       0,02               "
+                                          "    0,93                       0,09"));
         // Layers never named print their number and zeros.
-        QCOMPARE(page[23], QStringLiteral(" 6 .                                 0                      0                          0"));
+        QCOMPARE(page[23], QStringLiteral(" 6 .                                 0                  "
+                                          "    0                          0"));
         QCOMPARE(page[25], QStringLiteral("плотность утеплителя, кг/м3  125"));
     }
 
     void numbersFollowTheLocale() {
         const Fixture f = load();
         const RosnaOutcome out = calculateRosna(f.model);
-        const QStringList page = draw(f, &*out.results, QLocale(QLocale::English, QLocale::UnitedStates));
+        const QStringList page =
+            draw(f, &*out.results, QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(page[6].contains(QStringLiteral("-11.8  ")));
         QVERIFY(page[28].endsWith(QStringLiteral("1283.58")));
         QVERIFY(page[33].endsWith(QStringLiteral(" 643.3333")));
