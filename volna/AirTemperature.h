@@ -17,4 +17,5 @@ struct AirContext {
 
 // Side 1 outdoor, 2 indoor. nullopt when the hourly table is read past hour 24 (or before 0),
 // or the result is not finite.
-std::optional<float> AirTemperature(const VolnaModel& model, float tau, int side, AirContext& context);
+std::optional<float> AirTemperature(const VolnaModel& model, float tau, int side,
+                                    AirContext& context);

@@ -17,7 +17,8 @@ std::string checkInput(const VolnaModel& m) {
     if (!(m.AlphaOut > 0))
         return "Ошибка в коэфф. теплопередачи наружного воздуха. Расчёт остановлен.";
     if (!(p[2][1] >= 0 && p[2][1] <= 50))
-        return "Ошибка в температуре воздуха в помещении до откл СО. 0...50градусов. Расчёт остановлен.";
+        return "Ошибка в температуре воздуха в помещении до откл СО. 0...50градусов. Расчёт "
+               "остановлен.";
     if (!(p[2][2] >= -50 && p[2][2] <= 50 && p[2][2] < p[2][1] && p[2][2] > p[1][1]))
         return "Ошибка в температуре на поверхности в помещении. Расчёт остановлен.";
     if (!(p[1][1] >= -50 && p[1][1] <= 0))
@@ -46,7 +47,7 @@ std::string checkInput(const VolnaModel& m) {
 
 // Each stored working value is a single; one that does not fit ends the run.
 class Store {
-public:
+  public:
     float operator()(double v) {
         const float f = static_cast<float>(v);
         if (!std::isfinite(f)) failed = true;
@@ -55,7 +56,9 @@ public:
     bool failed = false;
 };
 
-VolnaOutcome failure() { return {std::nullopt, kvr::ArithmeticFailureText}; }
+VolnaOutcome failure() {
+    return {std::nullopt, kvr::ArithmeticFailureText};
+}
 
 }  // namespace
 
@@ -182,7 +185,8 @@ VolnaOutcome calculateVolna(const VolnaModel& m) {
             const double g = lambdaIn / inner;
             const double h = double(Tin) * air.alphaInActive * dx / inner;
             T[N] = store((double(beta[M + 1]) * g + h) / (1 - double(alpha[M + 1]) * g));
-            for (int t = M; t >= 1; --t) T[t] = store(double(alpha[t + 1]) * T[t + 1] + beta[t + 1]);
+            for (int t = M; t >= 1; --t)
+                T[t] = store(double(alpha[t + 1]) * T[t + 1] + beta[t + 1]);
         }
         if (store.failed) return failure();
 

@@ -17,8 +17,8 @@ struct VolnaStep {
     float tau0 = 0;  // h, start of the step
     float Tout = 0;  // air temperatures of the step
     float Tin = 0;
-    float T1 = 0;    // outer surface after the step
-    float Tn = 0;    // inner surface after the step
+    float T1 = 0;       // outer surface after the step
+    float Tn = 0;       // inner surface after the step
     bool mark = false;  // the inner surface first fell below its target here
 };
 
@@ -29,7 +29,7 @@ struct VolnaResults {
     float AlphaInActive = 0;  // as the last step left it
     std::uint8_t LayerCount = 0;
     std::optional<float> SwitchOffMark;  // h; none when no mark was drawn
-    std::vector<VolnaStep> Steps;         // F = 1 … PointCount
+    std::vector<VolnaStep> Steps;        // F = 1 … PointCount
 };
 
 struct VolnaOutcome {

@@ -12,12 +12,14 @@ namespace {
 const QColor Black(0, 0, 0), LightBlue(0, 0, 255), LightGreen(0, 255, 0), LightRed(255, 0, 0);
 
 // Points to pixels of the box (96 per inch); pixel sizes replay the same on every device.
-int pixelSize(double points) { return std::max(1, int(std::lround(points * 96.0 / 72.0))); }
+int pixelSize(double points) {
+    return std::max(1, int(std::lround(points * 96.0 / 72.0)));
+}
 
 // The drawing state of a picture box with a user scale: current position, pen, font; text
 // printed with its top-left corner at the current position.
 class PictureBox {
-public:
+  public:
     PictureBox(QPainter& p, const VolnaGraphScale& s, QFont font)
         : p_(p), s_(s), font_(std::move(font)) {
         sx_ = VolnaGraphWidth / s.width;
@@ -62,7 +64,7 @@ public:
         }
     }
 
-private:
+  private:
     void fontChanged() {
         p_.setFont(font_);
         metrics_ = QFontMetricsF(font_);

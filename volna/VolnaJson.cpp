@@ -21,7 +21,8 @@ QJsonObject volnaModelToJson(const VolnaModel& m) {
     QJsonObject o;
     o[QStringLiteral("LayerCount")] = m.LayerCount;
     QJsonArray names;
-    for (const auto& n : m.LayerName) names.append(kvr::fromFixedText(QByteArrayView(n.data(), 25)));
+    for (const auto& n : m.LayerName)
+        names.append(kvr::fromFixedText(QByteArrayView(n.data(), 25)));
     o[QStringLiteral("LayerName")] = names;
     o[QStringLiteral("Thickness")] = kvr::jsonFloats(m.Thickness);
     o[QStringLiteral("Conductivity")] = kvr::jsonFloats(m.Conductivity);
@@ -64,9 +65,9 @@ std::optional<VolnaModel> volnaModelFromJson(const QJsonObject& object, QString*
     m.UniformityR = r.real("UniformityR");
     const QJsonArray regime = r.array("Regime", 3);
     for (int i = 0; i < regime.size() && i < 3; ++i)
-        m.Regime[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(r.integerAt(
-            regime.at(i), QStringLiteral("volna.Regime[%1]").arg(i), 0,
-            i == 0 ? 255 : VolnaRegimeCount - 1));
+        m.Regime[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
+            r.integerAt(regime.at(i), QStringLiteral("volna.Regime[%1]").arg(i), 0,
+                        i == 0 ? 255 : VolnaRegimeCount - 1));
     const QJsonArray params = r.array("RegimeParam", 3);
     for (int s = 0; s < params.size() && s < 3; ++s) {
         const QString where = QStringLiteral("volna.RegimeParam[%1]").arg(s);

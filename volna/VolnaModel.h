@@ -36,7 +36,7 @@ struct VolnaModel {
     // RegimeParam[side][slot]; side 0 unused.
     std::array<std::array<float, VolnaSlotCount>, 3> RegimeParam{};
     float SolarAbsorption = 0;
-    float SolarPeak = 0;     // W/m2
-    float SunDuration = 0;   // h
-    float SunPeakTime = 0;   // h
+    float SolarPeak = 0;    // W/m2
+    float SunDuration = 0;  // h
+    float SunPeakTime = 0;  // h
 };

@@ -1,6 +1,5 @@
 #include "volna/VolnaReport.h"
 
-
 #include "report/Footer.h"
 #include "report/PainterSurface.h"
 #include "report/TextSurface.h"
@@ -15,7 +14,9 @@ constexpr double TwipsPerPixel = 15;
 constexpr double GraphWidthTwips = VolnaGraphWidth * TwipsPerPixel;
 constexpr double GraphHeightTwips = VolnaGraphHeight * TwipsPerPixel;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Pastes the graph at its natural size: twips converted to the surface's units.
 void pasteGraph(ReportSurface& s, const QPicture& graph) {
@@ -61,7 +62,9 @@ void printRegime(ReportSurface& s, const VolnaModel& m, int side) {
 
 }  // namespace
 
-double volnaGraphAdvance() { return GraphHeightTwips * 2540.0 / 1440.0 / 1.8; }
+double volnaGraphAdvance() {
+    return GraphHeightTwips * 2540.0 / 1440.0 / 1.8;
+}
 
 void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
               const VolnaResults* results, const QPicture* graph) {
@@ -111,10 +114,12 @@ void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
 
     s.print({Tab(5), "Наименование", Tab(39), "Толщина", Tab(53), "Теплопроводность (/r)", Tab(78),
              "Уд. теплоёмк.", Tab(96), "Плотность"});
-    s.print({Tab(9), "слоя", Tab(43), "м", Tab(61), "Вт/м", Tab(80), "кДж/(кг*К)", Tab(98), "кг/м3"});
+    s.print(
+        {Tab(9), "слоя", Tab(43), "м", Tab(61), "Вт/м", Tab(80), "кДж/(кг*К)", Tab(98), "кг/м3"});
     const int layers = std::min<int>(m.LayerCount, VolnaMaxLayers);
     for (int i = 1; i <= layers; ++i) {
-        const QString name = kvr::fromFixedText(QByteArrayView(m.LayerName[i].data(), 25)).trimmed();
+        const QString name =
+            kvr::fromFixedText(QByteArrayView(m.LayerName[i].data(), 25)).trimmed();
         const float reduced = m.Conductivity[i] / m.UniformityR;
         s.print({Tab(3), i, ".", name, Tab(41), m.Thickness[i], Tab(57), m.Conductivity[i], Tab(66),
                  s.fmt(reduced, "(0.000)"), Tab(82), m.HeatCapacity[i], Tab(98), m.Density[i]});

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
-#include <QValidator>
 
 #include "report/NumberText.h"
 #include "shell/FixedText.h"
@@ -28,7 +27,9 @@ using namespace kvr;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Where a control of the tables lives.
 enum Parent { InFrame2, InFrame1, InFrame3, OnForm };
@@ -66,8 +67,8 @@ constexpr NumericRow kNumericRows[] = {
      NumKind::Real, nullptr, &VolnaModel::AlphaOut, nullptr},
     {"Text7", "Label7", volna::Label7, InFrame3, 2040, 600, 120, 630, 1860, 255, 4, ">0",
      NumKind::Real, nullptr, &VolnaModel::AlphaIn, nullptr},
-    {"Text24", "Label1", "Коэфф. теплотехнич. однородности r", OnForm, 5280, 2640, 3360, 2520,
-     1860, 450, 4, ">0...1", NumKind::Real, nullptr, &VolnaModel::UniformityR, nullptr},
+    {"Text24", "Label1", "Коэфф. теплотехнич. однородности r", OnForm, 5280, 2640, 3360, 2520, 1860,
+     450, 4, ">0...1", NumKind::Real, nullptr, &VolnaModel::UniformityR, nullptr},
 };
 
 // The boxes of the regime frames Frame5(0..5).
@@ -78,8 +79,8 @@ struct RegimeRow {
     const char* caption;
     int x, y, labelH;
     const char* tip;
-    int slot;                   // slot of RegimeParam[CurrentSide], or
-    float VolnaModel::*solar;   // one of the shared solar values
+    int slot;                  // slot of RegimeParam[CurrentSide], or
+    float VolnaModel::*solar;  // one of the shared solar values
 };
 
 constexpr RegimeRow kRegimeRows[] = {
@@ -89,48 +90,35 @@ constexpr RegimeRow kRegimeRows[] = {
     {1, "Text9", "Label16", "Время наступления максимума, ч", 4440, 1020, 255, nullptr, 3, nullptr},
     {2, "Text2", "Label17", "Значение, гр.", 3720, 300, 255, nullptr, 1, nullptr},
     {2, "Text4", nullptr, nullptr, 4440, 300, 0, nullptr, 2, nullptr},
-    {2, "Text13", "Label18", "Продолжительность похолодания, ч", 4440, 660, 255, nullptr, 3, nullptr},
+    {2, "Text13", "Label18", "Продолжительность похолодания, ч", 4440, 660, 255, nullptr, 3,
+     nullptr},
     {2, "Text14", "Label19", "Время наступления минимума, ч", 4440, 1020, 255, nullptr, 4, nullptr},
-    {3, "Text23", "Label23", "Коэффициент поглащения солнечной радиации", 4440, 240, 255, "0...10", 0,
-     &VolnaModel::SolarAbsorption},
+    {3, "Text23", "Label23", "Коэффициент поглащения солнечной радиации", 4440, 240, 255, "0...10",
+     0, &VolnaModel::SolarAbsorption},
     {3, "Text22", "Label24", "Максимум солнечной радиации, Вт/м2", 4440, 600, 255, nullptr, 0,
      &VolnaModel::SolarPeak},
     {3, "Text21", "Label25", "Продолжительность стояния солнца, ч", 4440, 960, 255, nullptr, 0,
      &VolnaModel::SunDuration},
-    {3, "Text20", "Label26", "Время максимума, ч", 4440, 1320, 255, "0...10", 0, &VolnaModel::SunPeakTime},
+    {3, "Text20", "Label26", "Время максимума, ч", 4440, 1320, 255, "0...10", 0,
+     &VolnaModel::SunPeakTime},
     {4, "Text19", "Label22", volna::Label22, 4440, 300, 255, "0...50", 1, nullptr},
     {4, "Text25", "Label28", volna::Label28, 4440, 840, 450, "-50...+50", 2, nullptr},
 };
 
 constexpr int RegimeFrameHeight = 1740;
 
-// A maximum length that limits typing only: a value the program writes into a box is shown
-// whole, as it is stored back whole.
-class TypingLimit : public QValidator {
-public:
-    TypingLimit(int n, QObject* parent) : QValidator(parent), n_(n) {}
-    State validate(QString& input, int&) const override {
-        return input.size() <= n_ ? Acceptable : Invalid;
-    }
-
-private:
-    int n_;
-};
-
+// The numeric rule turns a maximum length into a limit of typing only.
 QLineEdit* box(QWidget* parent, const char* name, QRect tw, int maxLength,
                const QString& accessible, const QString& tip) {
-    QLineEdit* b = addBox(parent, name, tw, 32767, accessible, tip);
-    if (maxLength > 0) b->setValidator(new TypingLimit(maxLength, b));
-    b->setProperty("kvrMaxLength", maxLength);
-    return b;
+    return addBox(parent, name, tw, maxLength > 0 ? maxLength : 32767, accessible, tip);
 }
 
 // A list the user sees but cannot change (the regime list).
 class LockFilter : public QObject {
-public:
+  public:
     using QObject::QObject;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* e) override {
         switch (e->type()) {
             case QEvent::MouseButtonPress:
@@ -147,13 +135,13 @@ protected:
 
 // Picture1: white, keeps its drawing and repaints it by itself.
 class GraphView : public QFrame {
-public:
+  public:
     GraphView(QWidget* parent, const QPicture* picture) : QFrame(parent), picture_(picture) {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setLineWidth(2);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override {
         {
             QPainter p(this);
@@ -165,12 +153,11 @@ protected:
         QFrame::paintEvent(e);
     }
 
-private:
+  private:
     const QPicture* picture_;
 };
 
 }  // namespace
-
 
 frmVolna::frmVolna(QWidget* parent)
     : ModuleForm(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -188,9 +175,9 @@ frmVolna::frmVolna(QWidget* parent)
 void frmVolna::buildLayerFrame() {
     QGroupBox* frame2 = addFrame(this, "Frame2", QStringLiteral("Теплофизические характеристики"),
                                  twips(120, 0, 3015, 3015));
-    QPushButton* add = addButton(frame2, "Command2", QStringLiteral("Добавить слой"),
+    QPushButton* add = addButton(frame2, "Command2", QStringLiteral("Добавить\nслой"),
                                  twips(120, 240, 975, 495), QColor(192, 255, 192));
-    QPushButton* del = addButton(frame2, "Command3", QStringLiteral("Удалить слой"),
+    QPushButton* del = addButton(frame2, "Command3", QStringLiteral("Удалить\nслой"),
                                  twips(1200, 240, 975, 495), QColor(255, 192, 192));
     Combo2 = addList(frame2, "Combo2", twips(2280, 360, 615, 315), QStringLiteral("Слой"));
     addLabel(frame2, "Label2", QStringLiteral("1 - наружный слой"), twips(120, 840, 0, 0),
@@ -198,6 +185,8 @@ void frmVolna::buildLayerFrame() {
     addLabel(frame2, "Label4", QStringLiteral("Слой"), twips(120, 1110, 450, 255));
     Text1 = box(frame2, "Text1", twips(600, 1080, 2295, 285), 25, QStringLiteral("Слой"),
                 QStringLiteral("Материал слоя"));
+    add->setAccessibleName(QStringLiteral("Добавить слой"));
+    del->setAccessibleName(QStringLiteral("Удалить слой"));
     connect(add, &QPushButton::clicked, this, &frmVolna::addLayer);
     connect(del, &QPushButton::clicked, this, &frmVolna::deleteLayer);
     connect(Combo2, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -207,7 +196,8 @@ void frmVolna::buildLayerFrame() {
         // The name is no input of the calculation: it never clears the results.
         if (opening_) return;
         const QByteArray bytes = toFixedText(text, 25);
-        std::copy_n(bytes.constData(), 25, model_.LayerName[static_cast<std::size_t>(selectedLayer())].begin());
+        std::copy_n(bytes.constData(), 25,
+                    model_.LayerName[static_cast<std::size_t>(selectedLayer())].begin());
     });
 }
 
@@ -216,16 +206,20 @@ void frmVolna::buildSchemeFrames() {
     QGroupBox* frame3 = addFrame(this, "Frame3", u(volna::Frame3), twips(3240, 1320, 2655, 1095));
     QWidget* frame2 = findChild<QGroupBox*>(QStringLiteral("Frame2"));
     for (const NumericRow& r : kNumericRows) {
-        QWidget* parent = r.parent == InFrame2 ? frame2
+        QWidget* parent = r.parent == InFrame2   ? frame2
                           : r.parent == InFrame1 ? static_cast<QWidget*>(frame1)
                           : r.parent == InFrame3 ? static_cast<QWidget*>(frame3)
                                                  : static_cast<QWidget*>(this);
         const QString caption = u(r.caption);
-        addLabel(parent, r.labelName, caption, twips(r.labelX, r.labelY, r.labelW, r.labelH));
-        QLineEdit* b = box(parent, r.box, twips(r.x, r.y, 495, 285), r.maxLength, caption, u(r.tip));
+        addLabel(parent, r.labelName, caption,
+                 twips(r.labelX, r.labelY, r.labelH > 255 ? r.labelW : 0, r.labelH));
+        QLineEdit* b =
+            box(parent, r.box, twips(r.x, r.y, 495, 285), r.maxLength, caption, u(r.tip));
         const NumericRow* row = &r;
         auto value = [this, row]() -> QString {
-            if (row->layer) return generalText((model_.*(row->layer))[static_cast<std::size_t>(selectedLayer())]);
+            if (row->layer)
+                return generalText(
+                    (model_.*(row->layer))[static_cast<std::size_t>(selectedLayer())]);
             if (row->real) return generalText(model_.*(row->real));
             return generalText(static_cast<long long>(model_.*(row->byte)));
         };
@@ -233,7 +227,8 @@ void frmVolna::buildSchemeFrames() {
         rule.kind = r.kind;
         rule.store = [this, row](double v) {
             if (row->layer)
-                (model_.*(row->layer))[static_cast<std::size_t>(selectedLayer())] = static_cast<float>(v);
+                (model_.*(row->layer))[static_cast<std::size_t>(selectedLayer())] =
+                    static_cast<float>(v);
             else if (row->real)
                 model_.*(row->real) = static_cast<float>(v);
             else
@@ -254,6 +249,11 @@ void frmVolna::buildRegimeFrames() {
     TabStrip1->setAccessibleName(QStringLiteral("Воздух"));
     TabStrip1->setExpanding(false);
     TabStrip1->setDrawBase(false);
+    TabStrip1->blockSignals(true);
+    TabStrip1->addTab(QStringLiteral("Наружный воздух"));
+    TabStrip1->addTab(QStringLiteral("Внутренний воздух"));
+    TabStrip1->setCurrentIndex(0);
+    TabStrip1->blockSignals(false);
     const QRect strip = twips(120, 3120, 5295, 3255);
     TabStrip1->setGeometry(strip.x(), strip.y(), strip.width(), TabStrip1->sizeHint().height());
     auto* page = new QFrame(this);
@@ -262,10 +262,12 @@ void frmVolna::buildRegimeFrames() {
     const int tabH = TabStrip1->sizeHint().height();
     page->setGeometry(strip.x(), strip.y() + tabH - 1, strip.width(), strip.height() - tabH + 1);
     page->lower();
+    TabStrip1->raise();
 
     for (int i = 0; i < 6; ++i) {
-        Frame5[static_cast<std::size_t>(i)] = addFrame(this, arrayName("Frame5", i), u(volna::RegimeFrames[i]),
-                                                       twips(240, 3600, 5055, RegimeFrameHeight));
+        Frame5[static_cast<std::size_t>(i)] =
+            addFrame(this, arrayName("Frame5", i), u(volna::RegimeFrames[i]),
+                     twips(240, 3600, 5055, RegimeFrameHeight));
         Frame5[static_cast<std::size_t>(i)]->hide();
     }
     for (const RegimeRow& r : kRegimeRows) {
@@ -273,7 +275,7 @@ void frmVolna::buildRegimeFrames() {
         const QString caption = r.caption ? u(r.caption) : QString();
         if (r.labelName)
             addLabel(frame, r.labelName, caption,
-                     twips(120, r.y + (r.labelH > 255 ? -60 : 30), (r.frame == 2 && r.slot == 1 ? 3720 : 4440) - 180,
+                     twips(120, r.y + (r.labelH > 255 ? -60 : 30), r.labelH > 255 ? 4440 - 180 : 0,
                            r.labelH));
         QLineEdit* b = box(frame, r.box, twips(r.x, r.y, 495, 285), 0,
                            caption.isEmpty() ? u("Значение, гр. (наименьшее)") : caption,
@@ -281,7 +283,8 @@ void frmVolna::buildRegimeFrames() {
         connect(b, &QLineEdit::textChanged, this, [this] { storeRegimeParams(); });
     }
 
-    QGroupBox* frame7 = addFrame(this, "Frame7", QStringLiteral("Режим расчёта"), twips(240, 5400, 5055, 855));
+    QGroupBox* frame7 =
+        addFrame(this, "Frame7", QStringLiteral("Режим расчёта"), twips(240, 5400, 5055, 855));
     Combo1 = addList(frame7, "Combo1", twips(120, 330, 4815, 315), QStringLiteral("Режим расчёта"));
     Combo1->installEventFilter(new LockFilter(Combo1));
     Combo1->setFocusPolicy(Qt::NoFocus);
@@ -292,8 +295,10 @@ void frmVolna::buildRegimeFrames() {
 }
 
 void frmVolna::buildButtons() {
-    addLabel(this, "Label32", QStringLiteral("Режим показа результата"), twips(120, 6450, 1440, 450));
-    Combo4 = addList(this, "Combo4", twips(1560, 6480, 3615, 315), QStringLiteral("Режим показа результата"));
+    addLabel(this, "Label32", QStringLiteral("Режим показа результата"),
+             twips(120, 6450, 1440, 450));
+    Combo4 = addList(this, "Combo4", twips(1560, 6480, 3615, 315),
+                     QStringLiteral("Режим показа результата"));
     Command1 = addButton(this, "Command1", QStringLiteral("Расчёт"), twips(120, 6960, 3135, 495),
                          QColor(192, 192, 255));
     QFont big = Command1->font();
@@ -305,7 +310,8 @@ void frmVolna::buildButtons() {
                          twips(3480, 6960, 1095, 495), QColor(192, 255, 255));
     Command5->setAccessibleName(QStringLiteral("Результаты расчёта"));
     Command5->setEnabled(false);
-    QPushButton* close = addButton(this, "Command4", QStringLiteral("Закрыть"), twips(11520, 7200, 855, 375));
+    QPushButton* close =
+        addButton(this, "Command4", QStringLiteral("Закрыть"), twips(11520, 7200, 855, 375));
     Picture1 = new GraphView(this, &graph_);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setAccessibleName(QStringLiteral("График температур поверхностей"));
@@ -322,11 +328,6 @@ void frmVolna::startUp() {
     Combo2->addItem(QStringLiteral("1"));
     Combo2->setCurrentIndex(0);
     showLayer();
-    TabStrip1->blockSignals(true);
-    TabStrip1->addTab(QStringLiteral("Наружный воздух"));
-    TabStrip1->addTab(QStringLiteral("Внутренний воздух"));
-    TabStrip1->setCurrentIndex(0);
-    TabStrip1->blockSignals(false);
     Combo4->addItems({QStringLiteral("Распределение температур по толщине"),
                       QStringLiteral("Распределение температур"),
                       QStringLiteral("Температура внутренней поверхности")});
@@ -373,7 +374,8 @@ void frmVolna::deleteLayer() {
 void frmVolna::sideSelection() {
     Loading = 1;
     CurrentSide = TabStrip1->currentIndex() == 0 ? 1 : 2;
-    Combo1->setCurrentIndex(model_.Regime[CurrentSide] < VolnaRegimeCount ? model_.Regime[CurrentSide] : 0);
+    Combo1->setCurrentIndex(
+        model_.Regime[CurrentSide] < VolnaRegimeCount ? model_.Regime[CurrentSide] : 0);
     writeRegimeBoxes();
     Loading = 0;
 }
@@ -390,7 +392,8 @@ void frmVolna::writeRegimeBoxes() {
     for (const RegimeRow& r : kRegimeRows) {
         if (r.frame != regime) continue;
         const float v = r.solar ? model_.*(r.solar) : sideSlots[static_cast<std::size_t>(r.slot)];
-        setBoxText(Frame5[static_cast<std::size_t>(r.frame)]->findChild<QLineEdit*>(QString::fromLatin1(r.box)),
+        setBoxText(Frame5[static_cast<std::size_t>(r.frame)]->findChild<QLineEdit*>(
+                       QString::fromLatin1(r.box)),
                    generalText(v));
     }
 }
@@ -402,7 +405,8 @@ void frmVolna::storeRegimeParams() {
     auto& sideSlots = model_.RegimeParam[CurrentSide];
     for (const RegimeRow& r : kRegimeRows) {
         if (r.frame != regime) continue;
-        const QLineEdit* b = Frame5[static_cast<std::size_t>(r.frame)]->findChild<QLineEdit*>(QString::fromLatin1(r.box));
+        const QLineEdit* b = Frame5[static_cast<std::size_t>(r.frame)]->findChild<QLineEdit*>(
+            QString::fromLatin1(r.box));
         const auto v = convertNumber(b->text(), NumKind::Real);
         if (!v) continue;
         if (r.solar)
@@ -413,8 +417,10 @@ void frmVolna::storeRegimeParams() {
 }
 
 void frmVolna::ShowInputs() {
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text26")), generalText(static_cast<long long>(model_.PointCount)));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text28")), generalText(static_cast<long long>(model_.EndTime)));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text26")),
+               generalText(static_cast<long long>(model_.PointCount)));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text28")),
+               generalText(static_cast<long long>(model_.EndTime)));
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text8")), generalText(model_.AlphaOut));
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text7")), generalText(model_.AlphaIn));
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text24")), generalText(model_.UniformityR));
@@ -432,7 +438,9 @@ const VolnaResults* frmVolna::results() const {
     return Module1::ResultsValid[Module1::VolnaFlag] == 1 && results_ ? &*results_ : nullptr;
 }
 
-double frmVolna::headerPoints() const { return graphFontSet_ ? 5 : Picture1->font().pointSizeF(); }
+double frmVolna::headerPoints() const {
+    return graphFontSet_ ? 5 : Picture1->font().pointSizeF();
+}
 
 void frmVolna::calculate() {
     Command5->setEnabled(false);

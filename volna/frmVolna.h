@@ -17,7 +17,7 @@ class QTabBar;
 
 class frmVolna : public ModuleForm {
     Q_OBJECT
-public:
+  public:
     explicit frmVolna(QWidget* parent = nullptr);
 
     void calculate() override;
@@ -35,8 +35,7 @@ public:
     double headerPoints() const;
     int currentSide() const { return CurrentSide; }
 
-private:
-
+  private:
     void buildLayerFrame();
     void buildSchemeFrames();
     void buildRegimeFrames();

@@ -5,10 +5,9 @@
 
 #include "report/PageRender.h"
 #include "report/TextSurface.h"
+#include "volna/VolnaCalc.h"
 #include "volna/VolnaGraph.h"
 #include "volna/VolnaReport.h"
-
-#include "volna/VolnaCalc.h"
 
 namespace {
 
@@ -68,10 +67,12 @@ BENCHMARK(BM_VolnaPageText);
 void BM_VolnaPageImage(benchmark::State& state) {
     const VolnaModel m = largestWall();
     const VolnaOutcome o = calculateVolna(m);
-    const QPicture graph = drawVolnaGraph(m, *o.results, QFont(QStringLiteral("Liberation Sans"), 8), 5, QLocale::c());
+    const QPicture graph =
+        drawVolnaGraph(m, *o.results, QFont(QStringLiteral("Liberation Sans"), 8), 5, QLocale::c());
     for (auto _ : state) {
-        auto page = kvr::renderPageImage([&](ReportSurface& s) { ResVolna(s, StudentData{}, m, &*o.results, &graph); },
-                                         kvr::pdfPageGeometry(), 96);
+        auto page = kvr::renderPageImage(
+            [&](ReportSurface& s) { ResVolna(s, StudentData{}, m, &*o.results, &graph); },
+            kvr::pdfPageGeometry(), 96);
         benchmark::DoNotOptimize(page);
     }
 }

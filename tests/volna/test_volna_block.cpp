@@ -59,7 +59,7 @@ VolnaModel distinctModel() {
 
 class TestVolnaBlock : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void startUpModel() {
         const VolnaModel m;
         QCOMPARE(m.LayerCount, 1);
@@ -176,14 +176,17 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("named");
-        QTest::newRow("missing") << "EndTime" << QJsonValue(QJsonValue::Undefined) << "volna.EndTime";
+        QTest::newRow("missing") << "EndTime" << QJsonValue(QJsonValue::Undefined)
+                                 << "volna.EndTime";
         QTest::newRow("text for number") << "AlphaIn" << QJsonValue("x") << "volna.AlphaIn";
         QTest::newRow("byte range") << "PointCount" << QJsonValue(256) << "volna.PointCount";
         QTest::newRow("layer count") << "LayerCount" << QJsonValue(11) << "volna.LayerCount";
         QTest::newRow("regime") << "Regime" << QJsonValue(QJsonArray{0, 6, 4}) << "volna.Regime[1]";
-        QTest::newRow("short slots") << "RegimeParam" << QJsonValue(QJsonArray{QJsonArray{}, QJsonArray{}, QJsonArray{}})
-                                     << "volna.RegimeParam[0]";
-        QTest::newRow("short names") << "LayerName" << QJsonValue(QJsonArray{"a"}) << "volna.LayerName";
+        QTest::newRow("short slots")
+            << "RegimeParam" << QJsonValue(QJsonArray{QJsonArray{}, QJsonArray{}, QJsonArray{}})
+            << "volna.RegimeParam[0]";
+        QTest::newRow("short names")
+            << "LayerName" << QJsonValue(QJsonArray{"a"}) << "volna.LayerName";
     }
     void jsonRefusals() {
         QFETCH(QString, key);
@@ -209,7 +212,8 @@ private slots:
         QVERIFY(m);
         QCOMPARE(kvr::fromFixedText(QByteArrayView(m->LayerName[1].data(), 25)),
                  QStringLiteral("Бетон") + QString(20, QLatin1Char(' ')));
-        QCOMPARE(kvr::fromFixedText(QByteArrayView(m->LayerName[2].data(), 25)), QString(25, QLatin1Char('x')));
+        QCOMPARE(kvr::fromFixedText(QByteArrayView(m->LayerName[2].data(), 25)),
+                 QString(25, QLatin1Char('x')));
     }
 
     // Opening stores back what the boxes show: at most 7 significant digits, for the scheme

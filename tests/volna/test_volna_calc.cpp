@@ -1,5 +1,7 @@
 #include <QtTest>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "shell/AppInfo.h"
 #include "volna/AirTemperature.h"
@@ -38,7 +40,7 @@ QString messageOf(const VolnaModel& m) {
 
 class TestVolnaCalc : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void regimes_data() {
         QTest::addColumn<int>("regime");
         QTest::addColumn<QList<float>>("p");  // P1..P4
@@ -55,8 +57,10 @@ private slots:
         QTest::newRow("cold snap lower bound excluded") << 2 << snap << 12.0f << -10.0f;
         QTest::newRow("cold snap upper bound excluded") << 2 << snap << 24.0f << -10.0f;
         QTest::newRow("cold snap before") << 2 << snap << 5.0f << -10.0f;
-        QTest::newRow("cold snap without duration") << 2 << QList<float>{-10, -30, 0, 18} << 18.0f << -10.0f;
-        QTest::newRow("solar regime reads slot 1") << 3 << QList<float>{-7, 99, 99, 99} << 3.0f << -7.0f;
+        QTest::newRow("cold snap without duration")
+            << 2 << QList<float>{-10, -30, 0, 18} << 18.0f << -10.0f;
+        QTest::newRow("solar regime reads slot 1")
+            << 3 << QList<float>{-7, 99, 99, 99} << 3.0f << -7.0f;
     }
     void regimes() {
         QFETCH(int, regime);
@@ -173,7 +177,8 @@ private slots:
         const VolnaOutcome o = calculateVolna(m);
         if (nodes == 0) {
             QVERIFY(!o.results);
-            QCOMPARE(QString::fromStdString(o.message), QString::fromUtf8(kvr::ArithmeticFailureText));
+            QCOMPARE(QString::fromStdString(o.message),
+                     QString::fromUtf8(kvr::ArithmeticFailureText));
         } else {
             QVERIFY2(o.results, o.message.c_str());
             QCOMPARE(int(o.results->NodeCount), nodes);
@@ -184,17 +189,27 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<float>("value");
         QTest::addColumn<QString>("message");  // empty: runs
-        const QString alphaIn = "Ошибка в коэфф. теплопередачи внутреннего воздуха. Расчёт остановлен.";
-        const QString alphaOut = "Ошибка в коэфф. теплопередачи наружного воздуха. Расчёт остановлен.";
-        const QString indoor = "Ошибка в температуре воздуха в помещении до откл СО. 0...50градусов. Расчёт остановлен.";
-        const QString surface = "Ошибка в температуре на поверхности в помещении. Расчёт остановлен.";
-        const QString outdoor = "Ошибка в температуре наружного воздуха. 0...-50градусов. Расчёт остановлен.";
-        const QString r = "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен.";
+        const QString alphaIn =
+            "Ошибка в коэфф. теплопередачи внутреннего воздуха. Расчёт остановлен.";
+        const QString alphaOut =
+            "Ошибка в коэфф. теплопередачи наружного воздуха. Расчёт остановлен.";
+        const QString indoor =
+            "Ошибка в температуре воздуха в помещении до откл СО. 0...50градусов. Расчёт "
+            "остановлен.";
+        const QString surface =
+            "Ошибка в температуре на поверхности в помещении. Расчёт остановлен.";
+        const QString outdoor =
+            "Ошибка в температуре наружного воздуха. 0...-50градусов. Расчёт остановлен.";
+        const QString r =
+            "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен.";
         const QString layer = "Толщина слоя должна быть в пределах 0,01...<1м. Расчёт остановлен.";
-        const QString heat = "Теплоёмкость слоя должна быть больше 0 кДЖ/(кг*К). Расчёт остановлен.";
+        const QString heat =
+            "Теплоёмкость слоя должна быть больше 0 кДЖ/(кг*К). Расчёт остановлен.";
         const QString density = "Плотностьсть слоя должна быть больше 0 кг/м3. Расчёт остановлен.";
-        const QString total = "Толщина ограждения должна быть в пределах 0,1...<1м. Расчёт остановлен.";
-        const QString points = "Количество точек расчёта должно быть в диапазоне 20...100. Расчёт остановлен!";
+        const QString total =
+            "Толщина ограждения должна быть в пределах 0,1...<1м. Расчёт остановлен.";
+        const QString points =
+            "Количество точек расчёта должно быть в диапазоне 20...100. Расчёт остановлен!";
         const QString time = "Время расчёта должно быть в диапазоне 1...100. Расчёт остановлен!";
         QTest::newRow("valid") << "" << 0.0f << "";
         QTest::newRow("AlphaIn 0") << "AlphaIn" << 0.0f << alphaIn;
@@ -254,7 +269,8 @@ private slots:
         VolnaModel m = brickWall();
         m.HeatCapacity[1] = 0;
         m.Thickness[1] = 0.001f;  // the thickness of a layer is checked before its capacity
-        QCOMPARE(messageOf(m), QString("Толщина слоя должна быть в пределах 0,01...<1м. Расчёт остановлен."));
+        QCOMPARE(messageOf(m),
+                 QString("Толщина слоя должна быть в пределах 0,01...<1м. Расчёт остановлен."));
     }
 
     void zeroConductivityFails() {
@@ -316,8 +332,9 @@ private slots:
             QCOMPARE(steps[i].Tin, steps[i - 1].Tn);  // the indoor air follows the surface
             QVERIFY(steps[i].Tn <= steps[i - 1].Tn);
             QVERIFY(steps[i].T1 <= steps[i].Tn + 1e-4f);
-                    }
-        for (int t = 1; t <= o.results->NodeCount; ++t) QVERIFY(std::fabs(o.results->NodeTemp[t] + 25) < 0.01);
+        }
+        for (int t = 1; t <= o.results->NodeCount; ++t)
+            QVERIFY(std::fabs(o.results->NodeTemp[t] + 25) < 0.01);
         QVERIFY(o.results->SwitchOffMark);
     }
 
@@ -341,11 +358,76 @@ private slots:
         o = calculateVolna(m);
         QCOMPARE(*o.results->SwitchOffMark, 0.0f);
         QCOMPARE(std::count_if(o.results->Steps.begin(), o.results->Steps.end(),
-                               [](const VolnaStep& s) { return s.mark; }), 1);
+                               [](const VolnaStep& s) { return s.mark; }),
+                 1);
         // No mark without the cooling regime on the indoor side.
         m.Regime[2] = RegimeConstant;
         o = calculateVolna(m);
         QVERIFY(o.results && !o.results->SwitchOffMark);
+    }
+
+    // Random inputs, near-valid and wild: a result or a message, never a crash (the sanitizers
+    // watch the casts) and never a value that is not finite.
+    void randomInputs() {
+        std::mt19937 rng(20261221);
+        const float special[] = {0,        -0.0f,     1e-30f, 1e30f, 3e38f, -3e38f,
+                                 INFINITY, -INFINITY, NAN,    0.01f, 1,     100};
+        unsigned wildPercent = 0;
+        auto pick = [&](float typical, float spread) {
+            switch (rng() % 100 < wildPercent ? rng() % 2 : 2) {
+                case 0:
+                    return special[rng() % std::size(special)];
+                case 1: {
+                    const std::uint32_t bits = rng();
+                    float f;
+                    std::memcpy(&f, &bits, 4);
+                    return f;
+                }
+                default:
+                    return typical + spread * (float(rng() % 2001) / 1000 - 1);
+            }
+        };
+        int computed = 0;
+        for (int run = 0; run < 4000; ++run) {
+            wildPercent = run % 2 ? 2 : 40;
+            VolnaModel m = brickWall();
+            m.LayerCount = static_cast<std::uint8_t>(rng() % 11);
+            for (int i = 0; i <= 10; ++i) {
+                m.Thickness[i] = pick(0.09f, 0.08f);
+                m.Conductivity[i] = pick(0.8f, 0.8f);
+                m.HeatCapacity[i] = pick(0.9f, 0.5f);
+                m.Density[i] = pick(1500, 1000);
+            }
+            m.PointCount = static_cast<std::uint8_t>(rng() % 2 ? 20 + rng() % 81 : rng() % 256);
+            m.EndTime = static_cast<std::uint8_t>(rng() % 256);
+            m.AlphaIn = pick(8.7f, 8);
+            m.AlphaOut = pick(23, 20);
+            m.UniformityR = pick(0.9f, 0.1f);
+            m.Regime[1] = static_cast<std::uint8_t>(rng() % 6);
+            m.Regime[2] = static_cast<std::uint8_t>(rng() % 6);
+            for (auto& side : m.RegimeParam)
+                for (auto& v : side) v = pick(0, 30);
+            m.RegimeParam[1][1] = pick(-25, 20);
+            m.RegimeParam[2][1] = pick(20, 20);
+            m.RegimeParam[2][2] = pick(12, 10);
+            m.SolarAbsorption = pick(0.5f, 0.5f);
+            m.SolarPeak = pick(400, 400);
+            m.SunDuration = pick(12, 12);
+            m.SunPeakTime = pick(13, 12);
+            const VolnaOutcome o = calculateVolna(m);
+            QCOMPARE(o.results.has_value(), o.message.empty());
+            if (!o.results) continue;
+            ++computed;
+            const VolnaResults& r = *o.results;
+            QCOMPARE(int(r.Steps.size()), int(m.PointCount));
+            QVERIFY(r.NodeCount >= 2 && r.NodeCount <= 100);
+            for (int t = 1; t <= r.NodeCount; ++t) QVERIFY(std::isfinite(r.NodeTemp[t]));
+            for (const VolnaStep& st : r.Steps)
+                QVERIFY(std::isfinite(st.T1) && std::isfinite(st.Tn) && std::isfinite(st.Tout) &&
+                        std::isfinite(st.Tin) && std::isfinite(st.tau0));
+        }
+        qInfo("%d of 4000 random inputs computed", computed);
+        QVERIFY2(computed > 200, qPrintable(QString::number(computed)));
     }
 
     // A slab cooling through its outer face with the inner face adiabatic, against the exact

@@ -43,7 +43,7 @@ int countColour(const QImage& img, QRgb c) {
 
 class TestVolnaGraph : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void ticks_data() {
         QTest::addColumn<float>("p11");
         QTest::addColumn<float>("p21");
@@ -51,15 +51,16 @@ private slots:
         QTest::addColumn<QList<int>>("ticks");
         QTest::newRow("span 45") << -25.0f << 20.0f << 4
                                  << QList<int>{-24, -20, -16, -12, -8, -4, 0, 4, 8, 12, 16, 20};
-        QTest::newRow("first tick strictly above P11") << -24.0f << 20.0f << 4
-                                 << QList<int>{-20, -16, -12, -8, -4, 0, 4, 8, 12, 16, 20};
+        QTest::newRow("first tick strictly above P11")
+            << -24.0f << 20.0f << 4 << QList<int>{-20, -16, -12, -8, -4, 0, 4, 8, 12, 16, 20};
         // A span below ten degrees once gave a step of 0.
         QTest::newRow("span 8") << -5.0f << 3.0f << 1 << QList<int>{-4, -3, -2, -1, 0, 1, 2, 3};
         QTest::newRow("span 10") << -10.0f << 0.0f << 1
                                  << QList<int>{-9, -8, -7, -6, -5, -4, -3, -2, -1, 0};
-        QTest::newRow("span 70") << -50.0f << 20.0f << 7 << QList<int>{-49, -42, -35, -28, -21, -14, -7, 0, 7, 14};
-        QTest::newRow("fractional P11") << -25.5f << 20.0f << 4
-                                 << QList<int>{-24, -20, -16, -12, -8, -4, 0, 4, 8, 12, 16, 20};
+        QTest::newRow("span 70") << -50.0f << 20.0f << 7
+                                 << QList<int>{-49, -42, -35, -28, -21, -14, -7, 0, 7, 14};
+        QTest::newRow("fractional P11")
+            << -25.5f << 20.0f << 4 << QList<int>{-24, -20, -16, -12, -8, -4, 0, 4, 8, 12, 16, 20};
     }
     void ticks() {
         QFETCH(float, p11);
@@ -87,11 +88,14 @@ private slots:
         QTest::newRow("100 points") << 100 << every5;
         QTest::newRow("25 points") << 25 << QList<int>{1};
         QTest::newRow("29 points") << 29 << QList<int>{1};
-        QTest::newRow("30 points") << 30 << QList<int>{1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29};
+        QTest::newRow("30 points")
+            << 30 << QList<int>{1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29};
         QTest::newRow("50 points: k 2 (2.5 halves to even)")
-            << 50 << QList<int>{1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 49};
+            << 50 << QList<int>{1,  3,  5,  7,  9,  11, 13, 15, 17, 19, 21, 23, 25,
+                                27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 49};
         QTest::newRow("70 points: k 4 (3.5 halves to even)")
-            << 70 << QList<int>{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45, 49, 53, 57, 61, 65, 69};
+            << 70
+            << QList<int>{1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45, 49, 53, 57, 61, 65, 69};
     }
     void labelledLevels() {
         QFETCH(int, points);
@@ -108,7 +112,8 @@ private slots:
         const VolnaModel m = wall(-25, 20, 12);
         const auto o = calculateVolna(m);
         QVERIFY(o.results && o.results->SwitchOffMark);
-        const QPicture pic = drawVolnaGraph(m, *o.results, QFont("Liberation Sans", 8), 8, QLocale::c());
+        const QPicture pic =
+            drawVolnaGraph(m, *o.results, QFont("Liberation Sans", 8), 8, QLocale::c());
         QCOMPARE(pic.boundingRect(), QRect(0, 0, VolnaGraphWidth, VolnaGraphHeight));
         const QImage img = render(pic, 1);
         QVERIFY(countColour(img, qRgb(0, 0, 255)) > 200);
@@ -128,7 +133,8 @@ private slots:
         VolnaModel m = wall(-5, 3, 0);
         const auto o = calculateVolna(m);
         QVERIFY(o.results);
-        const QPicture pic = drawVolnaGraph(m, *o.results, QFont("Liberation Sans", 8), 5, QLocale::c());
+        const QPicture pic =
+            drawVolnaGraph(m, *o.results, QFont("Liberation Sans", 8), 5, QLocale::c());
         QVERIFY(pic.size() > 0);
     }
 };

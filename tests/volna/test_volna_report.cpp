@@ -1,10 +1,10 @@
+#include <QPainter>
 #include <QtTest>
 #include <cstring>
 
-#include "report/TextSurface.h"
 #include "report/Footer.h"
 #include "report/PageRender.h"
-#include <QPainter>
+#include "report/TextSurface.h"
 #include "shell/FixedText.h"
 #include "volna/VolnaReport.h"
 
@@ -15,7 +15,9 @@ StudentData student() {
             QStringLiteral(" ПГС-2-21 ")};
 }
 
-QString at(int column, const QString& text) { return QString(column, QLatin1Char(' ')) + text; }
+QString at(int column, const QString& text) {
+    return QString(column, QLatin1Char(' ')) + text;
+}
 
 // Places texts on one line of the page as the text surface does.
 QString line(std::initializer_list<std::pair<int, QString>> parts) {
@@ -55,7 +57,7 @@ VolnaModel brick() {
 
 class TestVolnaReport : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() {
         kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(10, 30, 5)); });
     }
@@ -76,8 +78,11 @@ private slots:
             at(2, "Число слоёв ограждения: 1"),
             at(2, "Коэффициент теплотехнической однородности, r  0,87"),
             "",
-            line({{4, "Наименование"}, {38, "Толщина"}, {52, "Теплопроводность (/r)"},
-                  {77, "Уд. теплоёмк."}, {95, "Плотность"}}),
+            line({{4, "Наименование"},
+                  {38, "Толщина"},
+                  {52, "Теплопроводность (/r)"},
+                  {77, "Уд. теплоёмк."},
+                  {95, "Плотность"}}),
             line({{8, "слоя"}, {42, "м"}, {60, "Вт/м"}, {79, "кДж/(кг*К)"}, {97, "кг/м3"}}),
             line({{3, "1 ."}, {41, "0"}, {57, "0"}, {65, "(0,000)"}, {82, "0"}, {98, "0"}}),
             "",
@@ -86,7 +91,8 @@ private slots:
         };
         for (int i = 0; i < want.size(); ++i) QCOMPARE(s.line(i), want[i]);
         for (int i = int(want.size()); i < 87; ++i) QCOMPARE(s.line(i), QString());
-        QCOMPARE(s.line(87), QStringLiteral("Программа расчётов KVR. Версия: 1.0.10  21.12.2026 10:30:05"));
+        QCOMPARE(s.line(87),
+                 QStringLiteral("Программа расчётов KVR. Версия: 1.0.10  21.12.2026 10:30:05"));
     }
 
     void withResults() {
@@ -98,26 +104,40 @@ private slots:
         ResVolna(s, student(), m, &*o.results);
         QCOMPARE(s.line(8), at(2, "Число слоёв ограждения: 2"));
         // 0.7 / 0.87 = 0.80459…
-        QCOMPARE(s.line(13), line({{3, "1 .Кирпич"}, {41, "0,38"}, {57, "0,7"}, {65, "(0,805)"},
-                                   {82, "0,88"}, {98, "1800"}}));
-        QCOMPARE(s.line(14), line({{3, "2 ."}, {41, "0,02"}, {57, "0,81"}, {65, "(0,931)"},
-                                   {82, "0,84"}, {98, "1700"}}));
+        QCOMPARE(s.line(13), line({{3, "1 .Кирпич"},
+                                   {41, "0,38"},
+                                   {57, "0,7"},
+                                   {65, "(0,805)"},
+                                   {82, "0,88"},
+                                   {98, "1800"}}));
+        QCOMPARE(s.line(14), line({{3, "2 ."},
+                                   {41, "0,02"},
+                                   {57, "0,81"},
+                                   {65, "(0,931)"},
+                                   {82, "0,84"},
+                                   {98, "1700"}}));
         QCOMPARE(s.line(16), QStringLiteral("Результаты расчёта"));
         QCOMPARE(s.line(17), QString());
         QCOMPARE(s.line(18), at(2, "Режим расчёта температуры наружного воздуха: 1. T=const"));
         QCOMPARE(s.line(19), at(2, "Температура воздуха, градусы -25"));
         QCOMPARE(s.line(20), QString());
-        QCOMPARE(s.line(21), at(2, "Режим расчёта температуры внутреннего воздуха: 5. Охлаждение ограждения (Q=0)"));
+        QCOMPARE(
+            s.line(21),
+            at(2, "Режим расчёта температуры внутреннего воздуха: 5. Охлаждение ограждения (Q=0)"));
         QCOMPARE(s.line(22), at(2, "Температура до отключения СО, градусы  20"));
-        QCOMPARE(s.line(23), at(2, "Температура внутренней поверхности ограждения, до которой идёт охлаждение, градусы  12"));
+        QCOMPARE(s.line(23), at(2,
+                                "Температура внутренней поверхности ограждения, до которой идёт "
+                                "охлаждение, градусы  12"));
         QCOMPARE(s.line(24), QStringLiteral("[рисунок]"));
         for (int i = 25; i < 87; ++i) QCOMPARE(s.line(i), QString());
         QVERIFY(!s.page().contains(QStringLiteral("Расчёты не были проведены!")));
         if (qEnvironmentVariableIsSet("VOLNA_REPORT_PNG")) {
             const auto draw = [&](ReportSurface& r) { ResVolna(r, student(), m, &*o.results); };
             const QLocale ru(QLocale::Russian, QLocale::Russia);
-            QVERIFY(kvr::writePng(draw, qEnvironmentVariable("VOLNA_REPORT_PNG") + ".png", 100, nullptr, ru));
-            QVERIFY(kvr::writePdf(draw, qEnvironmentVariable("VOLNA_REPORT_PNG") + ".pdf", nullptr, ru));
+            QVERIFY(kvr::writePng(draw, qEnvironmentVariable("VOLNA_REPORT_PNG") + ".png", 100,
+                                  nullptr, ru));
+            QVERIFY(kvr::writePdf(draw, qEnvironmentVariable("VOLNA_REPORT_PNG") + ".pdf", nullptr,
+                                  ru));
         }
         // The graph's 7035 twips in hundredths of a millimetre / 1.8.
         QVERIFY(qFuzzyCompare(volnaGraphAdvance(), 7035 * 2540.0 / 1440 / 1.8));
@@ -158,20 +178,35 @@ private slots:
                     maxY = std::max(maxY, y);
                 }
         const double inch = dpi * ratio;
-        QVERIFY2(std::abs(maxX - minX + 1 - inch) <= 2, qPrintable(QString::number(maxX - minX + 1)));
-        QVERIFY2(std::abs(maxY - minY + 1 - inch) <= 2, qPrintable(QString::number(maxY - minY + 1)));
+        QVERIFY2(std::abs(maxX - minX + 1 - inch) <= 2,
+                 qPrintable(QString::number(maxX - minX + 1)));
+        QVERIFY2(std::abs(maxY - minY + 1 - inch) <= 2,
+                 qPrintable(QString::number(maxY - minY + 1)));
     }
 
     void otherRegimes_data() {
         QTest::addColumn<int>("regime");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("cosine") << 1 << QStringList{"  Режим расчёта температуры наружного воздуха: 2. T=TC+AT*COS(2*PI*(TIME-ZM)/24)",
-                                                    "   1", "   2", "   3"};
-        QTest::newRow("cold snap without its hour") << 2 << QStringList{"  Режим расчёта температуры наружного воздуха: 3. Режим резкого похолодания",
-                                                                       "   1", "   2", "   3", ""};
-        QTest::newRow("solar values") << 3 << QStringList{"  Режим расчёта температуры наружного воздуха: 4. Учёт солнечной радиации",
-                                                          "   0,7", "   400", "   12", "   13"};
-        QTest::newRow("table prints nothing") << 5 << QStringList{"  Режим расчёта температуры наружного воздуха: 6. Таблица изменения температур", ""};
+        QTest::newRow("cosine") << 1
+                                << QStringList{
+                                       "  Режим расчёта температуры наружного воздуха: 2. "
+                                       "T=TC+AT*COS(2*PI*(TIME-ZM)/24)",
+                                       "   1", "   2", "   3"};
+        QTest::newRow("cold snap without its hour")
+            << 2
+            << QStringList{
+                   "  Режим расчёта температуры наружного воздуха: 3. Режим резкого похолодания",
+                   "   1", "   2", "   3", ""};
+        QTest::newRow("solar values")
+            << 3
+            << QStringList{
+                   "  Режим расчёта температуры наружного воздуха: 4. Учёт солнечной радиации",
+                   "   0,7", "   400", "   12", "   13"};
+        QTest::newRow("table prints nothing")
+            << 5
+            << QStringList{
+                   "  Режим расчёта температуры наружного воздуха: 6. Таблица изменения температур",
+                   ""};
     }
     void otherRegimes() {
         QFETCH(int, regime);
