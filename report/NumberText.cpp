@@ -1,8 +1,8 @@
 #include "report/NumberText.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace kvr {
 
@@ -14,7 +14,9 @@ QLocale numberLocale(const QLocale& base) {
 
 namespace {
 
-QString decimalPoint(const QLocale& locale) { return locale.decimalPoint(); }
+QString decimalPoint(const QLocale& locale) {
+    return locale.decimalPoint();
+}
 
 // Qt's locale-aware 'g' form, with the exponent written like "1E+07".
 QString gText(double v, int digits, const QLocale& locale) {
@@ -30,7 +32,8 @@ QString gText(double v, int digits, const QLocale& locale) {
 QString generalText(float value, const QLocale& locale) {
     if (value == 0.0f) return QStringLiteral("0");
     if (std::isnan(value)) return QStringLiteral("NaN");
-    if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     return gText(static_cast<double>(value), 7, locale);
 }
 
@@ -65,13 +68,18 @@ QString formatNumber(double value, const QString& pattern, const QLocale& locale
     }
     const QString prefix = pattern.left(first);
     const QString suffix = pattern.mid(end);
-    if (!std::isfinite(value)) return prefix + generalText(static_cast<float>(value), locale) + suffix;
+    if (!std::isfinite(value))
+        return prefix + generalText(static_cast<float>(value), locale) + suffix;
 
-    // glibc prints the exact binary value; rounding that string by its next digit is round half
-    // away from zero on the exact value.
+    // The exact binary value in full; rounding that string by its next digit is round half
+    // away from zero on the exact value. to_chars, unlike printf, ignores the C locale, whose
+    // decimal comma (set by QApplication from the user's environment) would hide the point.
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.60f", std::fabs(value));
-    QByteArray digits(buf);
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 60);
+    if (written.ec != std::errc())
+        return prefix + generalText(static_cast<float>(value), locale) + suffix;
+    QByteArray digits(buf, written.ptr - buf);
     const qsizetype dot = digits.indexOf('.');
     QByteArray intPart = digits.left(dot);
     QByteArray frac = digits.mid(dot + 1);
@@ -98,9 +106,9 @@ namespace {
 QRegularExpression numberPattern(const QLocale& locale, bool complete) {
     const QString sep = QRegularExpression::escape(decimalPoint(locale));
     // complete: digits with an optional fraction and exponent; in progress: any prefix of it.
-    const QString re = complete
-        ? QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(sep)
-        : QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d*)?([eE][+-]?\\d*)?$").arg(sep);
+    const QString re =
+        complete ? QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(sep)
+                 : QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d*)?([eE][+-]?\\d*)?$").arg(sep);
     return QRegularExpression(re);
 }
 

@@ -1,6 +1,8 @@
 // The print-line model on the text surface, and the number texts it prints.
 #include <QtTest>
+#include <clocale>
 #include <functional>
+#include <string>
 
 #include "report/Footer.h"
 #include "report/NumberText.h"
@@ -27,6 +29,7 @@ private slots:
     void printItem();
     void patterns_data();
     void patterns();
+    void patternsIgnoreTheProcessLocale();
 };
 
 void TestPrintLine::lines_data() {
@@ -214,6 +217,25 @@ void TestPrintLine::patterns() {
     TextSurface s;
     s.setLocale(::russian());
     QCOMPARE(s.fmt(value, pattern.toUtf8().constData()), russian);
+}
+
+// A desktop session sets the C library's locale from the environment; under a Russian one
+// its decimal separator is a comma, which must not reach the number texts.
+void TestPrintLine::patternsIgnoreTheProcessLocale() {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const char* comma = nullptr;
+    for (const char* name : {"ru_RU.UTF-8", "ru_RU.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
+            comma = name;
+            break;
+        }
+    }
+    if (!comma) QSKIP("no locale with a decimal comma is installed");
+    const QString ru = kvr::formatNumber(1166.887, "0.00", kvr::numberLocale(::russian()));
+    const QString point = kvr::formatNumber(-0.125, "(0.000)", kvr::numberLocale(pointLocale()));
+    std::setlocale(LC_NUMERIC, before.c_str());
+    QCOMPARE(ru, QStringLiteral("1166,89"));
+    QCOMPARE(point, QStringLiteral("-(0.125)"));
 }
 
 QTEST_GUILESS_MAIN(TestPrintLine)
