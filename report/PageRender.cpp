@@ -107,7 +107,6 @@ RenderedPage renderPageImage(const PageDrawing& draw, const PageGeometry& page, 
     const int dotsPerMeter = static_cast<int>(std::lround(dpi * devicePixelRatio / 0.0254));
     out.image.setDotsPerMeterX(dotsPerMeter);
     out.image.setDotsPerMeterY(dotsPerMeter);
-    out.image.fill(Qt::white);
     QPainter painter(&out.image);
     PainterSurface surface(painter, page, PainterSurface::Target::PageImage);
     surface.setLocale(locale);

@@ -1,9 +1,11 @@
 #include "report/PainterSurface.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPicture>
+#include <QStaticText>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -14,6 +16,40 @@ namespace {
 constexpr double TwipsPerInch = 1440;
 // The page image's x starts this far left of the text's left edge.
 constexpr double ImageLeft = -1600;
+
+// Shaping text is most of a page's cost, and the viewer draws the same page again at every
+// scroll step: keep each run's advance and laid-out text per font.
+struct RunKey {
+    int pixelSize;
+    bool bold;
+    QString text;
+    bool operator==(const RunKey&) const = default;
+};
+size_t qHash(const RunKey& k, size_t seed = 0) { return qHashMulti(seed, k.pixelSize, k.bold, k.text); }
+
+struct Run {
+    double advance = 0;
+    QStaticText laidOut;
+};
+
+const Run& cachedRun(const QFont& font, const QString& text) {
+    // Laid-out texts hold on to font engines: let them go with the application, not after it.
+    static QHash<RunKey, Run>* const runs = [] {
+        auto* h = new QHash<RunKey, Run>;
+        qAddPostRoutine([] { runs->clear(); });
+        return h;
+    }();
+    QHash<RunKey, Run>& cache = *runs;
+    RunKey key{font.pixelSize(), font.bold(), text};
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    if (cache.size() > 20000) cache.clear();
+    Run run;
+    run.advance = QFontMetricsF(font).horizontalAdvance(text);
+    run.laidOut.setText(text);
+    run.laidOut.setTextFormat(Qt::PlainText);
+    run.laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+    return *cache.insert(std::move(key), std::move(run));
+}
 
 }  // namespace
 
@@ -95,7 +131,6 @@ double PainterSurface::sheetY(double y) const {
 void PainterSurface::stateChanged() {
     font_ = reportFont(fontSize(), bold());
     const QFontMetricsF m(font_);
-    ascent_ = m.ascent();
     // A line is the font's height without the external leading, as text height is measured
     // on the page; the leading would push the longest reports into the footer.
     lineSpacing_ = m.height();
@@ -103,10 +138,9 @@ void PainterSurface::stateChanged() {
 }
 
 double PainterSurface::textWidth(const QString& text) const {
-    const QFontMetricsF m(font_);
     double widest = 0;
     for (const QString& line : text.split(QLatin1Char('\r')))
-        widest = std::max(widest, m.horizontalAdvance(line));
+        widest = std::max(widest, cachedRun(font_, line).advance);
     return widest / unitX_;
 }
 
@@ -130,7 +164,8 @@ void PainterSurface::clear() {
 void PainterSurface::drawText(double x, double y, const QString& text) {
     painter_.setFont(font_);
     painter_.setPen(color());
-    painter_.drawText(QPointF(toPainterX(x), toPainterY(y) + ascent_), text);
+    // A laid-out text is placed by its top-left corner.
+    painter_.drawStaticText(QPointF(toPainterX(x), toPainterY(y)), cachedRun(font_, text).laidOut);
 }
 
 void PainterSurface::drawPicture(const QPicture& picture, double x, double y, double w, double h) {

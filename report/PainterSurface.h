@@ -67,5 +67,5 @@ private:
     double unitX_ = 1, unitY_ = 1;  // twips per surface unit
     QFont font_;
     double column_ = 0;
-    double ascent_ = 0, lineSpacing_ = 0;
+    double lineSpacing_ = 0;
 };

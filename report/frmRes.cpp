@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QKeyEvent>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -128,7 +129,7 @@ frmRes::frmRes(QWidget* parent)
     vscroll1_->setGeometry(twips(10440, 0, 255, 8535));
     vscroll1_->setSingleStep(1);
     // A click beside the slider moves by about one window of page.
-    vscroll1_->setPageStep((FrameTop) / ScrollStep);
+    vscroll1_->setPageStep(FrameTop / ScrollStep);
 
     loadLists();
 
@@ -258,7 +259,12 @@ void frmRes::redraw() {
     const kvr::RenderedPage rendered =
         kvr::renderPageImage(moduleDrawing(module), geometry_, ScreenDpi, devicePixelRatioF());
     page_ = rendered.image;
-    if (drawn) setScrollMaximum(rendered.endSheetY);
+    if (drawn) {
+        setScrollMaximum(rendered.endSheetY);
+    } else {
+        const QSignalBlocker block(vscroll1_);
+        vscroll1_->setMaximum(0);
+    }
     view_->update();
 }
 
@@ -337,6 +343,18 @@ void frmRes::showEvent(QShowEvent* event) {
     }
     QDialog::showEvent(event);
     redraw();
+}
+
+void frmRes::keyPressEvent(QKeyEvent* event) {
+    // The lists keep their own keys; these reach the window from the buttons and the page.
+    switch (event->key()) {
+        case Qt::Key_PageDown: vscroll1_->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+        case Qt::Key_PageUp: vscroll1_->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+        case Qt::Key_Home: vscroll1_->triggerAction(QAbstractSlider::SliderToMinimum); break;
+        case Qt::Key_End: vscroll1_->triggerAction(QAbstractSlider::SliderToMaximum); break;
+        default: QDialog::keyPressEvent(event); return;
+    }
+    event->accept();
 }
 
 void frmRes::wheelEvent(QWheelEvent* event) {

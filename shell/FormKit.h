@@ -1,6 +1,6 @@
 #pragma once
-// Building forms from twip tables: 15 twips to a device-independent pixel, every control named
-// after its specification name and given an accessible name.
+// Building forms from twip tables: 15 twips to a device-independent pixel; every control gets
+// its table name as objectName and an accessible name.
 #include <QColor>
 #include <QRect>
 #include <QString>

@@ -10,21 +10,30 @@ namespace {
 
 class LeaveFilter : public QObject {
 public:
-    LeaveFilter(QLineEdit* box, std::function<void()> leave) : QObject(box), leave_(std::move(leave)) {}
+    LeaveFilter(QLineEdit* box, std::function<void()> leave)
+        : QObject(box), box_(box), window_(box->window()), form_(window_->metaObject()),
+          leave_(std::move(leave)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Leaving means moving to another control. The window losing the activation (another
         // program, or the form being hidden or destroyed) or a context menu opening on the box
-        // is no leaving: the form may be half destroyed then, or the user not done.
+        // is no leaving: the form may be half destroyed then, or the user not done. A form
+        // already past its own destructor is recognised by its class, whatever the reason.
         if (event->type() == QEvent::FocusOut && leave_) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) leave_();
+            const QWidget* w = box_->window();
+            const bool dying = w == window_ && w->metaObject() != form_;
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !dying)
+                leave_();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    QLineEdit* box_;
+    const QWidget* window_;
+    const QMetaObject* form_;
     std::function<void()> leave_;
 };
 

@@ -1,14 +1,68 @@
-// The report page drawn on the screen's page image and printed to PDF.
+// The report page drawn on the screen's page image and printed to PDF: the Rosna page of a
+// fixture with its results, and a sample page as wide as the widest report.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "report/PageRender.h"
+#include "rosna/RosnaCalc.h"
+#include "rosna/RosnaJson.h"
+#include "rosna/RosnaReport.h"
 #include "tests/report/SamplePage.h"
 
 namespace {
 
+struct RosnaPage {
+    StudentData student;
+    RosnaModel model;
+    RosnaResults results;
+};
+
+const RosnaPage& rosnaPage() {
+    static const RosnaPage page = [] {
+        QFile f(QStringLiteral(KVR_FIXTURES "/rosna_report.json"));
+        if (!f.open(QIODevice::ReadOnly)) qFatal("missing fixture rosna_report.json");
+        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+        const QJsonArray s = o.value("student").toArray();
+        QString error;
+        const auto model = rosnaModelFromJson(o.value("rosna").toObject(), &error);
+        if (!model) qFatal("fixture: %s", qPrintable(error));
+        const RosnaOutcome out = calculateRosna(*model);
+        if (!out.results) qFatal("fixture does not calculate");
+        return RosnaPage{{s.at(0).toString(), s.at(1).toString(), s.at(2).toString(), s.at(3).toString()},
+                         *model, *out.results};
+    }();
+    return page;
+}
+
+void drawRosna(ReportSurface& s) {
+    const RosnaPage& p = rosnaPage();
+    ResRosna(s, p.student, p.model, &p.results);
+}
+
 void drawSample(ReportSurface& s) { sample::drawPage(s, sample::student()); }
+
+void BM_RosnaScreenPage(benchmark::State& state) {
+    const PageGeometry page = kvr::pdfPageGeometry();
+    const double ratio = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        kvr::RenderedPage r = kvr::renderPageImage(drawRosna, page, 96, ratio);
+        benchmark::DoNotOptimize(r.image.constBits());
+    }
+}
+BENCHMARK(BM_RosnaScreenPage)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_RosnaPdfPage(benchmark::State& state) {
+    for (auto _ : state) {
+        QByteArray pdf = kvr::pdfDocument(drawRosna, nullptr);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+}
+BENCHMARK(BM_RosnaPdfPage)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenPage(benchmark::State& state) {
     const PageGeometry page = kvr::pdfPageGeometry();

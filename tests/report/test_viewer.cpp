@@ -1,6 +1,9 @@
 // The results viewer, headless, with small fake module forms registered for the test.
 #include <QtTest>
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QClipboard>
 #include <QComboBox>
 #include <QPushButton>
@@ -10,6 +13,9 @@
 #include "report/Footer.h"
 #include "report/PainterSurface.h"
 #include "report/frmRes.h"
+#include "rosna/RosnaBlock.h"
+#include "rosna/RosnaJson.h"
+#include "rosna/frmRosna.h"
 #include "shell/AppSetup.h"
 #include "shell/Forms.h"
 #include "shell/Module1.h"
@@ -95,6 +101,10 @@ private slots:
     void pdfFileFailureIsReported();
     void printerWithoutDriverWarnsAndStillShowsA4();
     void openerChoosesTheModuleOrKeepsTheLast();
+    void keysAndWheelScroll();
+    void rosnaCalculateOnInvalidInputShowsRosnasMessage_data();
+    void rosnaCalculateOnInvalidInputShowsRosnasMessage();
+    void rosnaCalculateThenPrintShowsTheResults();
 
 private:
     frmRes& viewer() { return frmRes::instance(); }
@@ -333,14 +343,106 @@ void TestViewer::openerChoosesTheModuleOrKeepsTheLast() {
     Forms::showResults(Forms::Volna);
     QCOMPARE(seen, 1);
     QVERIFY(visible);
-    QVERIFY(drawingsAtShow >= 1);  // showing redraws
     QVERIFY(!viewer().isVisible());
+    // Opened again as last chosen: the showing alone redraws the page.
+    const int before = fake(Forms::Volna)->drawings;
     closeSoon();
     Forms::showResults(-1);
     QCOMPARE(seen, 1);
+    QVERIFY(drawingsAtShow > before);
     closeSoon();
     Forms::showResults(Forms::Rosna);
     QCOMPARE(seen, 0);
+}
+
+void TestViewer::keysAndWheelScroll() {
+    frmRes& v = viewer();
+    v.show();
+    const int max = v.VScroll1()->maximum();
+    QVERIFY(max > 2);
+    QTest::keyClick(v.Command3(), Qt::Key_End);
+    QCOMPARE(v.VScroll1()->value(), max);
+    QTest::keyClick(v.Command3(), Qt::Key_Home);
+    QCOMPARE(v.VScroll1()->value(), 0);
+    QTest::keyClick(v.Command3(), Qt::Key_PageDown);
+    QVERIFY(v.VScroll1()->value() > 0);
+    QWidget* view = v.findChild<QWidget*>("PageView");
+    QWheelEvent down(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const int at = v.VScroll1()->value();
+    QApplication::sendEvent(view, &down);
+    QCOMPARE(v.VScroll1()->value(), std::min(max, at + 3));
+    // A module that is not built shows a blank sheet with nothing to scroll.
+    test::choose(v.Combo1(), 2);
+    QCOMPARE(v.VScroll1()->maximum(), 0);
+    v.hide();
+}
+
+namespace {
+QString printedPdfText(frmRes& v) {
+    QTemporaryDir dir;
+    test::FileAnswers files({dir.filePath("rosna.pdf")});
+    QTest::mouseClick(v.Command1(), Qt::LeftButton);
+    return pdfText(dir.filePath("rosna.pdf"));
+}
+}  // namespace
+
+void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage_data() {
+    QTest::addColumn<QString>("typedR");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("start-up r of 0")
+        << QString() << "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен.";
+    QTest::newRow("one layer") << "0,87" << "Число слоёв меньше 2. Расчёт остановлен!";
+}
+
+void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage() {
+    QFETCH(QString, typedR);
+    QFETCH(QString, message);
+    Forms::setModuleFactory(Forms::Rosna, [] { return new frmRosna; });
+    test::MessageLog log;
+    frmRes& v = viewer();
+    if (!typedR.isEmpty()) {
+        auto* r = Forms::module(Forms::Rosna)->findChild<QLineEdit*>("Text10");
+        QVERIFY(r);
+        test::typeInto(r, typedR);
+        test::leave(r);
+    }
+    v.VScroll1()->setValue(3);
+    QTest::mouseClick(v.Command3(), Qt::LeftButton);
+    QCOMPARE(log.texts(), QStringList{message});
+    QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Warning);
+    QCOMPARE(Module1::ResultsValid[Module1::RosnaFlag], 0);
+    QCOMPARE(v.VScroll1()->value(), 0);
+    log.clear();
+    const QString text = printedPdfText(v);
+    QVERIFY2(text.contains("Результаты расчёта"), qPrintable(text));
+    QVERIFY(text.contains("Расчёты не были проведены!"));
+    QVERIFY(log.calls().empty());
+}
+
+void TestViewer::rosnaCalculateThenPrintShowsTheResults() {
+    // The whole road: the input of a fixture, "Расчёт" in the viewer, the page on paper.
+    QFile f(QStringLiteral(KVR_FIXTURES "/rosna_report.json"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QString error;
+    const auto model = rosnaModelFromJson(QJsonDocument::fromJson(f.readAll()).object()["rosna"].toObject(), &error);
+    QVERIFY2(model, qPrintable(error));
+    Forms::setModuleFactory(Forms::Rosna, [] { return new frmRosna; });
+    test::MessageLog log;
+    frmRes& v = viewer();
+    Forms::module(Forms::Rosna)->openBlock(saveRosnaBlock(*model));
+    QTest::mouseClick(v.Command3(), Qt::LeftButton);
+    QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
+    QCOMPARE(Module1::ResultsValid[Module1::RosnaFlag], 1);
+    const QString text = printedPdfText(v);
+    QVERIFY2(text.contains("Расчёт влажностного режима ограждения"), qPrintable(text));
+    QVERIFY(text.contains("Иванова Мария Петровна"));
+    QVERIFY(text.contains("Упpyгocть вoдянoгo пapa внyтpeннeгo вoздyxa, Пa"));
+    QVERIFY(!text.contains("Расчёты не были проведены!"));
+    // The last results line and the footer both made it onto the sheet.
+    QVERIFY(text.contains(QRegularExpression("Rп2,тp =\\d+,\\d\\d")));
+    QVERIFY(text.contains(QRegularExpression("Программа расчётов KVR\\. Версия: 1\\.0\\.10\\s+21\\.12\\.2026 11:05:09")));
+    QVERIFY(log.calls().empty());
 }
 
 QTEST_MAIN(TestViewer)
