@@ -1,7 +1,7 @@
 #include "report/PageRender.h"
 
 #include <QBuffer>
-#include <QFileInfo>
+#include <QDir>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -26,7 +26,7 @@ constexpr int PdfResolution = 1200;
 
 QString writeFailure(const QString& path, const QString& reason) {
     return QStringLiteral("Не удалось записать файл «%1»: %2")
-        .arg(QFileInfo(path).fileName(), reason);
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 bool saveWhole(const QString& path, const QByteArray& bytes, QString* error) {

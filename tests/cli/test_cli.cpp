@@ -120,6 +120,23 @@ class TestCli : public QObject {
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
     }
 
+    // A teacher writing forty reports into several folders must see which one failed.
+    void unwritableOutputIsNamedInFull_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("txt") << "txt";
+        QTest::newRow("pdf") << "pdf";
+        QTest::newRow("png") << "png";
+    }
+    void unwritableOutputIsNamedInFull() {
+        QFETCH(QString, suffix);
+        const QString out = QStringLiteral("/nonexistent/group 1/r.") + suffix;
+        const Run r =
+            runKvr({"report", fixture("project-known.kvr"), "--module", "rosna", "-o", out});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(oneErrorLine(r), r.err.constData());
+        QVERIFY2(QString::fromUtf8(r.err).contains(out), r.err.constData());
+    }
+
     void notAProject_data() {
         QTest::addColumn<QString>("command");
         QTest::newRow("dump") << "dump";
