@@ -313,7 +313,8 @@ bool isCliCommand(const char* arg) {
                                            "--help", "-h",     "--version"};
     for (const char* c : commands)
         if (std::strcmp(arg, c) == 0) return true;
-    return false;
+    // A mistyped option ("--verison") is wrong usage, not a project file to open.
+    return arg[0] == '-';
 }
 
 int runCli(int argc, char** argv) {
@@ -326,6 +327,9 @@ int runCli(int argc, char** argv) {
         std::printf("KVR %s\n", VersionText);
         return 0;
     }
+    if (cmd[0] == '-')
+        return usageError(
+            QStringLiteral("неизвестный параметр %1").arg(QString::fromLocal8Bit(cmd)));
     QStringList list;
     for (int i = 2; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
     if (!std::strcmp(cmd, "dump")) return runDump(list);

@@ -110,6 +110,8 @@ class TestCli : public QObject {
         QTest::newRow("build without output")
             << QStringList{"build", fixture("project-known.json")};
         QTest::newRow("dump missing file") << QStringList{"dump", "/nonexistent/x.kvr"};
+        QTest::newRow("mistyped option") << QStringList{"--verison"};
+        QTest::newRow("unknown short option") << QStringList{"-x", k};
     }
     void wrongUsage() {
         QFETCH(QStringList, args);
