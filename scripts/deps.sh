@@ -22,4 +22,4 @@ kvr_ensure_packages() {
 }
 
 KVR_RUNTIME_PACKAGES=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-liberation2 libgl-dev)
-KVR_TEST_PACKAGES=(poppler-utils libbenchmark-dev)
+KVR_TEST_PACKAGES=(poppler-utils libbenchmark-dev locales)

@@ -221,19 +221,33 @@ void TestPrintLine::patterns() {
 
 // A desktop session sets the C library's locale from the environment; under a Russian one
 // its decimal separator is a comma, which must not reach the number texts.
+namespace {
+bool commaNumbers() {
+    return *std::localeconv()->decimal_point == ',';
+}
+// An installed Russian locale, or one compiled for this run from the locale sources (the
+// system's locale list stays as it is).
+bool selectCommaLocale(const QTemporaryDir& dir) {
+    for (const char* name : {"ru_RU.UTF-8", "ru_RU.utf8"})
+        if (std::setlocale(LC_NUMERIC, name) && commaNumbers()) return true;
+    QProcess def;
+    const QStringList args{"-i", "ru_RU", "-f", "UTF-8", dir.filePath("ru_RU.UTF-8")};
+    def.start(QStringLiteral("localedef"), args);
+    if (!def.waitForFinished(120000)) return false;
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    return std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") && commaNumbers();
+}
+}  // namespace
+
 void TestPrintLine::patternsIgnoreTheProcessLocale() {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    const char* comma = nullptr;
-    for (const char* name : {"ru_RU.UTF-8", "ru_RU.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
-        if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
-            comma = name;
-            break;
-        }
-    }
-    if (!comma) QSKIP("no locale with a decimal comma is installed");
+    QTemporaryDir dir;
+    const bool comma = selectCommaLocale(dir);
     const QString ru = kvr::formatNumber(1166.887, "0.00", kvr::numberLocale(::russian()));
     const QString point = kvr::formatNumber(-0.125, "(0.000)", kvr::numberLocale(pointLocale()));
     std::setlocale(LC_NUMERIC, before.c_str());
+    qunsetenv("LOCPATH");
+    if (!comma) QSKIP("no Russian locale and no locale sources (package locales) to build one");
     QCOMPARE(ru, QStringLiteral("1166,89"));
     QCOMPARE(point, QStringLiteral("-(0.125)"));
 }
