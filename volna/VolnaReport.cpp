@@ -1,5 +1,7 @@
 #include "volna/VolnaReport.h"
 
+#include <cmath>
+
 #include "report/Footer.h"
 #include "report/PainterSurface.h"
 #include "report/TextSurface.h"
@@ -121,8 +123,11 @@ void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
         const QString name =
             kvr::fromFixedText(QByteArrayView(m.LayerName[i].data(), 25)).trimmed();
         const float reduced = m.Conductivity[i] / m.UniformityR;
+        // With r = 0 (refused by the calculation) there is no reduced value to show.
+        const QString reducedText =
+            std::isfinite(reduced) ? s.fmt(reduced, "(0.000)") : QStringLiteral("(-)");
         s.print({Tab(3), i, ".", name, Tab(41), m.Thickness[i], Tab(57), m.Conductivity[i], Tab(66),
-                 s.fmt(reduced, "(0.000)"), Tab(82), m.HeatCapacity[i], Tab(98), m.Density[i]});
+                 reducedText, Tab(82), m.HeatCapacity[i], Tab(98), m.Density[i]});
     }
 
     s.print();

@@ -95,6 +95,17 @@ class TestVolnaReport : public QObject {
                  QStringLiteral("Программа расчётов KVR. Версия: 1.0.10  21.12.2026 10:30:05"));
     }
 
+    void zeroUniformityShowsNoReducedConductivity() {
+        TextSurface s;
+        VolnaModel m;
+        m.UniformityR = 0;
+        m.Conductivity[1] = 0.81f;
+        ResVolna(s, student(), m, nullptr);
+        QVERIFY(s.page().contains(QStringLiteral("(-)")));
+        QVERIFY(!s.page().contains(QStringLiteral("inf"), Qt::CaseInsensitive));
+        QVERIFY(!s.page().contains(QStringLiteral("nan"), Qt::CaseInsensitive));
+    }
+
     void withResults() {
         const VolnaModel m = brick();
         const VolnaOutcome o = calculateVolna(m);
