@@ -5,6 +5,7 @@
 #include "komnar/KomnarReport.h"
 #include "report/Footer.h"
 #include "report/TextSurface.h"
+#include "tests/support/PageLine.h"
 
 namespace {
 
@@ -45,15 +46,6 @@ QStringList draw(const KomnarModel& m, const KomnarResults* r) {
     return s.page().split(QLatin1Char('\n'));
 }
 
-// A line built from texts placed at 0-based columns.
-QString at(std::initializer_list<std::pair<int, QString>> parts) {
-    QString l;
-    for (const auto& [col, text] : parts) {
-        if (l.size() < col) l += QString(col - l.size(), QLatin1Char(' '));
-        l = l.left(col) + text;
-    }
-    return l;
-}
 
 // The Latin letters of a text, in order.
 QString latinLetters(const QString& text) {
@@ -84,31 +76,31 @@ class TestKomnarReport : public QObject {
         const QStringList p = draw(KomnarModel{}, nullptr);
         const QStringList head{
             "Расчёт температуры воздуха и поверхностей ограждений",
-            at({{57, "Иванова Анна Петровна"}}),
-            at({{0, "Исходные данные"}, {57, "ТГВ, 3 курс, гр. 31"}}),
+            test::pageLine({{57, "Иванова Анна Петровна"}}),
+            test::pageLine({{0, "Исходные данные"}, {57, "ТГВ, 3 курс, гр. 31"}}),
             "",
-            at({{49, "Tемпература за ограждением, оС:"}}),
-            at({{0, "Температура воздуха в помещении, оС"}, {45, "21"}}),
-            at({{0, "Температура наружного воздуха, оС"}, {44, "-28"}}),
-            at({{0, "Пoдвижнocть вoздyxa помещения, м/c"}, {45, "0,2"}}),
-            at({{0, "Инфильтрация, Вт"}, {45, "0"}}),
-            at({{0, "Длина основной стены, м"}, {45, "6"}}),
-            at({{0, "Глубина помещения, м"}, {45, "6"}}),
-            at({{0, "Высота помещения, м"}, {45, "6"}}),
-            at({{0, "Число ограждений в помещении, шт."}, {45, "0"}}),
+            test::pageLine({{49, "Tемпература за ограждением, оС:"}}),
+            test::pageLine({{0, "Температура воздуха в помещении, оС"}, {45, "21"}}),
+            test::pageLine({{0, "Температура наружного воздуха, оС"}, {44, "-28"}}),
+            test::pageLine({{0, "Пoдвижнocть вoздyxa помещения, м/c"}, {45, "0,2"}}),
+            test::pageLine({{0, "Инфильтрация, Вт"}, {45, "0"}}),
+            test::pageLine({{0, "Длина основной стены, м"}, {45, "6"}}),
+            test::pageLine({{0, "Глубина помещения, м"}, {45, "6"}}),
+            test::pageLine({{0, "Высота помещения, м"}, {45, "6"}}),
+            test::pageLine({{0, "Число ограждений в помещении, шт."}, {45, "0"}}),
             "",
             "",
             "Параметры окон",
             "Высота окна, м 1,5",
             "Расстояние от пола до низа окна, м 1,5",
             "",
-            at({{14, "Число"}, {27, "Расстояние от"}, {45, "Ширина"}, {58, "Расстояние"}}),
-            at({{0, "№ стены"}, {15, "окон"}, {23, "левого угла стены"}, {61, "между"}}),
-            at({{13, "в стене"}, {27, "до окна, м"}, {45, "окна, м"}, {59, "окнами, м"}}),
-            at({{1, "3"}, {17, "0"}, {32, "0"}, {49, "0"}, {64, "0"}}),
-            at({{1, "4"}, {17, "0"}, {32, "0"}, {49, "0"}, {64, "0"}}),
-            at({{1, "5"}, {17, "0"}, {32, "0"}, {49, "0"}, {64, "0"}}),
-            at({{1, "6"}, {17, "0"}, {32, "0"}, {49, "0"}, {64, "0"}}),
+            test::pageLine({{14, "Число"}, {27, "Расстояние от"}, {45, "Ширина"}, {58, "Расстояние"}}),
+            test::pageLine({{0, "№ стены"}, {15, "окон"}, {23, "левого угла стены"}, {61, "между"}}),
+            test::pageLine({{13, "в стене"}, {27, "до окна, м"}, {45, "окна, м"}, {59, "окнами, м"}}),
+            test::pageLine({{1, "3"}, {17, "0"}, {32, "0"}, {49, "0"}, {64, "0"}}),
+            test::pageLine({{1, "4"}, {17, "0"}, {32, "0"}, {49, "0"}, {64, "0"}}),
+            test::pageLine({{1, "5"}, {17, "0"}, {32, "0"}, {49, "0"}, {64, "0"}}),
+            test::pageLine({{1, "6"}, {17, "0"}, {32, "0"}, {49, "0"}, {64, "0"}}),
             "",
             "",
             "Результаты расчёта",
@@ -126,17 +118,17 @@ class TestKomnarReport : public QObject {
         KomnarModel m = calculateKomnar(eightSurfaces()).model;
         m.IndoorTemp = 19;
         const QStringList p = draw(m, nullptr);
-        QCOMPARE(p[5], at({{0, "Температура воздуха в помещении, оС"},
+        QCOMPARE(p[5], test::pageLine({{0, "Температура воздуха в помещении, оС"},
                            {45, "19"},
                            {60, "Потолок"},
                            {76, "-28"}}));
-        QCOMPARE(p[11], at({{0, "Высота помещения, м"}, {45, "3"}, {60, "Окно  7"}, {76, "-28"}}));
-        QCOMPARE(p[12], at({{0, "Число ограждений в помещении, шт."},
+        QCOMPARE(p[11], test::pageLine({{0, "Высота помещения, м"}, {45, "3"}, {60, "Окно  7"}, {76, "-28"}}));
+        QCOMPARE(p[12], test::pageLine({{0, "Число ограждений в помещении, шт."},
                             {45, "8"},
                             {60, "Окно  8"},
                             {76, "-28"}}));
-        QCOMPARE(p[22], at({{1, "3"}, {17, "2"}, {32, "0,9"}, {49, "1,2"}, {64, "1,5"}}));
-        QCOMPARE(p[24], at({{1, "5"}, {17, "1"}, {32, "2,25"}, {49, "1,5"}, {64, "0"}}));
+        QCOMPARE(p[22], test::pageLine({{1, "3"}, {17, "2"}, {32, "0,9"}, {49, "1,2"}, {64, "1,5"}}));
+        QCOMPARE(p[24], test::pageLine({{1, "5"}, {17, "1"}, {32, "2,25"}, {49, "1,5"}, {64, "0"}}));
         QCOMPARE(p[29], QString("Расчёты не были проведены!"));
     }
 
@@ -145,21 +137,21 @@ class TestKomnarReport : public QObject {
         QVERIFY(out.results);
         const KomnarResults& r = *out.results;
         const QStringList p = draw(out.model, &r);
-        QCOMPARE(p[10], at({{0, "Глубина помещения, м"}, {45, "6"}, {60, "Стена 6"}, {76, "-28"}}));
-        QCOMPARE(p[12], at({{0, "Число ограждений в помещении, шт."}, {45, "6"}}));
+        QCOMPARE(p[10], test::pageLine({{0, "Глубина помещения, м"}, {45, "6"}, {60, "Стена 6"}, {76, "-28"}}));
+        QCOMPARE(p[12], test::pageLine({{0, "Число ограждений в помещении, шт."}, {45, "6"}}));
         int y = indexOf(p, "Коэффициенты облучённости с поверхности на поверхность");
         QCOMPARE(y, 29);
-        QCOMPARE(p[y + 1], at({{9, "1"}, {18, "2"}, {26, "3"}, {34, "4"}, {42, "5"}, {51, "6"}}));
+        QCOMPARE(p[y + 1], test::pageLine({{9, "1"}, {18, "2"}, {26, "3"}, {34, "4"}, {42, "5"}, {51, "6"}}));
         // 6 × 6 × 3 without windows: floor to ceiling 0.41525, to each wall 0.14619; a wall to
         // the floor 0.29237, to its side walls 0.14930, to the opposite wall 0.11665; all × 6/7.
-        QCOMPARE(p[y + 2], at({{1, "1"},
+        QCOMPARE(p[y + 2], test::pageLine({{1, "1"},
                                {9, "0,000"},
                                {19, "0,356"},
                                {29, "0,125"},
                                {39, "0,125"},
                                {49, "0,125"},
                                {59, "0,125"}}));
-        QCOMPARE(p[y + 4], at({{1, "3"},
+        QCOMPARE(p[y + 4], test::pageLine({{1, "3"},
                                {9, "0,251"},
                                {19, "0,251"},
                                {29, "0,000"},
@@ -170,7 +162,7 @@ class TestKomnarReport : public QObject {
         QCOMPARE(p[y + 9], QString("Коэффициенты лучистой (конвективной) теплоотдачи, Вт/(м2*K), "
                                    "при различных системах:"));
         QCOMPARE(latinLetters(p[y + 9]), QString("K"));
-        QCOMPARE(p[y + 10], at({{20, "воздушной"},
+        QCOMPARE(p[y + 10], test::pageLine({{20, "воздушной"},
                                 {39, "конвекторной"},
                                 {61, "радиаторной"},
                                 {82, "пoтoлoчной"},
@@ -193,8 +185,8 @@ class TestKomnarReport : public QObject {
         }
         y += 17;
         QCOMPARE(p[y], QString());
-        QCOMPARE(p[y + 1], at({{9, "Коэффициенты"}, {63, "Температуры, оС., при системах"}}));
-        QCOMPARE(p[y + 2], at({{13, "K"},
+        QCOMPARE(p[y + 1], test::pageLine({{9, "Коэффициенты"}, {63, "Температуры, оС., при системах"}}));
+        QCOMPARE(p[y + 2], test::pageLine({{13, "K"},
                                {20, "n"},
                                {26, "Излуч."},
                                {34, "Площадь,"},
@@ -205,7 +197,7 @@ class TestKomnarReport : public QObject {
                                {103, "пoтoлoчной"},
                                {117, "нaпoльной"}}));
         QCOMPARE(latinLetters(p[y + 2]), QString("Knoooao"));
-        QCOMPARE(p[y + 3], at({{9, "Вт/(м2*К)"}, {36, "м2"}}));
+        QCOMPARE(p[y + 3], test::pageLine({{9, "Вт/(м2*К)"}, {36, "м2"}}));
         QCOMPARE(latinLetters(p[y + 3]), QString());
         QCOMPARE(p[y + 4], QString());
         auto temps = [&](int row) {
@@ -218,7 +210,7 @@ class TestKomnarReport : public QObject {
             QList<std::pair<int, QString>> all(first);
             all += temps(row);
             QString l;
-            for (const auto& [col, text] : all) l = at({{0, l}, {col, text}});
+            for (const auto& [col, text] : all) l = test::pageLine({{0, l}, {col, text}});
             return l;
         };
         QCOMPARE(
@@ -240,7 +232,7 @@ class TestKomnarReport : public QObject {
         QString losses = "Теплопотери помещения, Вт";
         for (int s = 1; s <= 5; ++s)
             losses =
-                at({{0, losses}, {14 * s + 49, kvr::formatNumber(r.HeatLoss[s], "0.0", s_ru())}});
+                test::pageLine({{0, losses}, {14 * s + 49, kvr::formatNumber(r.HeatLoss[s], "0.0", s_ru())}});
         QCOMPARE(p[y + 15], losses);
         QCOMPARE(p[y + 16], QString());
         QCOMPARE(p[y + 17], QString("Расшифровка кодов:"));
@@ -255,13 +247,13 @@ class TestKomnarReport : public QObject {
         const KomnarOutcome out = calculateKomnar(eightSurfaces());
         QVERIFY(out.results);
         const QStringList p = draw(out.model, &*out.results);
-        QCOMPARE(p[11], at({{0, "Высота помещения, м"}, {45, "3"}, {60, "Окно  7"}, {76, "-28"}}));
-        QCOMPARE(p[12], at({{0, "Число ограждений в помещении, шт."},
+        QCOMPARE(p[11], test::pageLine({{0, "Высота помещения, м"}, {45, "3"}, {60, "Окно  7"}, {76, "-28"}}));
+        QCOMPARE(p[12], test::pageLine({{0, "Число ограждений в помещении, шт."},
                             {45, "8"},
                             {60, "Окно  8"},
                             {76, "-28"}}));
         const int y = indexOf(p, "Коэффициенты облучённости с поверхности на поверхность");
-        QCOMPARE(p[y + 1], at({{9, "1"},
+        QCOMPARE(p[y + 1], test::pageLine({{9, "1"},
                                {18, "2"},
                                {26, "3"},
                                {34, "4"},
@@ -277,7 +269,7 @@ class TestKomnarReport : public QObject {
         QVERIFY(p[y + 12 + 6].startsWith("Стена 6"));
         QVERIFY(p[y + 12 + 7].startsWith("Окно  7"));
         QVERIFY(p[y + 12 + 8].startsWith("Окно  8"));
-        const int t = indexOf(p, at({{9, "Вт/(м2*К)"}, {36, "м2"}}));
+        const int t = indexOf(p, test::pageLine({{9, "Вт/(м2*К)"}, {36, "м2"}}));
         QVERIFY(p[t + 7].startsWith("Стена 6"));
         QCOMPARE(p[t + 8].mid(0, 12), QString("Окно  7     "));
         QCOMPARE(p[t + 8].mid(50, 1), QString("w"));
@@ -300,7 +292,7 @@ class TestKomnarReport : public QObject {
         const QStringList p = draw(out.model, &*out.results);
         const int legend = indexOf(p, "Расшифровка кодов:");
         // Ten rows beside the eight input lines push the window part down by one line.
-        QCOMPARE(p[14], at({{60, "Окно 10"}, {76, "-28"}}));
+        QCOMPARE(p[14], test::pageLine({{60, "Окно 10"}, {76, "-28"}}));
         QCOMPARE(legend, 76);
         QCOMPARE(p[77], QString("a - наружный потолок (бесчердачное покрытие)"));
         QCOMPARE(p[86], QString("k - пол над неотапливаемым подвалом ниже уровня земли"));

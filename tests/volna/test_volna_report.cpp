@@ -5,6 +5,7 @@
 #include "report/Footer.h"
 #include "report/PageRender.h"
 #include "report/TextSurface.h"
+#include "tests/support/PageLine.h"
 #include "shell/FixedText.h"
 #include "volna/VolnaReport.h"
 
@@ -19,17 +20,6 @@ QString at(int column, const QString& text) {
     return QString(column, QLatin1Char(' ')) + text;
 }
 
-// Places texts on one line of the page as the text surface does.
-QString line(std::initializer_list<std::pair<int, QString>> parts) {
-    QString l;
-    for (const auto& [col, text] : parts) {
-        if (l.size() < col + text.size()) l = l.leftJustified(col + text.size(), QLatin1Char(' '));
-        for (int i = 0; i < text.size(); ++i)
-            if (text[i] != QLatin1Char(' ')) l[col + i] = text[i];
-    }
-    while (l.endsWith(QLatin1Char(' '))) l.chop(1);
-    return l;
-}
 
 VolnaModel brick() {
     VolnaModel m;
@@ -67,24 +57,24 @@ class TestVolnaReport : public QObject {
         s.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
         ResVolna(s, student(), VolnaModel{}, nullptr);
         const QStringList want = {
-            line({{9, "Нестационарная теплопередача"}, {54, "Иванов Пётр Ильич"}}),
+            test::pageLine({{9, "Нестационарная теплопередача"}, {54, "Иванов Пётр Ильич"}}),
             at(54, " ПГС-2-21"),
-            line({{2, "Исходные данные"}, {33, "Коэфф. теплообмена, Вт/(м2*К)"}}),
-            line({{2, "Параметры расчётной схемы:"}, {53, "наружная поверхность 0"}}),
-            line({{2, "Число точек расчёта 100"}, {53, "внутренняя поверхность 0"}}),
+            test::pageLine({{2, "Исходные данные"}, {33, "Коэфф. теплообмена, Вт/(м2*К)"}}),
+            test::pageLine({{2, "Параметры расчётной схемы:"}, {53, "наружная поверхность 0"}}),
+            test::pageLine({{2, "Число точек расчёта 100"}, {53, "внутренняя поверхность 0"}}),
             at(2, "Время окончания расчёта, ч 0"),
             "",
             at(2, "Характеристика ограждения:"),
             at(2, "Число слоёв ограждения: 1"),
             at(2, "Коэффициент теплотехнической однородности, r  0,87"),
             "",
-            line({{4, "Наименование"},
+            test::pageLine({{4, "Наименование"},
                   {38, "Толщина"},
                   {52, "Теплопроводность (/r)"},
                   {77, "Уд. теплоёмк."},
                   {95, "Плотность"}}),
-            line({{8, "слоя"}, {42, "м"}, {60, "Вт/м"}, {79, "кДж/(кг*К)"}, {97, "кг/м3"}}),
-            line({{3, "1 ."}, {41, "0"}, {57, "0"}, {65, "(0,000)"}, {82, "0"}, {98, "0"}}),
+            test::pageLine({{8, "слоя"}, {42, "м"}, {60, "Вт/м"}, {79, "кДж/(кг*К)"}, {97, "кг/м3"}}),
+            test::pageLine({{3, "1 ."}, {41, "0"}, {57, "0"}, {65, "(0,000)"}, {82, "0"}, {98, "0"}}),
             "",
             "Результаты расчёта",
             "Расчёты не были проведены!",
@@ -115,13 +105,13 @@ class TestVolnaReport : public QObject {
         ResVolna(s, student(), m, &*o.results);
         QCOMPARE(s.line(8), at(2, "Число слоёв ограждения: 2"));
         // 0.7 / 0.87 = 0.80459…
-        QCOMPARE(s.line(13), line({{3, "1 .Кирпич"},
+        QCOMPARE(s.line(13), test::pageLine({{3, "1 .Кирпич"},
                                    {41, "0,38"},
                                    {57, "0,7"},
                                    {65, "(0,805)"},
                                    {82, "0,88"},
                                    {98, "1800"}}));
-        QCOMPARE(s.line(14), line({{3, "2 ."},
+        QCOMPARE(s.line(14), test::pageLine({{3, "2 ."},
                                    {41, "0,02"},
                                    {57, "0,81"},
                                    {65, "(0,931)"},
