@@ -12,19 +12,19 @@
 #include <optional>
 #include <type_traits>
 
-#include "cli/ProjectJson.h"
+#include "doc/NumberText.h"
+#include "doc/ProjectFile.h"
+#include "doc/ProjectJson.h"
 #include "komnar/KomnarCalc.h"
 #include "komnar/KomnarJson.h"
 #include "komnar/KomnarRefresh.h"
 #include "komnar/KomnarReport.h"
-#include "report/NumberText.h"
 #include "report/PageRender.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaRefresh.h"
 #include "rosna/RosnaReport.h"
 #include "shell/AppInfo.h"
-#include "shell/ProjectFile.h"
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaJson.h"
 #include "volna/VolnaRefresh.h"

@@ -1,6 +1,6 @@
 #include "komnar/KomnarBlock.h"
 
-#include "shell/BlockBytes.h"
+#include "doc/BlockBytes.h"
 
 using kvr::BlockReader;
 using kvr::BlockWriter;

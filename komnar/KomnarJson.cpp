@@ -2,8 +2,8 @@
 
 #include <QJsonArray>
 
+#include "doc/JsonValues.h"
 #include "komnar/KomnarCalc.h"
-#include "shell/JsonValues.h"
 
 QJsonObject komnarModelToJson(const KomnarModel& m) {
     QJsonObject o;

@@ -1,6 +1,6 @@
 #include "komnar/KomnarRefresh.h"
 
-#include "report/NumberText.h"
+#include "doc/NumberText.h"
 
 namespace {
 

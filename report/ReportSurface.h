@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <variant>
 
-#include "report/NumberText.h"
+#include "doc/NumberText.h"
 
 // The student's data as the main window holds it; every report prints it.
 struct StudentData {
@@ -31,7 +31,7 @@ inline constexpr Sep comma = Sep::Comma;
 // One item of a printed line. A number without a format prints in the general form of its
 // type with the sign blank; a number with a format is a text (ReportSurface::fmt).
 class PrintItem {
-public:
+  public:
     PrintItem(const char* text) : v_(QString::fromUtf8(text)) {}
     PrintItem(const QString& text) : v_(text) {}
     PrintItem(float number) : v_(number) {}
@@ -45,12 +45,12 @@ public:
     using Value = std::variant<QString, float, long long, Tab, Sep>;
     const Value& value() const { return v_; }
 
-private:
+  private:
     Value v_;
 };
 
 class ReportSurface {
-public:
+  public:
     virtual ~ReportSurface() = default;
 
     // Text state.
@@ -90,13 +90,13 @@ public:
     // Draws a recorded picture with its top-left corner at (x, y), w × h surface units.
     virtual void drawPicture(const QPicture& picture, double x, double y, double w, double h) = 0;
 
-protected:
+  protected:
     // Draws one run of text (no line breaks) with its top at y.
     virtual void drawText(double x, double y, const QString& text) = 0;
     // Font size, bold or colour changed.
     virtual void stateChanged() {}
 
-private:
+  private:
     void printText(const QString& text);
 
     double x_ = 0, y_ = 0;

@@ -1,6 +1,6 @@
 #include "rosna/RosnaBlock.h"
 
-#include "shell/BlockBytes.h"
+#include "doc/BlockBytes.h"
 
 using kvr::BlockReader;
 using kvr::BlockWriter;

@@ -2,9 +2,9 @@
 
 #include <QJsonArray>
 
+#include "doc/FixedText.h"
+#include "doc/JsonValues.h"
 #include "rosna/RosnaCalc.h"
-#include "shell/FixedText.h"
-#include "shell/JsonValues.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "rosna/RosnaRefresh.h"
 
-#include "report/NumberText.h"
+#include "doc/NumberText.h"
 
 namespace {
 

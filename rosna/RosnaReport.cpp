@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <variant>
 
+#include "doc/FixedText.h"
 #include "report/Footer.h"
 #include "shell/AppInfo.h"
-#include "shell/FixedText.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "report/NumberText.h"
+#include "doc/FixedText.h"
+#include "doc/NumberText.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/RosnaRefresh.h"
 #include "rosna/RosnaReport.h"
-#include "shell/FixedText.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
 #include "shell/Module1.h"

@@ -3,11 +3,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include "doc/ProjectFile.h"
 #include "report/Footer.h"
 #include "shell/Forms.h"
 #include "shell/ModuleForm.h"
 #include "shell/MsgBox.h"
-#include "shell/ProjectFile.h"
 #include "shell/frmMaine.h"
 
 namespace kvr {

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <functional>
 
-#include "report/NumberText.h"
+#include "doc/NumberText.h"
 
 namespace kvr {
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "report/NumberText.h"
+#include "doc/NumberText.h"
 
 namespace {
 

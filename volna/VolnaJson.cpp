@@ -3,8 +3,8 @@
 #include <QJsonArray>
 #include <algorithm>
 
-#include "shell/FixedText.h"
-#include "shell/JsonValues.h"
+#include "doc/FixedText.h"
+#include "doc/JsonValues.h"
 #include "volna/VolnaCalc.h"
 
 namespace {

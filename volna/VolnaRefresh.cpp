@@ -1,6 +1,6 @@
 #include "volna/VolnaRefresh.h"
 
-#include "report/NumberText.h"
+#include "doc/NumberText.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "doc/FixedText.h"
 #include "report/Footer.h"
 #include "report/PainterSurface.h"
 #include "report/TextSurface.h"
 #include "shell/AppInfo.h"
-#include "shell/FixedText.h"
 #include "volna/VolnaGraph.h"
 #include "volna/VolnaTexts.h"
 

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "report/NumberText.h"
-#include "shell/FixedText.h"
+#include "doc/FixedText.h"
+#include "doc/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
 #include "shell/Module1.h"

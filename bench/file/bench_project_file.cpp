@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
-#include "cli/ProjectJson.h"
-#include "shell/ProjectFile.h"
+#include "doc/ProjectFile.h"
+#include "doc/ProjectJson.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <cmath>
 
-#include "shell/ProjectFile.h"
+#include "doc/ProjectFile.h"
 
 namespace {
 

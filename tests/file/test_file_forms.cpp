@@ -10,11 +10,11 @@
 #include <QtTest>
 
 #include "TestSupport.h"
+#include "doc/ProjectFile.h"
 #include "shell/AppSetup.h"
 #include "shell/FileCommands.h"
 #include "shell/Forms.h"
 #include "shell/ModuleForm.h"
-#include "shell/ProjectFile.h"
 #include "shell/frmMaine.h"
 
 using namespace kvr;

@@ -13,9 +13,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "cli/ProjectJson.h"
-#include "shell/FixedText.h"
-#include "shell/ProjectFile.h"
+#include "doc/FixedText.h"
+#include "doc/ProjectFile.h"
+#include "doc/ProjectJson.h"
 
 using namespace kvr;
 

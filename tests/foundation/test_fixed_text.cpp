@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "shell/FixedText.h"
+#include "doc/FixedText.h"
 
 class TestFixedText : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void encode_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("n");
@@ -16,8 +16,8 @@ private slots:
         QTest::newRow("capital A and small ya") << "Ая" << 2 << QByteArray("\xC0\xFF");
         QTest::newRow("euro and numero") << "€№" << 2 << QByteArray("\x88\xB9");
         QTest::newRow("outside the code page") << "a\u4E2Db" << 3 << QByteArray("a?b");
-        QTest::newRow("astral character is one ?") << QString::fromUtf8("x\xF0\x9F\x98\x80y") << 3
-                                                   << QByteArray("x?y");
+        QTest::newRow("astral character is one ?")
+            << QString::fromUtf8("x\xF0\x9F\x98\x80y") << 3 << QByteArray("x?y");
         QTest::newRow("exactly 25") << QString(25, QChar(0x0416)) << 25 << QByteArray(25, '\xC6');
     }
     void encode() {

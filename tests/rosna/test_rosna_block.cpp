@@ -6,11 +6,11 @@
 #include <QtTest>
 #include <cstring>
 
+#include "doc/FixedText.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaRefresh.h"
-#include "shell/FixedText.h"
 
 namespace {
 

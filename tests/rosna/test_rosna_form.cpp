@@ -10,13 +10,13 @@
 #include <cmath>
 
 #include "TestSupport.h"
+#include "doc/FixedText.h"
 #include "report/Footer.h"
 #include "report/TextSurface.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/frmRosna.h"
 #include "shell/AppInfo.h"
 #include "shell/AppSetup.h"
-#include "shell/FixedText.h"
 #include "shell/Forms.h"
 #include "shell/Module1.h"
 

@@ -9,13 +9,13 @@
 #include <QtTest>
 
 #include "TestSupport.h"
+#include "doc/FixedText.h"
 #include "report/Footer.h"
 #include "report/TextSurface.h"
 #include "report/frmRes.h"
 #include "shell/AppInfo.h"
 #include "shell/AppSetup.h"
 #include "shell/FileCommands.h"
-#include "shell/FixedText.h"
 #include "shell/Forms.h"
 #include "shell/Module1.h"
 #include "shell/frmMaine.h"

@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <cstring>
 
-#include "shell/FixedText.h"
+#include "doc/FixedText.h"
 #include "volna/VolnaBlock.h"
 #include "volna/VolnaJson.h"
 #include "volna/VolnaRefresh.h"

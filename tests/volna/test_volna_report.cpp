@@ -2,11 +2,11 @@
 #include <QtTest>
 #include <cstring>
 
+#include "doc/FixedText.h"
 #include "report/Footer.h"
 #include "report/PageRender.h"
 #include "report/TextSurface.h"
 #include "tests/support/PageLine.h"
-#include "shell/FixedText.h"
 #include "volna/VolnaReport.h"
 
 namespace {
@@ -19,7 +19,6 @@ StudentData student() {
 QString at(int column, const QString& text) {
     return QString(column, QLatin1Char(' ')) + text;
 }
-
 
 VolnaModel brick() {
     VolnaModel m;
@@ -69,12 +68,14 @@ class TestVolnaReport : public QObject {
             at(2, "Коэффициент теплотехнической однородности, r  0,87"),
             "",
             test::pageLine({{4, "Наименование"},
-                  {38, "Толщина"},
-                  {52, "Теплопроводность (/r)"},
-                  {77, "Уд. теплоёмк."},
-                  {95, "Плотность"}}),
-            test::pageLine({{8, "слоя"}, {42, "м"}, {60, "Вт/м"}, {79, "кДж/(кг*К)"}, {97, "кг/м3"}}),
-            test::pageLine({{3, "1 ."}, {41, "0"}, {57, "0"}, {65, "(0,000)"}, {82, "0"}, {98, "0"}}),
+                            {38, "Толщина"},
+                            {52, "Теплопроводность (/r)"},
+                            {77, "Уд. теплоёмк."},
+                            {95, "Плотность"}}),
+            test::pageLine(
+                {{8, "слоя"}, {42, "м"}, {60, "Вт/м"}, {79, "кДж/(кг*К)"}, {97, "кг/м3"}}),
+            test::pageLine(
+                {{3, "1 ."}, {41, "0"}, {57, "0"}, {65, "(0,000)"}, {82, "0"}, {98, "0"}}),
             "",
             "Результаты расчёта",
             "Расчёты не были проведены!",
@@ -106,17 +107,17 @@ class TestVolnaReport : public QObject {
         QCOMPARE(s.line(8), at(2, "Число слоёв ограждения: 2"));
         // 0.7 / 0.87 = 0.80459…
         QCOMPARE(s.line(13), test::pageLine({{3, "1 .Кирпич"},
-                                   {41, "0,38"},
-                                   {57, "0,7"},
-                                   {65, "(0,805)"},
-                                   {82, "0,88"},
-                                   {98, "1800"}}));
+                                             {41, "0,38"},
+                                             {57, "0,7"},
+                                             {65, "(0,805)"},
+                                             {82, "0,88"},
+                                             {98, "1800"}}));
         QCOMPARE(s.line(14), test::pageLine({{3, "2 ."},
-                                   {41, "0,02"},
-                                   {57, "0,81"},
-                                   {65, "(0,931)"},
-                                   {82, "0,84"},
-                                   {98, "1700"}}));
+                                             {41, "0,02"},
+                                             {57, "0,81"},
+                                             {65, "(0,931)"},
+                                             {82, "0,84"},
+                                             {98, "1700"}}));
         QCOMPARE(s.line(16), QStringLiteral("Результаты расчёта"));
         QCOMPARE(s.line(17), QString());
         QCOMPARE(s.line(18), at(2, "Режим расчёта температуры наружного воздуха: 1. T=const"));

@@ -1,11 +1,11 @@
-#include "cli/ProjectJson.h"
+#include "doc/ProjectJson.h"
 
 #include <cstring>
 
+#include "doc/FixedText.h"
+#include "doc/JsonValues.h"
 #include "komnar/KomnarJson.h"
 #include "rosna/RosnaJson.h"
-#include "shell/FixedText.h"
-#include "shell/JsonValues.h"
 #include "volna/VolnaJson.h"
 
 namespace kvr {

@@ -13,7 +13,7 @@
 namespace kvr {
 
 class BlockWriter {
-public:
+  public:
     void u8(std::uint8_t v) { out_.append(static_cast<char>(v)); }
     void i16(std::int16_t v) { put(qToLittleEndian(v)); }
     void f32(float v) { put(qToLittleEndian(std::bit_cast<std::uint32_t>(v))); }
@@ -27,7 +27,7 @@ public:
     }
     QByteArray take() { return std::move(out_); }
 
-private:
+  private:
     template <class T>
     void put(T v) {
         out_.append(reinterpret_cast<const char*>(&v), sizeof v);
@@ -36,7 +36,7 @@ private:
 };
 
 class BlockReader {
-public:
+  public:
     explicit BlockReader(QByteArrayView in) : in_(in) {}
     std::uint8_t u8() {
         const char* p = take(1);
@@ -62,7 +62,7 @@ public:
     void fail() { ok_ = false; }
     qsizetype position() const { return pos_; }
 
-private:
+  private:
     const char* take(qsizetype n) {
         if (!ok_ || in_.size() - pos_ < n) {
             ok_ = false;

@@ -1,4 +1,4 @@
-#include "shell/JsonValues.h"
+#include "doc/JsonValues.h"
 
 #include <charconv>
 #include <cmath>
@@ -28,7 +28,9 @@ std::optional<double> numberOf(const QJsonValue& v) {
 }  // namespace
 
 // Qt's JSON writes -0 as 0 and reads "-0" as 0: a negative zero travels as a text.
-static QJsonValue negativeZero() { return QStringLiteral("-0"); }
+static QJsonValue negativeZero() {
+    return QStringLiteral("-0");
+}
 
 QJsonValue jsonFloat(float v) {
     if (!std::isfinite(v)) return nonFinite(v);
@@ -68,7 +70,8 @@ JsonReader::JsonReader(const QJsonObject& object, const QString& path,
     : object_(object), path_(path), error_(std::move(error)) {}
 
 QString JsonReader::name(const char* key) const {
-    return path_.isEmpty() ? QString::fromUtf8(key) : path_ + QLatin1Char('.') + QString::fromUtf8(key);
+    return path_.isEmpty() ? QString::fromUtf8(key)
+                           : path_ + QLatin1Char('.') + QString::fromUtf8(key);
 }
 
 void JsonReader::fail(const QString& where, const QString& what) {
@@ -147,7 +150,8 @@ std::vector<float> JsonReader::reals(const char* key, int count) {
     std::vector<float> out(static_cast<std::size_t>(count), 0.0f);
     const QJsonArray a = array(key, count);
     for (int i = 0; i < a.size() && i < count; ++i)
-        out[static_cast<std::size_t>(i)] = realAt(a.at(i), name(key) + QStringLiteral("[%1]").arg(i));
+        out[static_cast<std::size_t>(i)] =
+            realAt(a.at(i), name(key) + QStringLiteral("[%1]").arg(i));
     return out;
 }
 

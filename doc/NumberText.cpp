@@ -1,4 +1,4 @@
-#include "report/NumberText.h"
+#include "doc/NumberText.h"
 
 #include <QRegularExpression>
 #include <charconv>

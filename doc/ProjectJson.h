@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "shell/ProjectFile.h"
+#include "doc/ProjectFile.h"
 
 namespace kvr {
 

@@ -1,4 +1,4 @@
-#include "shell/ProjectFile.h"
+#include "doc/ProjectFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "doc/FixedText.h"
 #include "shell/AppInfo.h"
-#include "shell/FixedText.h"
 
 namespace kvr {
 

@@ -1,8 +1,8 @@
 #pragma once
 // JSON of the headless commands: numbers with the point and the shortest text that reads back
 // to the same 32-bit value, non-finite values as "NaN", "Infinity", "-Infinity" and a negative
-// zero as "-0" (Qt's JSON would lose its sign, and a file must survive dump and build); and a reader
-// that refuses a missing key, a wrong kind or an out-of-range integer, naming the key.
+// zero as "-0" (Qt's JSON would lose its sign, and a file must survive dump and build); and a
+// reader that refuses a missing key, a wrong kind or an out-of-range integer, naming the key.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -23,7 +23,7 @@ QJsonArray jsonFloats(const Array& a) {
 QJsonArray jsonTexts(const QStringList& texts);
 
 class JsonReader {
-public:
+  public:
     // `path` names the object in messages ("rosna").
     JsonReader(const QJsonObject& object, const QString& path);
 
@@ -48,7 +48,7 @@ public:
     QString error() const { return *error_; }
     void fail(const QString& where, const QString& what);
 
-private:
+  private:
     JsonReader(const QJsonObject& object, const QString& path, std::shared_ptr<QString> error);
     QJsonValue get(const char* key);
     QString name(const char* key) const;
