@@ -18,8 +18,10 @@ struct StudentData {
     QString fullName() const;
 };
 
-// Column stop: column n starts at x = (n - 1) column units.
+// Column stop: column n starts at x = (n - 1) column units. The constructor lets `Tab(3)`
+// stand in a print list with compilers that lack parenthesised aggregate initialisation.
 struct Tab {
+    constexpr explicit Tab(int n) : column(n) {}
     int column;
 };
 
