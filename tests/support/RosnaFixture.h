@@ -24,8 +24,8 @@ inline const RosnaFixture& rosnaReportFixture() {
         QString error;
         const auto m = rosnaModelFromJson(o.value("rosna").toObject(), &error);
         if (!m) qFatal("fixture rosna_report.json: %s", qPrintable(error));
-        return RosnaFixture{StudentData{s.at(0).toString(), s.at(1).toString(),
-                                        s.at(2).toString(), s.at(3).toString()},
+        return RosnaFixture{StudentData{s.at(0).toString(), s.at(1).toString(), s.at(2).toString(),
+                                        s.at(3).toString()},
                             *m};
     }();
     return fixture;
