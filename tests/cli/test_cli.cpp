@@ -98,8 +98,8 @@ class TestCli : public QObject {
     void unwritableOutputIsNamedInFull() {
         QFETCH(QString, suffix);
         const QString out = QStringLiteral("/nonexistent/group 1/r.") + suffix;
-        const Run r =
-            test::runKvr({"report", test::fixturePath("project-known.kvr"), "--module", "rosna", "-o", out});
+        const Run r = test::runKvr(
+            {"report", test::fixturePath("project-known.kvr"), "--module", "rosna", "-o", out});
         QCOMPARE(r.status, 2);
         QVERIFY2(oneErrorLine(r), r.err.constData());
         QVERIFY2(QString::fromUtf8(r.err).contains(out), r.err.constData());
@@ -131,15 +131,17 @@ class TestCli : public QObject {
     void buildWritesTheKnownBytes() {
         // The fixture pair was made from the byte tables, independently of the program.
         const QString out = dir_->filePath(QStringLiteral("built.kvr"));
-        const Run r = test::runKvr(
-            {QStringLiteral("build"), test::fixturePath("project-known.json"), QStringLiteral("-o"), out});
+        const Run r =
+            test::runKvr({QStringLiteral("build"), test::fixturePath("project-known.json"),
+                          QStringLiteral("-o"), out});
         QCOMPARE(r.status, 0);
         QVERIFY2(r.err.isEmpty(), r.err.constData());
         QCOMPARE(test::readAll(out), test::readAll(test::fixturePath("project-known.kvr")));
     }
 
     void dumpGivesTheKnownJson() {
-        const Run r = test::runKvr({QStringLiteral("dump"), test::fixturePath("project-known.kvr")});
+        const Run r =
+            test::runKvr({QStringLiteral("dump"), test::fixturePath("project-known.kvr")});
         QCOMPARE(r.status, 0);
         const QJsonObject expected = jsonOf(test::readAll(test::fixturePath("project-known.json")));
         const QJsonObject got = jsonOf(r.out);
@@ -249,7 +251,7 @@ class TestCli : public QObject {
         const QString json = dir_->filePath(QStringLiteral("in.json"));
         test::writeFile(json, "{\"header\": ");
         const Run r = test::runKvr({QStringLiteral("build"), json, QStringLiteral("-o"),
-                              dir_->filePath(QStringLiteral("o.kvr"))});
+                                    dir_->filePath(QStringLiteral("o.kvr"))});
         QCOMPARE(r.status, 2);
         QVERIFY(oneErrorLine(r));
     }
@@ -268,7 +270,8 @@ class TestCli : public QObject {
         test::writeFile(kvrFile, k);
         QDir::setCurrent(dir_->path());
         r = test::runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"),
-                    QStringLiteral("rosna"), QStringLiteral("-o"), QStringLiteral("./in.kvr")});
+                          QStringLiteral("rosna"), QStringLiteral("-o"),
+                          QStringLiteral("./in.kvr")});
         QCOMPARE(r.status, 2);
         QCOMPARE(test::readAll(kvrFile), k);
     }
@@ -296,7 +299,7 @@ class TestCli : public QObject {
         // eн).
         const QString kvrFile = dir_->filePath(QStringLiteral("two.kvr"));
         Run r = test::runKvr({QStringLiteral("build"), test::fixturePath("rosna-two-layers.json"),
-                        QStringLiteral("-o"), kvrFile});
+                              QStringLiteral("-o"), kvrFile});
         QCOMPARE(r.status, 0);
         r = test::runKvr(
             {QStringLiteral("calc"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna")});
@@ -350,9 +353,10 @@ class TestCli : public QObject {
 
     void reportAsText() {
         const QString out = dir_->filePath(QStringLiteral("r.txt"));
-        const Run r = test::runKvr({QStringLiteral("report"), test::fixturePath("project-known.kvr"),
-                              QStringLiteral("--module"), QStringLiteral("rosna"),
-                              QStringLiteral("-o"), out, QStringLiteral("--no-calc")});
+        const Run r =
+            test::runKvr({QStringLiteral("report"), test::fixturePath("project-known.kvr"),
+                          QStringLiteral("--module"), QStringLiteral("rosna"), QStringLiteral("-o"),
+                          out, QStringLiteral("--no-calc")});
         QCOMPARE(r.status, 0);
         const QStringList lines = QString::fromUtf8(test::readAll(out)).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 91);  // 90 lines, each ended
@@ -375,12 +379,12 @@ class TestCli : public QObject {
         const QString kvrFile = dir_->filePath(QStringLiteral("two.kvr"));
         const QString out = dir_->filePath(QStringLiteral("r.txt"));
         QCOMPARE(test::runKvr({QStringLiteral("build"), test::fixturePath("rosna-two-layers.json"),
-                         QStringLiteral("-o"), kvrFile})
+                               QStringLiteral("-o"), kvrFile})
                      .status,
                  0);
         const Run r = test::runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"),
-                              QStringLiteral("rosna"), QStringLiteral("-o"), out,
-                              QStringLiteral("--locale"), locale});
+                                    QStringLiteral("rosna"), QStringLiteral("-o"), out,
+                                    QStringLiteral("--locale"), locale});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QByteArray());
         const QString page = QString::fromUtf8(test::readAll(out));
@@ -396,12 +400,12 @@ class TestCli : public QObject {
         test::writeFile(kvrFile, kvr::writeProject(startUp));
         const QString out = dir_->filePath(QStringLiteral("r.txt"));
         const Run r = test::runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"),
-                              QStringLiteral("rosna"), QStringLiteral("-o"), out});
+                                    QStringLiteral("rosna"), QStringLiteral("-o"), out});
         QCOMPARE(r.status, 0);
         QVERIFY(oneErrorLine(r));
         QVERIFY(QString::fromUtf8(r.err).contains(QStringLiteral("Расчёт остановлен.")));
-        QVERIFY(
-            QString::fromUtf8(test::readAll(out)).contains(QStringLiteral("Расчёты не были проведены!")));
+        QVERIFY(QString::fromUtf8(test::readAll(out))
+                    .contains(QStringLiteral("Расчёты не были проведены!")));
     }
 
     void reportAsPdfAndPng() {
@@ -410,13 +414,14 @@ class TestCli : public QObject {
             const QString pdf = dir_->filePath(QStringLiteral("%1.pdf").arg(QLatin1String(m)));
             const QString png = dir_->filePath(QStringLiteral("%1.png").arg(QLatin1String(m)));
             Run r = test::runKvr({QStringLiteral("report"), k, QStringLiteral("--module"),
-                            QLatin1String(m), QStringLiteral("-o"), pdf});
+                                  QLatin1String(m), QStringLiteral("-o"), pdf});
             QCOMPARE(r.status, 0);
             const QByteArray doc = test::readAll(pdf);
             QVERIFY(doc.startsWith("%PDF-"));
             QVERIFY(doc.trimmed().endsWith("%%EOF"));
-            r = test::runKvr({QStringLiteral("report"), k, QStringLiteral("--module"), QLatin1String(m),
-                        QStringLiteral("-o"), png, QStringLiteral("--dpi"), QStringLiteral("100")});
+            r = test::runKvr({QStringLiteral("report"), k, QStringLiteral("--module"),
+                              QLatin1String(m), QStringLiteral("-o"), png, QStringLiteral("--dpi"),
+                              QStringLiteral("100")});
             QCOMPARE(r.status, 0);
             // The whole A4 sheet, 210 × 297 mm, at 100 dots an inch.
             const QByteArray image = test::readAll(png);

@@ -19,9 +19,9 @@ class TestKomnarCli : public QObject {
     void initTestCase() {
         QVERIFY(dir.isValid());
         project = dir.filePath("room.kvr");
-        QCOMPARE(
-            test::runKvr({"build", test::fixturePath("komnar-two-walls.json"), "-o", project}).status,
-            0);
+        QCOMPARE(test::runKvr({"build", test::fixturePath("komnar-two-walls.json"), "-o", project})
+                     .status,
+                 0);
     }
 
     void calcGivesWhatTheFormWouldCompute() {
@@ -36,11 +36,11 @@ class TestKomnarCli : public QObject {
         QCOMPARE(r["SurfCode"].toString(), QString("cfprpuww"));
         // The room as the fixture holds it, through the refresh the form applies on opening.
         QString error;
-        const auto model = komnarModelFromJson(
-            QJsonDocument::fromJson(test::fixtureBytes("komnar-two-walls.json"))
-                .object()["komnar"]
-                .toObject(),
-            &error);
+        const auto model =
+            komnarModelFromJson(QJsonDocument::fromJson(test::fixtureBytes("komnar-two-walls.json"))
+                                    .object()["komnar"]
+                                    .toObject(),
+                                &error);
         QVERIFY2(model, qPrintable(error));
         QCOMPARE(k, komnarCalcJson(refreshKomnar(*model, QLocale::c())));
         QCOMPARE(r["HeatLoss"].toArray().size(), 5);
@@ -61,8 +61,9 @@ class TestKomnarCli : public QObject {
                                "--locale", "ru_RU"})
                      .status,
                  0);
-        QVERIFY(
-            QString::fromUtf8(test::readAll(out)).split('\n').contains("Расчёты не были проведены!"));
+        QVERIFY(QString::fromUtf8(test::readAll(out))
+                    .split('\n')
+                    .contains("Расчёты не были проведены!"));
     }
 };
 

@@ -27,8 +27,7 @@ QString footerLine(const QLocale& locale) {
 }
 
 QStringList expectedPage(const QLocale& locale) {
-    QStringList lines =
-        QString::fromUtf8(test::fixtureBytes("rosna_report_page.txt")).split('\n');
+    QStringList lines = QString::fromUtf8(test::fixtureBytes("rosna_report_page.txt")).split('\n');
     lines.removeLast();  // after the last line break
     if (lines.size() > 87) lines[87] = footerLine(locale);
     return lines;

@@ -16,8 +16,9 @@ class TestVolnaCli : public QObject {
     void initTestCase() {
         QVERIFY(dir_.isValid());
         project_ = dir_.filePath("brick.kvr");
-        QCOMPARE(test::runKvr({"build", test::fixturePath("volna-brick.json"), "-o", project_}).status,
-                 0);
+        QCOMPARE(
+            test::runKvr({"build", test::fixturePath("volna-brick.json"), "-o", project_}).status,
+            0);
     }
 
     void calcPrintsTheSteps() {
@@ -61,11 +62,11 @@ class TestVolnaCli : public QObject {
             0);
         const QStringList lines = QString::fromUtf8(test::readAll(out)).split('\n');
         QCOMPARE(lines.at(13), test::pageLine({{3, "1 .Кирпич"},
-                                       {41, "0,38"},
-                                       {57, "0,81"},
-                                       {65, "(0,810)"},
-                                       {82, "0,88"},
-                                       {98, "1800"}}));
+                                               {41, "0,38"},
+                                               {57, "0,81"},
+                                               {65, "(0,810)"},
+                                               {82, "0,88"},
+                                               {98, "1800"}}));
         QCOMPARE(lines.at(18), QStringLiteral("  Температура воздуха, градусы -25"));
         QCOMPARE(lines.at(23), QStringLiteral("[рисунок]"));
         QCOMPARE(
