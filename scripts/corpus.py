@@ -211,7 +211,7 @@ def make_inputs(kvr, folder, count, seed):
         shutil.copyfile(f, folder / ("fixture-" + f.name))
     jobs = []
     for f in sorted(FIXTURES.glob("*.json")):
-        jobs.append((f, folder / ("fixture-" + f.stem + ".kvr")))
+        jobs.append((f, folder / ("fixture-json-" + f.stem + ".kvr")))
     d = Draw(seed)
     for i in range(count):
         src = sources / f"random-{i:04d}.json"
