@@ -149,6 +149,10 @@ double PainterSurface::textHeight(const QString& text) const {
     return static_cast<double>(lines) * lineSpacing_ / unitY_;
 }
 
+QSizeF PainterSurface::sheetTwipsPerUnit() const {
+    return target_ == Target::PageImage ? QSizeF(unitX_, unitY_) : QSizeF(1, 1);
+}
+
 double PainterSurface::rangeHeight() const {
     return target_ == Target::PageImage ? page_.printableHeight() - page_.top
                                         : page_.printableHeight();

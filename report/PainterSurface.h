@@ -45,6 +45,9 @@ public:
     double rangeHeight() const override;
     void clear() override;
     void drawPicture(const QPicture& picture, double x, double y, double w, double h) override;
+    QSizeF sheetTwipsPerUnit() const override;
+    // The units are the printer's twips on every target.
+    QSizeF layoutTwipsPerUnit() const override { return {1, 1}; }
 
     // Where a surface coordinate lies on the sheet, in twips from its top-left corner.
     double sheetX(double x) const;

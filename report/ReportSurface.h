@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QLocale>
 #include <QPicture>
+#include <QSizeF>
 #include <QString>
 #include <initializer_list>
 #include <variant>
@@ -18,8 +19,10 @@ struct StudentData {
     QString fullName() const;
 };
 
-// Column stop: column n starts at x = (n - 1) column units.
+// Column stop: column n starts at x = (n - 1) column units. The constructor lets `Tab(3)`
+// stand in a print list with compilers that lack parenthesised aggregate initialisation.
 struct Tab {
+    constexpr explicit Tab(int n) : column(n) {}
     int column;
 };
 
@@ -89,6 +92,15 @@ class ReportSurface {
     virtual void clear();
     // Draws a recorded picture with its top-left corner at (x, y), w × h surface units.
     virtual void drawPicture(const QPicture& picture, double x, double y, double w, double h) = 0;
+
+    // What a unit measures, for what a report places by size rather than by line or column.
+    // Twips of the sheet that one unit spans across and down: a picture at its natural size.
+    virtual QSizeF sheetTwipsPerUnit() const = 0;
+    // Twips of the printed page that one unit stands for: the reports' fixed distances are
+    // written in them. A page image stretches them onto its sheet, so the two may differ.
+    virtual QSizeF layoutTwipsPerUnit() const = 0;
+    // False where drawPicture only marks the picture's place, so a caller need not draw one.
+    virtual bool showsPictures() const { return true; }
 
   protected:
     // Draws one run of text (no line breaks) with its top at y.

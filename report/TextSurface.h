@@ -18,6 +18,11 @@ public:
     double rangeHeight() const override { return LineCount; }
     void clear() override;
     void drawPicture(const QPicture& picture, double x, double y, double w, double h) override;
+    // A character cell stands for 120 × 240 twips, on the sheet and in the layout alike.
+    QSizeF sheetTwipsPerUnit() const override { return {120, 240}; }
+    QSizeF layoutTwipsPerUnit() const override { return {120, 240}; }
+    // A picture shows as one marked line.
+    bool showsPictures() const override { return false; }
 
     // Line i of the page, without trailing blanks.
     QString line(int i) const;

@@ -348,11 +348,13 @@ void frmRes::showEvent(QShowEvent* event) {
 void frmRes::keyPressEvent(QKeyEvent* event) {
     // The lists keep their own keys; these reach the window from the buttons and the page.
     switch (event->key()) {
+        // clang-format off
         case Qt::Key_PageDown: vscroll1_->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
         case Qt::Key_PageUp: vscroll1_->triggerAction(QAbstractSlider::SliderPageStepSub); break;
         case Qt::Key_Home: vscroll1_->triggerAction(QAbstractSlider::SliderToMinimum); break;
         case Qt::Key_End: vscroll1_->triggerAction(QAbstractSlider::SliderToMaximum); break;
         default: QDialog::keyPressEvent(event); return;
+        // clang-format on
     }
     event->accept();
 }

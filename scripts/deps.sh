@@ -23,3 +23,5 @@ kvr_ensure_packages() {
 
 KVR_RUNTIME_PACKAGES=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-liberation2 libgl-dev)
 KVR_TEST_PACKAGES=(poppler-utils libbenchmark-dev locales)
+KVR_TEST_PACKAGES+=(clang-format-14)  # the format check of ./test
+KVR_TEST_PACKAGES+=(clang-14 ccache)  # the clang build of ./test, cached

@@ -18,11 +18,13 @@ FileDialogHook& fileHook() {
 }
 QMessageBox::Icon qtIcon(MsgIcon icon) {
     switch (icon) {
+        // clang-format off
         case MsgIcon::Information: return QMessageBox::Information;
         case MsgIcon::Warning: return QMessageBox::Warning;
         case MsgIcon::Critical: return QMessageBox::Critical;
         case MsgIcon::Question: return QMessageBox::Question;
         case MsgIcon::None: break;
+        // clang-format on
     }
     return QMessageBox::NoIcon;
 }

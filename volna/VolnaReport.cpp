@@ -5,7 +5,6 @@
 #include "doc/FixedText.h"
 #include "report/Footer.h"
 #include "report/PainterSurface.h"
-#include "report/TextSurface.h"
 #include "shell/AppInfo.h"
 #include "volna/VolnaGraph.h"
 #include "volna/VolnaTexts.h"
@@ -22,15 +21,9 @@ QString u(const char* s) {
 
 // Pastes the graph at its natural size: twips converted to the surface's units.
 void pasteGraph(ReportSurface& s, const QPicture& graph) {
-    double w = GraphWidthTwips, h = GraphHeightTwips;
-    if (const auto* p = dynamic_cast<const PainterSurface*>(&s)) {
-        const double ux = p->sheetX(1) - p->sheetX(0), uy = p->sheetY(1) - p->sheetY(0);
-        if (ux > 0 && uy > 0) {
-            w /= ux;
-            h /= uy;
-        }
-    }
-    s.drawPicture(graph, 100, s.currentY(), w, h);
+    const QSizeF unit = s.sheetTwipsPerUnit();
+    s.drawPicture(graph, 100, s.currentY(), GraphWidthTwips / unit.width(),
+                  GraphHeightTwips / unit.height());
 }
 
 void printRegime(ReportSurface& s, const VolnaModel& m, int side) {
@@ -142,17 +135,13 @@ void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
         s.setFontSize(9);
         printRegime(s, m, 1);
         printRegime(s, m, 2);
-        // The text surface shows any picture as one line and counts this length in lines of
-        // 240 twips.
-        const bool text = dynamic_cast<const TextSurface*>(&s) != nullptr;
-        if (graph || text) {
+        if (graph || !s.showsPictures()) {
             pasteGraph(s, graph ? *graph : QPicture());
         } else {
             const QFont face(PainterSurface::typeface(), 8);
             pasteGraph(s, drawVolnaGraph(m, *results, face, 8, s.locale()));
         }
-        const double advance = text ? volnaGraphAdvance() / 240 : volnaGraphAdvance();
-        s.setCurrentY(advance + Y3);
+        s.setCurrentY(volnaGraphAdvance() / s.layoutTwipsPerUnit().height() + Y3);
     } else {
         s.print({u(kvr::NotCalculatedText)});
     }

@@ -2,17 +2,13 @@
 // fixture with its results, and a sample page as wide as the widest report.
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include "report/PageRender.h"
 #include "rosna/RosnaCalc.h"
-#include "rosna/RosnaJson.h"
 #include "rosna/RosnaReport.h"
-#include "tests/report/SamplePage.h"
+#include "tests/support/RosnaFixture.h"
+#include "tests/support/SamplePage.h"
 
 namespace {
 
@@ -24,17 +20,10 @@ struct RosnaPage {
 
 const RosnaPage& rosnaPage() {
     static const RosnaPage page = [] {
-        QFile f(QStringLiteral(KVR_FIXTURES "/rosna_report.json"));
-        if (!f.open(QIODevice::ReadOnly)) qFatal("missing fixture rosna_report.json");
-        const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-        const QJsonArray s = o.value("student").toArray();
-        QString error;
-        const auto model = rosnaModelFromJson(o.value("rosna").toObject(), &error);
-        if (!model) qFatal("fixture: %s", qPrintable(error));
-        const RosnaOutcome out = calculateRosna(*model);
+        const test::RosnaFixture& f = test::rosnaReportFixture();
+        const RosnaOutcome out = calculateRosna(f.model);
         if (!out.results) qFatal("fixture does not calculate");
-        return RosnaPage{{s.at(0).toString(), s.at(1).toString(), s.at(2).toString(), s.at(3).toString()},
-                         *model, *out.results};
+        return RosnaPage{f.student, f.model, *out.results};
     }();
     return page;
 }

@@ -4,52 +4,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 #include <cmath>
 
 #include "doc/ProjectFile.h"
+#include "tests/support/Files.h"
+#include "tests/support/Programs.h"
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out, err;
-};
-
-Run runKvr(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Nothing of a display: the commands must not need one.
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KVR_BINARY), args);
-    if (!p.waitForFinished(60000)) qFatal("kvr did not finish");
-    Run r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
-QString fixture(const char* name) {
-    return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name);
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    f.write(bytes);
-}
+using test::Run;
 
 QJsonObject jsonOf(const QByteArray& text) {
     QJsonParseError e{};
@@ -82,10 +48,10 @@ class TestCli : public QObject {
     }
 
     void versionAndHelp() {
-        const Run v = runKvr({QStringLiteral("--version")});
+        const Run v = test::runKvr({QStringLiteral("--version")});
         QCOMPARE(v.status, 0);
         QCOMPARE(v.out, QByteArray("KVR 1.0.10\n"));
-        const Run h = runKvr({QStringLiteral("--help")});
+        const Run h = test::runKvr({QStringLiteral("--help")});
         QCOMPARE(h.status, 0);
         QVERIFY(QString::fromUtf8(h.out).startsWith(QStringLiteral("Использование:")));
         for (const char* c : {"calc", "report", "dump", "build"}) QVERIFY(h.out.contains(c));
@@ -93,7 +59,7 @@ class TestCli : public QObject {
 
     void wrongUsage_data() {
         QTest::addColumn<QStringList>("args");
-        const QString k = fixture("project-known.kvr");
+        const QString k = test::fixturePath("project-known.kvr");
         QTest::newRow("dump without file") << QStringList{"dump"};
         QTest::newRow("dump two files") << QStringList{"dump", k, k};
         QTest::newRow("calc unknown module") << QStringList{"calc", k, "--module", "rosnaa"};
@@ -108,7 +74,7 @@ class TestCli : public QObject {
         QTest::newRow("report bad locale")
             << QStringList{"report", k, "--module", "rosna", "-o", "x.txt", "--locale", "qq_QQ_zz"};
         QTest::newRow("build without output")
-            << QStringList{"build", fixture("project-known.json")};
+            << QStringList{"build", test::fixturePath("project-known.json")};
         QTest::newRow("dump missing file") << QStringList{"dump", "/nonexistent/x.kvr"};
         QTest::newRow("mistyped option") << QStringList{"--verison"};
         QTest::newRow("unknown short option") << QStringList{"-x", k};
@@ -116,7 +82,7 @@ class TestCli : public QObject {
     void wrongUsage() {
         QFETCH(QStringList, args);
         QDir::setCurrent(dir_->path());
-        const Run r = runKvr(args);
+        const Run r = test::runKvr(args);
         QCOMPARE(r.status, 2);
         QVERIFY2(oneErrorLine(r), r.err.constData());
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
@@ -132,8 +98,8 @@ class TestCli : public QObject {
     void unwritableOutputIsNamedInFull() {
         QFETCH(QString, suffix);
         const QString out = QStringLiteral("/nonexistent/group 1/r.") + suffix;
-        const Run r =
-            runKvr({"report", fixture("project-known.kvr"), "--module", "rosna", "-o", out});
+        const Run r = test::runKvr(
+            {"report", test::fixturePath("project-known.kvr"), "--module", "rosna", "-o", out});
         QCOMPARE(r.status, 2);
         QVERIFY2(oneErrorLine(r), r.err.constData());
         QVERIFY2(QString::fromUtf8(r.err).contains(out), r.err.constData());
@@ -147,15 +113,15 @@ class TestCli : public QObject {
     }
     void notAProject() {
         QFETCH(QString, command);
-        QByteArray k = readAll(fixture("project-known.kvr"));
+        QByteArray k = test::readAll(test::fixturePath("project-known.kvr"));
         k.replace(0, 6, "KVR2.0");
         const QString path = dir_->filePath(QStringLiteral("v2.kvr"));
-        writeFile(path, k);
+        test::writeFile(path, k);
         QStringList args{command, path};
         if (command == QLatin1String("report"))
             args << QStringLiteral("--module") << QStringLiteral("rosna") << QStringLiteral("-o")
                  << dir_->filePath(QStringLiteral("r.txt"));
-        const Run r = runKvr(args);
+        const Run r = test::runKvr(args);
         QCOMPARE(r.status, 2);
         QVERIFY(oneErrorLine(r));
         QVERIFY(QString::fromUtf8(r.err).contains(QString::fromUtf8(kvr::NotMyFileText)));
@@ -165,17 +131,19 @@ class TestCli : public QObject {
     void buildWritesTheKnownBytes() {
         // The fixture pair was made from the byte tables, independently of the program.
         const QString out = dir_->filePath(QStringLiteral("built.kvr"));
-        const Run r = runKvr(
-            {QStringLiteral("build"), fixture("project-known.json"), QStringLiteral("-o"), out});
+        const Run r =
+            test::runKvr({QStringLiteral("build"), test::fixturePath("project-known.json"),
+                          QStringLiteral("-o"), out});
         QCOMPARE(r.status, 0);
         QVERIFY2(r.err.isEmpty(), r.err.constData());
-        QCOMPARE(readAll(out), readAll(fixture("project-known.kvr")));
+        QCOMPARE(test::readAll(out), test::readAll(test::fixturePath("project-known.kvr")));
     }
 
     void dumpGivesTheKnownJson() {
-        const Run r = runKvr({QStringLiteral("dump"), fixture("project-known.kvr")});
+        const Run r =
+            test::runKvr({QStringLiteral("dump"), test::fixturePath("project-known.kvr")});
         QCOMPARE(r.status, 0);
-        const QJsonObject expected = jsonOf(readAll(fixture("project-known.json")));
+        const QJsonObject expected = jsonOf(test::readAll(test::fixturePath("project-known.json")));
         const QJsonObject got = jsonOf(r.out);
         for (const QString& key : expected.keys())
             QVERIFY2(got.value(key) == expected.value(key),
@@ -186,7 +154,7 @@ class TestCli : public QObject {
 
     void dumpAndBuildRoundTrip_data() {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray k = readAll(fixture("project-known.kvr"));
+        const QByteArray k = test::readAll(test::fixturePath("project-known.kvr"));
         QTest::newRow("known") << k;
         kvr::Project startUp;
         startUp.header = kvr::currentHeader();
@@ -207,14 +175,14 @@ class TestCli : public QObject {
         const QString in = dir_->filePath(QStringLiteral("in.kvr"));
         const QString json = dir_->filePath(QStringLiteral("in.json"));
         const QString out = dir_->filePath(QStringLiteral("out.kvr"));
-        writeFile(in, bytes);
-        const Run d = runKvr({QStringLiteral("dump"), in});
+        test::writeFile(in, bytes);
+        const Run d = test::runKvr({QStringLiteral("dump"), in});
         QCOMPARE(d.status, 0);
-        writeFile(json, d.out);
-        const Run b = runKvr({QStringLiteral("build"), json, QStringLiteral("-o"), out});
+        test::writeFile(json, d.out);
+        const Run b = test::runKvr({QStringLiteral("build"), json, QStringLiteral("-o"), out});
         QCOMPARE(b.status, 0);
-        QCOMPARE(readAll(out), bytes);
-        QCOMPARE(readAll(in), bytes);
+        QCOMPARE(test::readAll(out), bytes);
+        QCOMPARE(test::readAll(in), bytes);
     }
 
     void buildRefusals_data() {
@@ -248,7 +216,7 @@ class TestCli : public QObject {
     void buildRefusals() {
         QFETCH(QString, change);
         QFETCH(QString, named);
-        QJsonObject doc = jsonOf(readAll(fixture("project-known.json")));
+        QJsonObject doc = jsonOf(test::readAll(test::fixturePath("project-known.json")));
         const qsizetype eq = change.indexOf(QLatin1Char('='));
         const QStringList path = change.left(eq < 0 ? change.size() : eq).split(QLatin1Char('.'));
         QJsonValue value;
@@ -271,8 +239,8 @@ class TestCli : public QObject {
         }
         const QString json = dir_->filePath(QStringLiteral("in.json"));
         const QString out = dir_->filePath(QStringLiteral("out.kvr"));
-        writeFile(json, jsonText(doc));
-        const Run r = runKvr({QStringLiteral("build"), json, QStringLiteral("-o"), out});
+        test::writeFile(json, jsonText(doc));
+        const Run r = test::runKvr({QStringLiteral("build"), json, QStringLiteral("-o"), out});
         QCOMPARE(r.status, 2);
         QVERIFY(oneErrorLine(r));
         QVERIFY2(r.err.contains(named.toUtf8()), r.err.constData());
@@ -281,40 +249,41 @@ class TestCli : public QObject {
 
     void buildRefusesBrokenJson() {
         const QString json = dir_->filePath(QStringLiteral("in.json"));
-        writeFile(json, "{\"header\": ");
-        const Run r = runKvr({QStringLiteral("build"), json, QStringLiteral("-o"),
-                              dir_->filePath(QStringLiteral("o.kvr"))});
+        test::writeFile(json, "{\"header\": ");
+        const Run r = test::runKvr({QStringLiteral("build"), json, QStringLiteral("-o"),
+                                    dir_->filePath(QStringLiteral("o.kvr"))});
         QCOMPARE(r.status, 2);
         QVERIFY(oneErrorLine(r));
     }
 
     void neverWritesOverItsInput() {
         const QString json = dir_->filePath(QStringLiteral("in.json"));
-        const QByteArray jsonBytes = readAll(fixture("project-known.json"));
-        writeFile(json, jsonBytes);
-        Run r = runKvr({QStringLiteral("build"), json, QStringLiteral("-o"), json});
+        const QByteArray jsonBytes = test::readAll(test::fixturePath("project-known.json"));
+        test::writeFile(json, jsonBytes);
+        Run r = test::runKvr({QStringLiteral("build"), json, QStringLiteral("-o"), json});
         QCOMPARE(r.status, 2);
         QVERIFY(oneErrorLine(r));
-        QCOMPARE(readAll(json), jsonBytes);
+        QCOMPARE(test::readAll(json), jsonBytes);
 
         const QString kvrFile = dir_->filePath(QStringLiteral("in.kvr"));
-        const QByteArray k = readAll(fixture("project-known.kvr"));
-        writeFile(kvrFile, k);
+        const QByteArray k = test::readAll(test::fixturePath("project-known.kvr"));
+        test::writeFile(kvrFile, k);
         QDir::setCurrent(dir_->path());
-        r = runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"),
-                    QStringLiteral("rosna"), QStringLiteral("-o"), QStringLiteral("./in.kvr")});
+        r = test::runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"),
+                          QStringLiteral("rosna"), QStringLiteral("-o"),
+                          QStringLiteral("./in.kvr")});
         QCOMPARE(r.status, 2);
-        QCOMPARE(readAll(kvrFile), k);
+        QCOMPARE(test::readAll(kvrFile), k);
     }
 
     void calcPrintsTheModulesAskedFor() {
-        const QString k = fixture("project-known.kvr");
-        Run r = runKvr({QStringLiteral("calc"), k});
+        const QString k = test::fixturePath("project-known.kvr");
+        Run r = test::runKvr({QStringLiteral("calc"), k});
         QCOMPARE(r.status, 0);
         QCOMPARE(jsonOf(r.out).keys(), (QStringList{"komnar", "rosna", "volna"}));
         for (const QString& m :
              {QStringLiteral("rosna"), QStringLiteral("volna"), QStringLiteral("komnar")}) {
-            r = runKvr({QStringLiteral("calc"), k, QStringLiteral("--module"), m});
+            r = test::runKvr({QStringLiteral("calc"), k, QStringLiteral("--module"), m});
             QCOMPARE(r.status, 0);
             const QJsonObject o = jsonOf(r.out);
             QCOMPARE(o.keys(), QStringList{m});
@@ -329,10 +298,10 @@ class TestCli : public QObject {
         // precision: q = Rout/Rtotal = 0.2435/2.358, t1 = -10 + 30q, Rп1,тр = (eв - E)Rп.нар/(E -
         // eн).
         const QString kvrFile = dir_->filePath(QStringLiteral("two.kvr"));
-        Run r = runKvr({QStringLiteral("build"), fixture("rosna-two-layers.json"),
-                        QStringLiteral("-o"), kvrFile});
+        Run r = test::runKvr({QStringLiteral("build"), test::fixturePath("rosna-two-layers.json"),
+                              QStringLiteral("-o"), kvrFile});
         QCOMPARE(r.status, 0);
-        r = runKvr(
+        r = test::runKvr(
             {QStringLiteral("calc"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna")});
         QCOMPARE(r.status, 0);
         const QJsonObject rosna = jsonOf(r.out).value(QStringLiteral("rosna")).toObject();
@@ -370,8 +339,8 @@ class TestCli : public QObject {
         const QString kvrFile = dir_->filePath(QStringLiteral("start.kvr"));
         kvr::Project startUp;
         startUp.header = kvr::currentHeader();
-        writeFile(kvrFile, kvr::writeProject(startUp));
-        const Run r = runKvr(
+        test::writeFile(kvrFile, kvr::writeProject(startUp));
+        const Run r = test::runKvr(
             {QStringLiteral("calc"), kvrFile, QStringLiteral("--module"), QStringLiteral("rosna")});
         QCOMPARE(r.status, 0);
         const QJsonObject rosna = jsonOf(r.out).value(QStringLiteral("rosna")).toObject();
@@ -384,11 +353,12 @@ class TestCli : public QObject {
 
     void reportAsText() {
         const QString out = dir_->filePath(QStringLiteral("r.txt"));
-        const Run r = runKvr({QStringLiteral("report"), fixture("project-known.kvr"),
-                              QStringLiteral("--module"), QStringLiteral("rosna"),
-                              QStringLiteral("-o"), out, QStringLiteral("--no-calc")});
+        const Run r =
+            test::runKvr({QStringLiteral("report"), test::fixturePath("project-known.kvr"),
+                          QStringLiteral("--module"), QStringLiteral("rosna"), QStringLiteral("-o"),
+                          out, QStringLiteral("--no-calc")});
         QCOMPARE(r.status, 0);
-        const QStringList lines = QString::fromUtf8(readAll(out)).split(QLatin1Char('\n'));
+        const QStringList lines = QString::fromUtf8(test::readAll(out)).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 91);  // 90 lines, each ended
         QVERIFY(
             lines.join(QLatin1Char('\n')).contains(QStringLiteral("Расчёты не были проведены!")));
@@ -408,16 +378,16 @@ class TestCli : public QObject {
         QFETCH(QString, number);
         const QString kvrFile = dir_->filePath(QStringLiteral("two.kvr"));
         const QString out = dir_->filePath(QStringLiteral("r.txt"));
-        QCOMPARE(runKvr({QStringLiteral("build"), fixture("rosna-two-layers.json"),
-                         QStringLiteral("-o"), kvrFile})
+        QCOMPARE(test::runKvr({QStringLiteral("build"), test::fixturePath("rosna-two-layers.json"),
+                               QStringLiteral("-o"), kvrFile})
                      .status,
                  0);
-        const Run r = runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"),
-                              QStringLiteral("rosna"), QStringLiteral("-o"), out,
-                              QStringLiteral("--locale"), locale});
+        const Run r = test::runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"),
+                                    QStringLiteral("rosna"), QStringLiteral("-o"), out,
+                                    QStringLiteral("--locale"), locale});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QByteArray());
-        const QString page = QString::fromUtf8(readAll(out));
+        const QString page = QString::fromUtf8(test::readAll(out));
         // eв1 of the calculation, as the report prints it.
         QVERIFY2(page.contains(number), qPrintable(page));
         QVERIFY(!page.contains(QStringLiteral("Расчёты не были проведены!")));
@@ -427,33 +397,34 @@ class TestCli : public QObject {
         const QString kvrFile = dir_->filePath(QStringLiteral("start.kvr"));
         kvr::Project startUp;
         startUp.header = kvr::currentHeader();
-        writeFile(kvrFile, kvr::writeProject(startUp));
+        test::writeFile(kvrFile, kvr::writeProject(startUp));
         const QString out = dir_->filePath(QStringLiteral("r.txt"));
-        const Run r = runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"),
-                              QStringLiteral("rosna"), QStringLiteral("-o"), out});
+        const Run r = test::runKvr({QStringLiteral("report"), kvrFile, QStringLiteral("--module"),
+                                    QStringLiteral("rosna"), QStringLiteral("-o"), out});
         QCOMPARE(r.status, 0);
         QVERIFY(oneErrorLine(r));
         QVERIFY(QString::fromUtf8(r.err).contains(QStringLiteral("Расчёт остановлен.")));
-        QVERIFY(
-            QString::fromUtf8(readAll(out)).contains(QStringLiteral("Расчёты не были проведены!")));
+        QVERIFY(QString::fromUtf8(test::readAll(out))
+                    .contains(QStringLiteral("Расчёты не были проведены!")));
     }
 
     void reportAsPdfAndPng() {
-        const QString k = fixture("project-known.kvr");
+        const QString k = test::fixturePath("project-known.kvr");
         for (const char* m : {"rosna", "volna", "komnar"}) {
             const QString pdf = dir_->filePath(QStringLiteral("%1.pdf").arg(QLatin1String(m)));
             const QString png = dir_->filePath(QStringLiteral("%1.png").arg(QLatin1String(m)));
-            Run r = runKvr({QStringLiteral("report"), k, QStringLiteral("--module"),
-                            QLatin1String(m), QStringLiteral("-o"), pdf});
+            Run r = test::runKvr({QStringLiteral("report"), k, QStringLiteral("--module"),
+                                  QLatin1String(m), QStringLiteral("-o"), pdf});
             QCOMPARE(r.status, 0);
-            const QByteArray doc = readAll(pdf);
+            const QByteArray doc = test::readAll(pdf);
             QVERIFY(doc.startsWith("%PDF-"));
             QVERIFY(doc.trimmed().endsWith("%%EOF"));
-            r = runKvr({QStringLiteral("report"), k, QStringLiteral("--module"), QLatin1String(m),
-                        QStringLiteral("-o"), png, QStringLiteral("--dpi"), QStringLiteral("100")});
+            r = test::runKvr({QStringLiteral("report"), k, QStringLiteral("--module"),
+                              QLatin1String(m), QStringLiteral("-o"), png, QStringLiteral("--dpi"),
+                              QStringLiteral("100")});
             QCOMPARE(r.status, 0);
             // The whole A4 sheet, 210 × 297 mm, at 100 dots an inch.
-            const QByteArray image = readAll(png);
+            const QByteArray image = test::readAll(png);
             QVERIFY(image.startsWith("\x89PNG"));
             QCOMPARE(qFromBigEndian<quint32>(image.constData() + 16), quint32(827));
             QCOMPARE(qFromBigEndian<quint32>(image.constData() + 20), quint32(1169));

@@ -17,6 +17,7 @@
 #include "shell/Forms.h"
 #include "shell/ModuleForm.h"
 #include "shell/frmMaine.h"
+#include "tests/support/Files.h"
 
 using namespace kvr;
 
@@ -36,23 +37,6 @@ class FakeForm : public ModuleForm {
     QByteArray block;
     int opens = 0;
 };
-
-QByteArray fixture(const char* name) {
-    QFile f(QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly)) qFatal("fixture %s missing", name);
-    return f.readAll();
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    f.write(bytes);
-}
 
 const QDateTime kSaveMoment(QDate(2026, 12, 21), QTime(10, 30, 15));
 
@@ -103,7 +87,7 @@ class TestFileCommands : public QObject {
         QCOMPARE(files.calls()[0].kind, FileDialogKind::Save);
         QCOMPARE(files.calls()[0].filter, QStringLiteral("Файлы (KVR) (*.kvr)"));
         QCOMPARE(log.texts(), QStringList());
-        QCOMPARE(readAll(dir_->filePath(written)).size(), ProjectFileSize);
+        QCOMPARE(test::readAll(dir_->filePath(written)).size(), ProjectFileSize);
         QVERIFY(!QFileInfo::exists(dir_->filePath(written + ".kvr")));
     }
 
@@ -115,7 +99,7 @@ class TestFileCommands : public QObject {
         test::MessageLog log;
         test::FileAnswers files({path});
         save();
-        const QByteArray b = readAll(path);
+        const QByteArray b = test::readAll(path);
         QCOMPARE(b.size(), 1545);
         QCOMPARE(b.left(16), QByteArray("KVR1.0          "));
         QCOMPARE(dateFromDays(qFromLittleEndian<double>(b.constData() + 16)), kSaveMoment);
@@ -147,7 +131,7 @@ class TestFileCommands : public QObject {
     void overwriteAnsweredNo() {
         const QString path = dir_->filePath(QStringLiteral("work.kvr"));
         const QByteArray old(5000, 'o');
-        writeFile(path, old);
+        test::writeFile(path, old);
         const QDateTime modified = QFileInfo(path).lastModified();
         test::MessageLog log(QMessageBox::No);
         test::FileAnswers files({dir_->filePath(QStringLiteral("work"))});
@@ -158,17 +142,17 @@ class TestFileCommands : public QObject {
                                           generalDateText(modified));
         QCOMPARE(log.calls()[0].icon, MsgIcon::None);
         QCOMPARE(log.calls()[0].buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(readAll(path), old);
+        QCOMPARE(test::readAll(path), old);
     }
 
     void overwriteAnsweredYesLeavesNoTail() {
         const QString path = dir_->filePath(QStringLiteral("work.kvr"));
-        writeFile(path, QByteArray(5000, 'o'));
+        test::writeFile(path, QByteArray(5000, 'o'));
         test::MessageLog log(QMessageBox::Yes);
         test::FileAnswers files({path});
         save();
         QCOMPARE(log.calls().size(), std::size_t(1));
-        const QByteArray b = readAll(path);
+        const QByteArray b = test::readAll(path);
         QCOMPARE(b.size(), 1545);
         QVERIFY(readProject(b));
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"work.kvr"});
@@ -201,7 +185,7 @@ class TestFileCommands : public QObject {
 
     void openShowsTheSavedDateAndTrimmedFields() {
         const QString path = dir_->filePath(QStringLiteral("known.kvr"));
-        writeFile(path, fixture("project-known.kvr"));
+        test::writeFile(path, test::fixtureBytes("project-known.kvr"));
         test::MessageLog log;
         test::FileAnswers files({path});
         open();
@@ -222,9 +206,9 @@ class TestFileCommands : public QObject {
     void openHandsEachFormItsBlock() {
         registerFakes();
         QVERIFY(!Forms::existing(Forms::Rosna));
-        const QByteArray k = fixture("project-known.kvr");
+        const QByteArray k = test::fixtureBytes("project-known.kvr");
         const QString path = dir_->filePath(QStringLiteral("WORK.KVR"));
-        writeFile(path, k);
+        test::writeFile(path, k);
         test::MessageLog log;
         test::FileAnswers files({path});
         open();
@@ -239,21 +223,21 @@ class TestFileCommands : public QObject {
     }
 
     void modulesWithoutAFormLoseNothing() {
-        const QByteArray k = fixture("project-known.kvr");
+        const QByteArray k = test::fixtureBytes("project-known.kvr");
         const QString in = dir_->filePath(QStringLiteral("in.kvr"));
         const QString out = dir_->filePath(QStringLiteral("out.kvr"));
-        writeFile(in, k);
+        test::writeFile(in, k);
         test::MessageLog log;
         test::FileAnswers files({in, out});
         open();
         save();
         QCOMPARE(log.texts(), QStringList());
-        QCOMPARE(readAll(out).mid(124), k.mid(124));
+        QCOMPARE(test::readAll(out).mid(124), k.mid(124));
     }
 
     void saveOpenSaveIsByteIdentical() {
         registerFakes();
-        const QByteArray k = fixture("project-known.kvr");
+        const QByteArray k = test::fixtureBytes("project-known.kvr");
         for (int m = 0; m < 3; ++m) fake(m)->block = blockOf(k, m).toByteArray();
         test::typeInto(window_->Text1(0), QStringLiteral("Жукова"));
         test::typeInto(window_->Text1(1), QStringLiteral("Анна-Мария Ъ"));
@@ -274,7 +258,7 @@ class TestFileCommands : public QObject {
         QCOMPARE(window_->Text1(2)->text(), QString(25, QChar(0x0429)));
         save();
         QCOMPARE(log.texts(), QStringList());
-        QCOMPARE(readAll(second), readAll(first));
+        QCOMPARE(test::readAll(second), test::readAll(first));
     }
 
     void refusals_data() {
@@ -283,7 +267,7 @@ class TestFileCommands : public QObject {
         QTest::addColumn<QString>("message");
         const QString notName = QString::fromUtf8(NotKvrNameText);
         const QString notMine = QString::fromUtf8(NotMyFileText);
-        QByteArray k = fixture("project-known.kvr");
+        QByteArray k = test::fixtureBytes("project-known.kvr");
         QByteArray v2 = k;
         v2.replace(0, 6, "KVR2.0");
         QByteArray v110 = k;
@@ -313,7 +297,7 @@ class TestFileCommands : public QObject {
         if (content == "(folder)")
             QVERIFY(QDir(dir_->path()).mkpath(name));
         else if (!content.isEmpty())
-            writeFile(path, content);
+            test::writeFile(path, content);
 
         window_->Text1(0)->setText(QStringLiteral("  Прежняя  "));
         window_->setStatusText(QStringLiteral("прежний"));
@@ -332,10 +316,10 @@ class TestFileCommands : public QObject {
     }
 
     void refusalKeepsTheModulesWithoutAForm() {
-        const QByteArray k = fixture("project-known.kvr");
+        const QByteArray k = test::fixtureBytes("project-known.kvr");
         QByteArray bad = k;
         bad[KomnarOffset + 115] = 7;  // no such floor type: refused after Rosna and Volna parsed
-        writeFile(dir_->filePath(QStringLiteral("bad.kvr")), bad);
+        test::writeFile(dir_->filePath(QStringLiteral("bad.kvr")), bad);
         const QString out = dir_->filePath(QStringLiteral("out.kvr"));
         test::MessageLog log;
         test::FileAnswers files({dir_->filePath(QStringLiteral("bad.kvr")), out});
@@ -344,12 +328,12 @@ class TestFileCommands : public QObject {
         QCOMPARE(log.texts(), QStringList{QString::fromUtf8(NotMyFileText)});
         Project startUp;
         startUp.header = currentHeader();
-        QCOMPARE(readAll(out).mid(124), writeProject(startUp).mid(124));
+        QCOMPARE(test::readAll(out).mid(124), writeProject(startUp).mid(124));
     }
 
     void readOnlyFileOpens() {
         const QString path = dir_->filePath(QStringLiteral("ro.kvr"));
-        writeFile(path, fixture("project-known.kvr"));
+        test::writeFile(path, test::fixtureBytes("project-known.kvr"));
         QVERIFY(
             QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         test::MessageLog log;
@@ -377,11 +361,11 @@ class TestFileCommands : public QObject {
         QFETCH(QString, commandLine);
         QFETCH(QString, message);
         QFETCH(bool, loaded);
-        const QByteArray k = fixture("project-known.kvr");
-        writeFile(dir_->filePath(QStringLiteral("cmd.kvr")), k);
-        writeFile(dir_->filePath(QStringLiteral("CMD.KVR")), k);
-        writeFile(dir_->filePath(QStringLiteral("cmd.txt")), k);
-        writeFile(dir_->filePath(QStringLiteral("my work.kvr")), k);
+        const QByteArray k = test::fixtureBytes("project-known.kvr");
+        test::writeFile(dir_->filePath(QStringLiteral("cmd.kvr")), k);
+        test::writeFile(dir_->filePath(QStringLiteral("CMD.KVR")), k);
+        test::writeFile(dir_->filePath(QStringLiteral("cmd.txt")), k);
+        test::writeFile(dir_->filePath(QStringLiteral("my work.kvr")), k);
         commandLine.replace(QStringLiteral("%1"), dir_->path());
         const QStringList before = QDir(dir_->path()).entryList(QDir::Files);
         test::MessageLog log;

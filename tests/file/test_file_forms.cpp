@@ -16,21 +16,9 @@
 #include "shell/Forms.h"
 #include "shell/ModuleForm.h"
 #include "shell/frmMaine.h"
+#include "tests/support/Files.h"
 
 using namespace kvr;
-
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString fixture(const char* name) {
-    return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name);
-}
-
-}  // namespace
 
 class TestFileForms : public QObject {
     Q_OBJECT
@@ -51,7 +39,7 @@ class TestFileForms : public QObject {
         frmMaine window;
         installFileCommands(window);
         test::MessageLog log;
-        test::FileAnswers files({fixture("project-known.kvr"), out});
+        test::FileAnswers files({test::fixturePath("project-known.kvr"), out});
         window.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
         QCOMPARE(log.texts(), QStringList());
 
@@ -97,8 +85,8 @@ class TestFileForms : public QObject {
         window.findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
         QCOMPARE(log.texts(), QStringList());
         // The student's fields come back trimmed; every module block as it was read.
-        const QByteArray known = readAll(fixture("project-known.kvr"));
-        const QByteArray again = readAll(out);
+        const QByteArray known = test::readAll(test::fixturePath("project-known.kvr"));
+        const QByteArray again = test::readAll(out);
         QCOMPARE(again.size(), known.size());
         QCOMPARE(again.mid(RosnaOffset, RosnaBlockSize), known.mid(RosnaOffset, RosnaBlockSize));
         QCOMPARE(again.mid(VolnaOffset, VolnaBlockSize), known.mid(VolnaOffset, VolnaBlockSize));
@@ -112,7 +100,7 @@ class TestFileForms : public QObject {
         // non-finite numbers in every box.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("damaged.kvr"));
-        const QByteArray known = readAll(fixture("project-known.kvr"));
+        const QByteArray known = test::readAll(test::fixturePath("project-known.kvr"));
         frmMaine window;
         installFileCommands(window);
         test::MessageLog log;

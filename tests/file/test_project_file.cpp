@@ -16,19 +16,14 @@
 #include "doc/FixedText.h"
 #include "doc/ProjectFile.h"
 #include "doc/ProjectJson.h"
+#include "tests/support/Files.h"
 
 using namespace kvr;
 
 namespace {
 
-QByteArray fixture(const char* name) {
-    QFile f(QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly)) qFatal("fixture %s missing", name);
-    return f.readAll();
-}
-
 QByteArray known() {
-    return fixture("project-known.kvr");
+    return test::fixtureBytes("project-known.kvr");
 }
 
 QByteArray withByte(QByteArray bytes, int offset, char value) {
@@ -44,10 +39,6 @@ QByteArray withInt16(QByteArray bytes, int offset, qint16 value) {
 QByteArray withHeader(QByteArray bytes, const QByteArray& header) {
     bytes.replace(0, HeaderSize, header.leftJustified(HeaderSize, ' ', true));
     return bytes;
-}
-
-float floatAt(const QByteArray& b, int offset) {
-    return qFromLittleEndian<float>(b.constData() + offset);
 }
 
 // A device that accepts `limit` bytes, then fails.
@@ -73,7 +64,7 @@ class FailingDevice : public QIODevice {
 // payload need not survive the trip through JSON).
 bool insideNaN(const QByteArray& a, const QByteArray& b, int i) {
     for (int s = std::max(0, i - 3); s <= i && s + 4 <= a.size(); ++s)
-        if (std::isnan(floatAt(a, s)) && std::isnan(floatAt(b, s))) return true;
+        if (std::isnan(test::floatAt(a, s)) && std::isnan(test::floatAt(b, s))) return true;
     return false;
 }
 

@@ -39,6 +39,7 @@ private slots:
     QTest::addColumn<QVariant>("stored");  // invalid: nothing stored
         const QVariant none;
         const int real = int(NumKind::Real), u8 = int(NumKind::UInt8), i16 = int(NumKind::Int16);
+        // clang-format off
         QTest::newRow("ru decimal") << "ru_RU" << real << false << "12,5" << "12,5" << QVariant(12.5);
         QTest::newRow("ru point removed") << "ru_RU" << real << false << "3.5" << "35" << QVariant(35.0);
         QTest::newRow("ru decimal in progress") << "ru_RU" << real << false << "0," << "0," << QVariant(0.0);
@@ -57,6 +58,7 @@ private slots:
         QTest::newRow("int16 rounds") << "en_US" << i16 << false << "1234.6" << "1234.6" << QVariant(1235.0);
         QTest::newRow("int16 above range") << "en_US" << i16 << false << "40000" << "40000" << QVariant(4000.0);
         QTest::newRow("int16 negative") << "en_US" << i16 << true << "-32768" << "-32768" << QVariant(-32768.0);
+        // clang-format on
     }
     void typing() {
         QFETCH(QString, locale);

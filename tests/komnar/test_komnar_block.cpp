@@ -8,16 +8,9 @@
 #include "komnar/KomnarBlock.h"
 #include "komnar/KomnarJson.h"
 #include "komnar/KomnarRefresh.h"
+#include "tests/support/Files.h"
 
 namespace {
-
-float floatAt(const QByteArray& b, int offset) {
-    quint32 bits = 0;
-    for (int i = 3; i >= 0; --i) bits = (bits << 8) | static_cast<quint8>(b[offset + i]);
-    float v;
-    std::memcpy(&v, &bits, 4);
-    return v;
-}
 
 // A block of known values, written independently of the codec.
 QByteArray knownBlock(quint16 tag1 = 2, qint16 count1 = 1, quint8 wall3 = 0, quint8 floorType = 6) {
@@ -48,22 +41,22 @@ class TestKomnarBlock : public QObject {
     void startUpBlockOffsets() {
         const QByteArray b = saveKomnarBlock(KomnarModel{});
         QCOMPARE(b.size(), KomnarBlockSize);
-        QCOMPARE(floatAt(b, 0), 21.f);
-        QCOMPARE(floatAt(b, 4), -28.f);
-        QCOMPARE(floatAt(b, 16), 6.f);
-        QCOMPARE(floatAt(b, 20), 1.5f);
-        QCOMPARE(floatAt(b, 24), 1.5f);
+        QCOMPARE(test::floatAt(b, 0), 21.f);
+        QCOMPARE(test::floatAt(b, 4), -28.f);
+        QCOMPARE(test::floatAt(b, 16), 6.f);
+        QCOMPARE(test::floatAt(b, 20), 1.5f);
+        QCOMPARE(test::floatAt(b, 24), 1.5f);
         QCOMPARE(b.mid(92, 18), QByteArray::fromHex("0000"
                                                     "02000000"
                                                     "02000000"
                                                     "02000000"
                                                     "02000000"));
         QCOMPARE(b.mid(110, 6), QByteArray(6, '\0'));
-        QCOMPARE(floatAt(b, 116), 0.f);
-        for (int i = 1; i <= 7; ++i) QCOMPARE(floatAt(b, 116 + 4 * i), -28.f);
-        QCOMPARE(floatAt(b, 116 + 4 * 8), 0.f);
-        QCOMPARE(floatAt(b, 164 + 4 * 7), 0.f);
-        QCOMPARE(floatAt(b, 212), 0.2f);
+        QCOMPARE(test::floatAt(b, 116), 0.f);
+        for (int i = 1; i <= 7; ++i) QCOMPARE(test::floatAt(b, 116 + 4 * i), -28.f);
+        QCOMPARE(test::floatAt(b, 116 + 4 * 8), 0.f);
+        QCOMPARE(test::floatAt(b, 164 + 4 * 7), 0.f);
+        QCOMPARE(test::floatAt(b, 212), 0.2f);
     }
 
     void knownBytesFieldByField() {

@@ -9,18 +9,13 @@
 #include "report/Footer.h"
 #include "report/PageRender.h"
 #include "report/PainterSurface.h"
-#include "tests/report/SamplePage.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/Programs.h"
+#include "tests/support/SamplePage.h"
 
 namespace {
 
 constexpr double A4Width = 11906, A4Height = 16838;  // 210 x 297 mm in twips
-
-QString runTool(const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 void drawSample(ReportSurface& s) { sample::drawPage(s, sample::student()); }
 
@@ -59,14 +54,6 @@ struct PrinterPage {
     }
 };
 
-int darkPixels(const QImage& image, const QRect& area) {
-    int n = 0;
-    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
-        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
-            if (qGray(image.pixel(x, y)) < 128) ++n;
-    return n;
-}
-
 }  // namespace
 
 class TestPainterSurface : public QObject {
@@ -100,7 +87,7 @@ void TestPainterSurface::pdfDeviceIsA4Portrait() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(pdf);
     f.close();
-    const QString info = runTool("pdfinfo", {f.fileName()});
+    const QString info = test::runTool("pdfinfo", {f.fileName()});
     QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 842")), qPrintable(info));
     QVERIFY(info.contains(QRegularExpression("Pages:\\s+1\\n")));
 }
@@ -221,7 +208,7 @@ void TestPainterSurface::textStartsAtTheLeftOfTheTextArea() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("p.pdf");
     QVERIFY(kvr::writePdf(drawSample, pdf, nullptr));
-    const QString boxes = runTool("pdftotext", {"-bbox", pdf, "-"});
+    const QString boxes = test::runTool("pdftotext", {"-bbox", pdf, "-"});
     const QRegularExpression word("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>Расчёт</word>");
     const auto m = word.match(boxes);
     QVERIFY2(m.hasMatch(), qPrintable(boxes.left(2000)));
@@ -295,7 +282,7 @@ void TestPainterSurface::pictureKeepsItsSizeOnEveryDevice() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("picture.pdf");
     QVERIFY(kvr::writePdf(draw, pdf, nullptr));
-    QVERIFY(runTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, dir.filePath("p")}).isEmpty());
+    QVERIFY(test::runTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, dir.filePath("p")}).isEmpty());
     const QRect box = darkBox(QImage(dir.filePath("p.png")));
     QVERIFY2(qAbs(box.width() - 144) <= 2 && qAbs(box.height() - 72) <= 2,
              qPrintable(QString("%1 x %2").arg(box.width()).arg(box.height())));
@@ -312,7 +299,7 @@ void TestPainterSurface::pdfHoldsThePageText() {
     const bool ok = kvr::writePdf(drawSample, pdf, &error, QLocale(QLocale::Russian));
     kvr::setReportClock({});
     QVERIFY2(ok, qPrintable(error));
-    const QString text = runTool("pdftotext", {"-layout", pdf, "-"});
+    const QString text = test::runTool("pdftotext", {"-layout", pdf, "-"});
     QVERIFY2(text.contains(QString::fromUtf8(sample::Title)), qPrintable(text));
     QVERIFY(text.contains("Иванова Мария Петровна"));
     QVERIFY(text.contains(QRegularExpression("Программа расчётов KVR\\. Версия: 1\\.0\\.10\\s+21\\.12\\.2026 10:30:00")));
@@ -341,7 +328,7 @@ void TestPainterSurface::pngHasTheSheetSizeAtItsDpi() {
     // 210 x 297 mm at 150 dpi.
     QCOMPARE(image.size(), QSize(1240, 1754));
     QCOMPARE(qRound(image.dotsPerMeterX() * 0.0254), 150);
-    QVERIFY(darkPixels(image, image.rect()) > 1000);
+    QVERIFY(test::darkPixels(image, image.rect()) > 1000);
 }
 
 void TestPainterSurface::screenImageHonoursDevicePixelRatio() {
@@ -354,8 +341,8 @@ void TestPainterSurface::screenImageHonoursDevicePixelRatio() {
     QCOMPARE(one.endSheetY, two.endSheetY);
     // The same text stands in the same place, drawn with twice the pixels.
     const QRect band(0, 0, 794, 30);
-    const int d1 = darkPixels(one.image, band);
-    const int d2 = darkPixels(two.image, QRect(0, 0, 1588, 60));
+    const int d1 = test::darkPixels(one.image, band);
+    const int d2 = test::darkPixels(two.image, QRect(0, 0, 1588, 60));
     QVERIFY2(d2 > 3 * d1 && d2 < 5 * d1, qPrintable(QString("%1 %2").arg(d1).arg(d2)));
 }
 

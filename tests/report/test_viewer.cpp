@@ -1,8 +1,6 @@
 // The results viewer, headless, with small fake module forms registered for the test.
 #include <QtTest>
 #include <QApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QClipboard>
 #include <QComboBox>
@@ -14,13 +12,15 @@
 #include "report/PainterSurface.h"
 #include "report/frmRes.h"
 #include "rosna/RosnaBlock.h"
-#include "rosna/RosnaJson.h"
 #include "rosna/frmRosna.h"
 #include "shell/AppSetup.h"
 #include "shell/Forms.h"
 #include "shell/Module1.h"
 #include "shell/ModuleForm.h"
-#include "tests/report/SamplePage.h"
+#include "tests/support/SamplePage.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/Programs.h"
+#include "tests/support/RosnaFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -63,20 +63,8 @@ private:
 
 FakeForm* fake(int module) { return static_cast<FakeForm*>(Forms::module(module)); }
 
-int darkPixels(const QImage& image, const QRect& area) {
-    int n = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 128) ++n;
-    return n;
-}
-
 QString pdfText(const QString& path) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return test::runTool("pdftotext", {"-layout", path, "-"});
 }
 
 }  // namespace
@@ -166,9 +154,9 @@ void TestViewer::choosingAModuleDrawsItsPageFromTheTop() {
 
 void TestViewer::moduleNotBuiltLeavesTheSheetBlank() {
     frmRes& v = viewer();
-    QVERIFY(darkPixels(v.pageImage(), v.pageImage().rect()) > 100);
+    QVERIFY(test::darkPixels(v.pageImage(), v.pageImage().rect()) > 100);
     test::choose(v.Combo1(), 2);
-    QCOMPARE(darkPixels(v.pageImage(), v.pageImage().rect()), 0);
+    QCOMPARE(test::darkPixels(v.pageImage(), v.pageImage().rect()), 0);
     QCOMPARE(v.pageImage().deviceIndependentSize(), QSizeF(794, 1123));
 }
 
@@ -192,7 +180,7 @@ void TestViewer::scrollMaximumReachesTheFooter() {
     const int top = qFloor((form->footerTop - max * 300) / 15);
     const int bottom = qCeil((form->footerEnd - max * 300) / 15);
     QVERIFY(bottom <= shot.height());
-    QVERIFY(darkPixels(shot, QRect(0, top, shot.width(), bottom - top)) > 20);
+    QVERIFY(test::darkPixels(shot, QRect(0, top, shot.width(), bottom - top)) > 20);
     v.hide();
 }
 
@@ -422,15 +410,11 @@ void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage() {
 
 void TestViewer::rosnaCalculateThenPrintShowsTheResults() {
     // The whole road: the input of a fixture, "Расчёт" in the viewer, the page on paper.
-    QFile f(QStringLiteral(KVR_FIXTURES "/rosna_report.json"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QString error;
-    const auto model = rosnaModelFromJson(QJsonDocument::fromJson(f.readAll()).object()["rosna"].toObject(), &error);
-    QVERIFY2(model, qPrintable(error));
+    const RosnaModel& model = test::rosnaReportFixture().model;
     Forms::setModuleFactory(Forms::Rosna, [] { return new frmRosna; });
     test::MessageLog log;
     frmRes& v = viewer();
-    Forms::module(Forms::Rosna)->openBlock(saveRosnaBlock(*model));
+    Forms::module(Forms::Rosna)->openBlock(saveRosnaBlock(model));
     QTest::mouseClick(v.Command3(), Qt::LeftButton);
     QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
     QCOMPARE(Module1::ResultsValid[Module1::RosnaFlag], 1);

@@ -1,8 +1,5 @@
 // The Rosna page on the text surface under a Russian locale, against the expected page of a
 // small fixture (worked out from the column rules and the formulas).
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QtTest>
 
 #include "report/Footer.h"
@@ -11,30 +8,14 @@
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaReport.h"
 #include "shell/AppInfo.h"
+#include "tests/support/RosnaFixture.h"
 
 namespace {
 
-QByteArray readFile(const QString& name) {
-    QFile f(QStringLiteral(KVR_FIXTURES "/") + name);
-    if (!f.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
-    return f.readAll();
-}
-
-struct Fixture {
-    StudentData student;
-    RosnaModel model;
-};
+using Fixture = test::RosnaFixture;
 
 Fixture load() {
-    const QJsonObject o =
-        QJsonDocument::fromJson(readFile(QStringLiteral("rosna_report.json"))).object();
-    const QJsonArray s = o.value("student").toArray();
-    QString error;
-    const auto m = rosnaModelFromJson(o.value("rosna").toObject(), &error);
-    if (!m) qFatal("fixture: %s", qPrintable(error));
-    return {
-        StudentData{s.at(0).toString(), s.at(1).toString(), s.at(2).toString(), s.at(3).toString()},
-        *m};
+    return test::rosnaReportFixture();
 }
 
 // The footer has its own tests; the page ends with it, whatever its format.
@@ -46,8 +27,7 @@ QString footerLine(const QLocale& locale) {
 }
 
 QStringList expectedPage(const QLocale& locale) {
-    QStringList lines =
-        QString::fromUtf8(readFile(QStringLiteral("rosna_report_page.txt"))).split('\n');
+    QStringList lines = QString::fromUtf8(test::fixtureBytes("rosna_report_page.txt")).split('\n');
     lines.removeLast();  // after the last line break
     if (lines.size() > 87) lines[87] = footerLine(locale);
     return lines;

@@ -1,30 +1,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
-namespace {
-
-QByteArray run(const QStringList& args, int* status = nullptr) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(QStringLiteral(KVR_BINARY), args);
-    p.waitForFinished(60000);
-    if (status) *status = p.exitCode();
-    return p.readAllStandardOutput();
-}
-
-// Texts at their columns, as the text page places them.
-QString placed(std::initializer_list<std::pair<int, QString>> parts) {
-    QString l;
-    for (const auto& [col, text] : parts) l = l.leftJustified(col, QLatin1Char(' ')) + text;
-    return l;
-}
-
-}  // namespace
+#include "tests/support/Files.h"
+#include "tests/support/PageLine.h"
+#include "tests/support/Programs.h"
 
 // `kvr calc` and `kvr report` of a Volna project built from a fixture.
 class TestVolnaCli : public QObject {
@@ -33,16 +16,15 @@ class TestVolnaCli : public QObject {
     void initTestCase() {
         QVERIFY(dir_.isValid());
         project_ = dir_.filePath("brick.kvr");
-        int status = -1;
-        run({"build", QStringLiteral(KVR_FIXTURES "/volna-brick.json"), "-o", project_}, &status);
-        QCOMPARE(status, 0);
+        QCOMPARE(
+            test::runKvr({"build", test::fixturePath("volna-brick.json"), "-o", project_}).status,
+            0);
     }
 
     void calcPrintsTheSteps() {
-        int status = -1;
-        const QJsonObject all =
-            QJsonDocument::fromJson(run({"calc", project_, "--module", "volna"}, &status)).object();
-        QCOMPARE(status, 0);
+        const test::Run calc = test::runKvr({"calc", project_, "--module", "volna"});
+        QCOMPARE(calc.status, 0);
+        const QJsonObject all = QJsonDocument::fromJson(calc.out).object();
         QCOMPARE(all.keys(), QStringList{"volna"});
         const QJsonObject v = all.value("volna").toObject();
         QVERIFY(v.value("ok").toBool());
@@ -74,26 +56,24 @@ class TestVolnaCli : public QObject {
 
     void reportOnTheTextSurface() {
         const QString out = dir_.filePath("brick.txt");
-        int status = -1;
-        run({"report", project_, "--module", "volna", "-o", out, "--locale", "ru_RU"}, &status);
-        QCOMPARE(status, 0);
-        QFile f(out);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
-        QCOMPARE(lines.at(13), placed({{3, "1 .Кирпич"},
-                                       {41, "0,38"},
-                                       {57, "0,81"},
-                                       {65, "(0,810)"},
-                                       {82, "0,88"},
-                                       {98, "1800"}}));
+        QCOMPARE(
+            test::runKvr({"report", project_, "--module", "volna", "-o", out, "--locale", "ru_RU"})
+                .status,
+            0);
+        const QStringList lines = QString::fromUtf8(test::readAll(out)).split('\n');
+        QCOMPARE(lines.at(13), test::pageLine({{3, "1 .Кирпич"},
+                                               {41, "0,38"},
+                                               {57, "0,81"},
+                                               {65, "(0,810)"},
+                                               {82, "0,88"},
+                                               {98, "1800"}}));
         QCOMPARE(lines.at(18), QStringLiteral("  Температура воздуха, градусы -25"));
         QCOMPARE(lines.at(23), QStringLiteral("[рисунок]"));
-        run({"report", project_, "--module", "volna", "-o", out, "--no-calc"}, &status);
-        QCOMPARE(status, 0);
-        f.close();
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(
-            QString::fromUtf8(f.readAll()).contains(QStringLiteral("Расчёты не были проведены!")));
+        QCOMPARE(
+            test::runKvr({"report", project_, "--module", "volna", "-o", out, "--no-calc"}).status,
+            0);
+        QVERIFY(QString::fromUtf8(test::readAll(out))
+                    .contains(QStringLiteral("Расчёты не были проведены!")));
     }
 
   private:

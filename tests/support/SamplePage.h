@@ -97,9 +97,11 @@ inline void drawPage(ReportSurface& s, const StudentData& who) {
     s.setBold(true);
     s.print({Tab(10), "Коэффициенты", Tab(64), "Температуры, оС., при системах"});
     s.setBold(false);
+    // clang-format off
     s.print({Tab(14), "K", Tab(21), "n", Tab(27), "Излуч.", Tab(35), "Площадь,", Tab(50), "Код",
              Tab(60), "воздушной", Tab(73), "конвекторной", Tab(89), "радиаторной", Tab(104),
              "пoтoлoчной", Tab(118), "нaпoльной"});
+    // clang-format on
     static const char* const names[] = {"Потолок     ", "Пол         ", "Стена 3     ",
                                         "Окно  7     "};
     for (int i = 0; i < 4; ++i) {

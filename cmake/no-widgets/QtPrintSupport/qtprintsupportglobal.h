@@ -1,0 +1,3 @@
+// Every Qt Print Support header includes this one first. The document layer and the headless
+// commands find it here, ahead of Qt's own, so a printer dialog there stops the build.
+#error "The document layer and the headless commands use no Qt Print Support."

@@ -1,0 +1,41 @@
+#pragma once
+// The fixtures and the files a test reads and writes. Fixtures live in tests/fixtures
+// (KVR_FIXTURES, set for every test and benchmark).
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QtEndian>
+
+namespace test {
+
+// The path of fixture `name`.
+inline QString fixturePath(const char* name) {
+    return QStringLiteral(KVR_FIXTURES "/") + QString::fromUtf8(name);
+}
+
+// The bytes of fixture `name`; a missing fixture ends the test program.
+inline QByteArray fixtureBytes(const char* name) {
+    QFile f(fixturePath(name));
+    if (!f.open(QIODevice::ReadOnly)) qFatal("fixture %s missing", name);
+    return f.readAll();
+}
+
+// The whole file, or nothing when it cannot be read.
+inline QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes the file whole; a failure ends the test program.
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The little-endian single at `offset`.
+inline float floatAt(const QByteArray& b, int offset) {
+    return qFromLittleEndian<float>(b.constData() + offset);
+}
+
+}  // namespace test

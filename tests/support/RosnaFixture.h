@@ -1,0 +1,34 @@
+#pragma once
+// The Rosna report's fixture (rosna_report.json): the student and the Rosna input, read once.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "report/ReportSurface.h"
+#include "rosna/RosnaJson.h"
+#include "rosna/RosnaModel.h"
+#include "tests/support/Files.h"
+
+namespace test {
+
+struct RosnaFixture {
+    StudentData student;
+    RosnaModel model;
+};
+
+// A fixture that does not read ends the test program.
+inline const RosnaFixture& rosnaReportFixture() {
+    static const RosnaFixture fixture = [] {
+        const QJsonObject o = QJsonDocument::fromJson(fixtureBytes("rosna_report.json")).object();
+        const QJsonArray s = o.value("student").toArray();
+        QString error;
+        const auto m = rosnaModelFromJson(o.value("rosna").toObject(), &error);
+        if (!m) qFatal("fixture rosna_report.json: %s", qPrintable(error));
+        return RosnaFixture{StudentData{s.at(0).toString(), s.at(1).toString(), s.at(2).toString(),
+                                        s.at(3).toString()},
+                            *m};
+    }();
+    return fixture;
+}
+
+}  // namespace test
