@@ -70,7 +70,13 @@ bool SingleInstance::acquire() {
     // A lock whose process has died is taken over at once (QLockFile checks the owner's PID);
     // a live owner is never timed out.
     lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) return false;
+    if (!lock_->tryLock(0)) {
+        if (lock_->error() == QLockFile::LockFailedError) return false;
+        // No lock can be made there at all: the program runs unguarded rather than not at all.
+        qCWarning(lcInstance).noquote() << "cannot create the lock" << lock_->fileName();
+        lock_.reset();
+        return true;
+    }
 
     // A program still listening although its lock is gone (a cleaned-up folder) stays the first.
     {

@@ -22,7 +22,8 @@ class SingleInstance : public QObject {
     ~SingleInstance() override;
 
     // True for the first start: the lock is ours, and the socket listens unless it could not
-    // be opened. False when another live program holds the lock.
+    // be opened (where no lock can be made, the program runs unguarded). False when another
+    // live program holds the lock.
     bool acquire();
     // For a later start: hands `commandLine` and the launcher's activation token to the running
     // program. False when none took it within `timeoutMs` (it may still be starting).

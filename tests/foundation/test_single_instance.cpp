@@ -41,6 +41,14 @@ class TestSingleInstance : public QObject {
         QVERIFY(next.listening());
     }
 
+    void noPlaceForALockStillStarts() {
+        QTemporaryDir dir;
+        SingleInstance guard(dir.filePath("missing/kvr.socket"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot create the lock"));
+        QVERIFY(guard.acquire());
+        QVERIFY(!guard.listening());
+    }
+
     void socketIsTheUsersOwn_data() {
         QTest::addColumn<QString>("variable");
         QTest::addColumn<QString>("expected");
