@@ -25,3 +25,5 @@ KVR_RUNTIME_PACKAGES=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-li
 KVR_TEST_PACKAGES=(poppler-utils libbenchmark-dev locales)
 KVR_TEST_PACKAGES+=(clang-format-14)  # the format check of ./test
 KVR_TEST_PACKAGES+=(clang-14 ccache)  # the clang build of ./test, cached
+KVR_RUNTIME_PACKAGES+=(dpkg-dev file)  # the .deb: dpkg-shlibdeps finds its dependencies, CPack's search for binaries uses file
+KVR_TEST_PACKAGES+=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl librsvg2-bin man-db groff-base)  # package tests: validators, MIME database and lookup, icon renders, the manual page

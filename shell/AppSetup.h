@@ -3,6 +3,6 @@ class QApplication;
 
 namespace kvr {
 // Russian standard buttons whatever the locale, the Fusion style (it honours the forms' button
-// colours) and the forms' compact sans face. Tests call it too.
+// colours), the forms' compact sans face and the program's window icon. Tests call it too.
 void setupApplication(QApplication& app);
 }  // namespace kvr

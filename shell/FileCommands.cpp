@@ -149,19 +149,19 @@ bool openProjectPath(frmMaine& window, const QString& path) {
     return loadProject(window, path);
 }
 
-void openProjectFromCommandLine(frmMaine& window, const QString& commandLine) {
+bool openProjectFromCommandLine(frmMaine& window, const QString& commandLine) {
     // A quoted name loses its first and last characters; the extension is taken before the
     // closing quote.
     const QString name = commandLine.startsWith(QLatin1Char('"'))
                              ? commandLine.mid(1, commandLine.size() - 2)
                              : commandLine;
-    if (name.isEmpty()) return;
+    if (name.isEmpty()) return false;
     // A missing project is refused, never created.
     if (name.right(4).toLower() != extension() || !QFileInfo::exists(name)) {
         refuseName();
-        return;
+        return false;
     }
-    loadProject(window, name);
+    return loadProject(window, name);
 }
 
 void resetDetachedModules() {

@@ -17,8 +17,9 @@ void installFileCommands(frmMaine& window);
 void saveProjectCommand(frmMaine& window);
 void openProjectCommand(frmMaine& window);
 // The command-line branch of the open command: `commandLine` is what followed the program's
-// name. A quoted name loses its quotes; a missing file is refused, never created.
-void openProjectFromCommandLine(frmMaine& window, const QString& commandLine);
+// name. A quoted name loses its quotes; a missing file is refused, never created. True when the
+// project was loaded.
+bool openProjectFromCommandLine(frmMaine& window, const QString& commandLine);
 
 // Opens the project at `path` without the dialog: the checks, messages and effects of the open
 // command from its extension test on. True when the project was loaded.

@@ -1,17 +1,61 @@
 #pragma once
-// One running program per user: a lock file whose owner's death frees it.
-#include <QLockFile>
+// One running program per user. The first start holds a lock file (its owner's death frees it)
+// and listens on a local socket beside it; a later start hands its command line over that
+// socket and ends, and the first brings its window to the front and opens the file.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
 #include <memory>
 
-class SingleInstance {
-public:
-    // Default: the user's lock in the temporary folder.
-    explicit SingleInstance(const QString& lockPath = QString());
-    // False when another live instance holds the lock.
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+class frmMaine;
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+  public:
+    // Default: the user's socket in the user's private runtime folder, or the one that
+    // KVR_INSTANCE_SOCKET names (a path, or a name in that folder). The lock is the socket's
+    // path with ".lock" added.
+    explicit SingleInstance(const QString& socketPath = QString(), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True for the first start: the lock is ours, and the socket listens unless it could not
+    // be opened (where no lock can be made, the program runs unguarded). False when another
+    // live program holds the lock.
     bool acquire();
+    // For a later start: hands `commandLine` and the launcher's activation token to the running
+    // program. False when none took it within `timeoutMs` (it may still be starting).
+    bool forward(const QString& commandLine, const QByteArray& activationToken,
+                 int timeoutMs = 5000);
 
-    static QString defaultLockPath();
+    QString socketPath() const { return socketPath_; }
+    bool listening() const;
+    static QString defaultSocketPath();
 
-private:
+  signals:
+    // A later start handed over its command line.
+    void started(const QString& commandLine, const QByteArray& activationToken);
+
+  private:
+    void acceptConnections();
+    void readRequest(QLocalSocket* socket);
+
+    QString socketPath_;
     std::unique_ptr<QLockFile> lock_;
+    QLocalServer* server_ = nullptr;
 };
+
+namespace kvr {
+
+// `commandLine` with a relative file name made absolute against `folder`, taking the name by
+// the rules of the command-line open (a leading quote and the last character are not part of
+// it), so that the running program opens what the later start meant.
+QString absoluteCommandLine(const QString& commandLine, const QString& folder);
+
+// Every later start brings `window` to the front and opens its file by the command-line rules,
+// one after another and only while no modal form or message waits for an answer.
+void serveLaterStarts(SingleInstance& instance, frmMaine& window);
+
+}  // namespace kvr

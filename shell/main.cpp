@@ -1,5 +1,6 @@
 // kvr: the desktop program, or with a sub-command the headless tool.
 #include <QApplication>
+#include <QDir>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
@@ -24,16 +25,24 @@ int main(int argc, char** argv) {
     if (argc >= 2 && kvr::isCliCommand(argv[1])) return kvr::runCli(argc, argv);
 
     if (!hasDisplay()) {
-        std::fputs("kvr: нет графического дисплея, главное окно открыть нельзя.\n"
-                   "Без дисплея работают команды kvr calc, report, dump и build (см. kvr --help).\n",
-                   stderr);
+        std::fputs(
+            "kvr: нет графического дисплея, главное окно открыть нельзя.\n"
+            "Без дисплея работают команды kvr calc, report, dump и build (см. kvr --help).\n",
+            stderr);
         return 2;
     }
 
+    // The launcher's token for raising a window (Wayland); a later start hands it on.
+    const QByteArray activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
     QApplication app(argc, argv);
+    // `kvr work.kvr`: the words after the program's name are its command line.
+    const QString commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     SingleInstance instance;
     if (!instance.acquire()) {
-        QApplication::beep();
+        // The running program opens the file; a beep says that no running one took it.
+        if (!instance.forward(kvr::absoluteCommandLine(commandLine, QDir::currentPath()),
+                              activationToken))
+            QApplication::beep();
         return 0;
     }
     kvr::setupApplication(app);
@@ -41,9 +50,8 @@ int main(int argc, char** argv) {
 
     frmMaine window;
     kvr::installFileCommands(window);
+    kvr::serveLaterStarts(instance, window);
     window.show();
-    // `kvr work.kvr`: the words after the program's name are its command line.
-    const QString commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     if (!commandLine.isEmpty())
         QTimer::singleShot(0, &window, [&window, commandLine] {
             kvr::openProjectFromCommandLine(window, commandLine);
