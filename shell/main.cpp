@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
 
     if (!hasDisplay()) {
         std::fputs("kvr: нет графического дисплея, главное окно открыть нельзя.\n"
-                   "Без дисплея работают команды kvr calc, report, dump и build (см. kvr --help).\n",
+                   "Без дисплея работают команды kvr calc, report, dump, build и check\n"
+                   "(см. kvr --help).\n",
                    stderr);
         return 2;
     }
