@@ -122,6 +122,7 @@ p.made{color:#555;margin:0 0 10px}
 ul.summary{margin:0 0 14px;padding-left:18px}
 table{border-collapse:collapse}
 th,td{border:1px solid #bbb;padding:3px 6px;vertical-align:top}
+td{white-space:nowrap}
 thead th{background:#e6ecf5;position:sticky;top:0}
 thead tr.keys th{cursor:pointer;user-select:none;white-space:nowrap}
 thead tr.keys th:hover,thead tr.keys th:focus{background:#cdd9ec}
@@ -131,8 +132,8 @@ td.num{text-align:right;white-space:nowrap}
 td.pass{color:#0a5a0a}
 td.fail{background:#f6c4c4;color:#8b0000;font-weight:bold}
 td.refused{background:#ffdca8;color:#6b3a00}
-td.msg{min-width:14em;max-width:22em}
-td.same{background:#fff3b0}
+td.msg,td.why{white-space:normal;min-width:9em;max-width:16em}
+td.same{background:#fff3b0;white-space:normal;min-width:24em}
 tr.unreadable td{background:#d9d9d9;color:#7a0000}
 tr.unreadable td.why{font-weight:bold}
 )";
@@ -467,8 +468,9 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
             .arg(QString::fromLatin1(buf, int(r.ptr - buf)), esc(patternText(v, pattern, locale)));
     };
     auto refused = [&](const ModuleCheck& c, int cells) {
-        QString t =
-            QStringLiteral("<td class=\"refused msg\" title=\"%1\">%1</td>").arg(esc(c.message));
+        // An empty key sorts a refused module with the values that are missing.
+        QString t = QStringLiteral("<td class=\"refused msg\" data-v=\"\" title=\"%1\">%1</td>")
+                        .arg(esc(c.message));
         for (int i = 1; i < cells; ++i) t += QStringLiteral("<td class=\"refused\"></td>");
         return t;
     };
@@ -485,7 +487,7 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
         if (!r.read()) {
             h += QStringLiteral(
                      "<tr class=\"unreadable\" id=\"r%1\" data-i=\"%1\"><td>%2</td>"
-                     "<td class=\"why\" title=\"%3\">Не прочитан: %3</td>")
+                     "<td class=\"why\" data-v=\"\" title=\"%3\">Не прочитан: %3</td>")
                      .arg(i)
                      .arg(fileCell, esc(r.error));
             for (int c = 2; c < keyColumns; ++c) h += QStringLiteral("<td></td>");
@@ -532,10 +534,9 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
             if (!links.isEmpty())
                 same << u(moduleName(m)) + QStringLiteral(": ") + links.join(QStringLiteral(", "));
         }
-        h +=
-            same.isEmpty()
-                ? QStringLiteral("<td></td>")
-                : QStringLiteral("<td class=\"same\">%1</td>").arg(same.join(QStringLiteral("; ")));
+        h += same.isEmpty() ? QStringLiteral("<td></td>")
+                            : QStringLiteral("<td class=\"same\">%1</td>")
+                                  .arg(same.join(QStringLiteral("<br>")));
         h += QStringLiteral("</tr>\n");
     }
     h += QStringLiteral("</tbody>\n</table>\n<script>") + QString::fromUtf8(kScript) +

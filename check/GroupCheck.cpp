@@ -82,7 +82,7 @@ CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {
         return r;
     }
     if (size < ProjectFileSize) {
-        r.error = QStringLiteral("файл короче файла проекта: %1 байт из %2")
+        r.error = QStringLiteral("файл короче файла проекта (байт: %1 из %2)")
                       .arg(size)
                       .arg(ProjectFileSize);
         return r;

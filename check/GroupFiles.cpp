@@ -163,7 +163,7 @@ FileBytes readCheckedFile(const QByteArray& path, qint64 limit) {
     if (!S_ISREG(st.st_mode))
         return fail(QStringLiteral("это не обычный файл (канал, устройство или сокет)"));
     auto tooLarge = [&](qint64 size) {
-        return fail(QStringLiteral("слишком большой файл для файла проекта (%1 байт)").arg(size));
+        return fail(QStringLiteral("слишком большой файл для файла проекта (байт: %1)").arg(size));
     };
     if (st.st_size > limit) return tooLarge(qint64(st.st_size));
 

@@ -23,3 +23,5 @@ kvr_ensure_packages() {
 
 KVR_RUNTIME_PACKAGES=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-liberation2 libgl-dev)
 KVR_TEST_PACKAGES=(poppler-utils libbenchmark-dev locales)
+KVR_TEST_PACKAGES+=(libreoffice-calc-nogui)  # the group check's CSV opened by a real spreadsheet
+KVR_TEST_PACKAGES+=(chromium)  # the group check's HTML page sorted in a real browser
