@@ -17,8 +17,8 @@ using namespace kvr;
 
 namespace {
 
-// A group of `count` students in folders of 25, each with input of their own (a few share the
-// Rosna block, as copied work would).
+// A group of `count` students in folders of 25, each with input of their own but for a few
+// pairs that share the Rosna block, as copied work would.
 const QString& groupOf(int count) {
     static std::map<int, std::unique_ptr<QTemporaryDir>> groups;
     static std::map<int, QString> paths;
@@ -31,7 +31,9 @@ const QString& groupOf(int count) {
     for (int i = 0; i < count; ++i) {
         Project p = *known;
         p.student[0] = studentText(QStringLiteral("Студент %1").arg(i));
-        if (i % 10) p.rosna.Thickness[2] = 0.1f + 0.0001f * float(i);
+        // One student in ten copied the Rosna input of the one before.
+        const int own = i % 10 == 1 ? i - 1 : i;
+        p.rosna.Thickness[2] = 0.1f + 0.0001f * float(own);
         p.volna.EndTime = std::uint8_t(24 + i % 70);
         p.komnar.RoomWidth = 3 + 0.001f * float(i);
         const QString path =
