@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -19,6 +20,24 @@ namespace {
 
 constexpr int kSomeUnread = 1;
 constexpr int kFailure = 2;
+constexpr int kInterrupted = 128 + SIGINT;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void onInterrupt(int) {
+    interrupted = 1;
+}
+
+// Ctrl+C ends the run after the file in hand, so that no half-written temporary file is left
+// beside the PDFs; a second one ends it at once.
+void catchInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 void errorLine(const QString& text) {
     std::fprintf(stderr, "kvr: %s\n", text.toLocal8Bit().constData());
@@ -112,9 +131,11 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
 
     bool writeFailed = false;
     CheckResult result;
+    catchInterrupt();
     {
         Progress progress;
         CheckObserver observer;
+        observer.cancelled = [] { return interrupted != 0; };
         observer.progress = [&](int done, int total, const QString& file) {
             progress.show(QStringLiteral("Проверка"), done, total, file);
         };
@@ -132,6 +153,10 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
         }
     }
 
+    if (interrupted) {
+        errorLine(QStringLiteral("Проверка прервана."));
+        return kInterrupted;
+    }
     if (!format) {
         writeOut(checkTable(result, request.locale));
     } else {

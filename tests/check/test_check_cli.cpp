@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -927,6 +928,42 @@ class TestCheckCli : public QObject {
         QVERIFY(text.contains(QStringLiteral("\r\x1b[K")));
         QVERIFY(text.endsWith(QStringLiteral("\r\x1b[K")));  // the line is gone at the end
         QCOMPARE(QDir(reports).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 40);
+    }
+
+    // Ctrl+C ends the run between two PDFs: every file left is a whole PDF.
+    void interruptLeavesOnlyWholeFiles() {
+        QTemporaryDir dir;
+        const QByteArray project = readAll(fixture("project-known.kvr"));
+        for (int i = 1; i <= 40; ++i)
+            writeFile(dir.filePath(QStringLiteral("группа/%1.kvr").arg(i)), project);
+        const QString reports = dir.filePath(QStringLiteral("pdf"));
+        QProcess p;
+        p.setProcessEnvironment(headless());
+        p.start(QStringLiteral(KVR_BINARY),
+                {QStringLiteral("check"), dir.filePath(QStringLiteral("группа")),
+                 QStringLiteral("--reports"), reports});
+        QVERIFY(p.waitForStarted(30000));
+        QDeadlineTimer deadline(120000);
+        while (QDir(reports).entryList({QStringLiteral("*.pdf")}, QDir::Files).size() < 2 &&
+               !deadline.hasExpired() && p.state() == QProcess::Running)
+            QThread::msleep(5);
+        QVERIFY(::kill(pid_t(p.processId()), SIGINT) == 0);
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            QFAIL("kvr did not stop");
+        }
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 130);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 QStringLiteral("kvr: Проверка прервана.\n"));
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+        const QStringList left = QDir(reports).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(left.size() >= 2 && left.size() < 40);
+        for (const QString& name : left) {
+            QVERIFY2(name.endsWith(QLatin1String(".pdf")), qPrintable(name));
+            QVERIFY(readAll(reports + QLatin1Char('/') + name).trimmed().endsWith("%%EOF"));
+        }
     }
 
   private:
