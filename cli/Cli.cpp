@@ -12,6 +12,9 @@
 #include <optional>
 #include <type_traits>
 
+#include "check/CheckWriters.h"
+#include "cli/CheckCommand.h"
+#include "doc/ModuleRun.h"
 #include "doc/NumberText.h"
 #include "doc/ProjectFile.h"
 #include "doc/ProjectJson.h"
@@ -45,8 +48,11 @@ constexpr const char* kUsage =
     "  kvr dump ФАЙЛ.kvr                исходные данные проекта в JSON\n"
     "  kvr build ДАННЫЕ.json -o ФАЙЛ.kvr\n"
     "                                   файл проекта из JSON\n"
+    "  kvr check ПУТЬ... [-o ВЫХОД.csv|.html|.json] [--reports ПАПКА] [--locale ИМЯ]\n"
+    "                                   проверка файлов группы (папки просматриваются\n"
+    "                                   целиком): таблица, CSV, HTML или JSON, отчёты PDF\n"
     "  kvr --help, kvr --version\n"
-    "Команды calc, report, dump и build работают без графического дисплея.\n";
+    "Команды calc, report, dump, build и check работают без графического дисплея.\n";
 
 constexpr const char* kModuleNames[] = {"rosna", "volna", "komnar"};
 
@@ -77,7 +83,7 @@ int moduleIndex(const QString& name) {
 // Positional arguments and options of one sub-command.
 struct Args {
     QStringList positional;
-    QString module, output, locale, dpi;
+    QString module, output, locale, dpi, reports;
     bool noCalc = false;
     QString error;
 };
@@ -105,6 +111,8 @@ Args parseArgs(const QStringList& list, const QStringList& allowed) {
             value(a.locale);
         else if (s == QLatin1String("--dpi"))
             value(a.dpi);
+        else if (s == QLatin1String("--reports"))
+            value(a.reports);
         else if (s == QLatin1String("--no-calc") && allowed.contains(s))
             a.noCalc = true;
         else if (s.startsWith(QLatin1Char('-')) && s.size() > 1)
@@ -179,17 +187,6 @@ int runBuild(const QStringList& list) {
     return 0;
 }
 
-QJsonObject calcJson(const Project& p, int module, const QLocale& locale) {
-    switch (module) {
-        case 0:
-            return rosnaCalcJson(refreshRosna(p.rosna, locale));
-        case 1:
-            return volnaCalcJson(refreshVolna(p.volna, locale));
-        default:
-            return komnarCalcJson(refreshKomnar(p.komnar, locale));
-    }
-}
-
 int runCalc(const QStringList& list) {
     const Args a = parseArgs(list, {QStringLiteral("--module")});
     if (!a.error.isEmpty()) return usageError(a.error);
@@ -204,7 +201,7 @@ int runCalc(const QStringList& list) {
     QJsonObject out;
     for (int m = 0; m < 3; ++m)
         if (only < 0 || only == m)
-            out.insert(QLatin1String(kModuleNames[m]), calcJson(*p, m, locale));
+            out.insert(QLatin1String(kModuleNames[m]), runModule(*p, Module(m), locale).json());
     printJson(out);
     return 0;
 }
@@ -306,11 +303,32 @@ int runReport(const QStringList& list, int argc, char** argv) {
     return 0;
 }
 
+int runCheck(const QStringList& list, int argc, char** argv) {
+    const Args a = parseArgs(
+        list, {QStringLiteral("-o"), QStringLiteral("--reports"), QStringLiteral("--locale")});
+    if (!a.error.isEmpty()) return usageError(a.error);
+    if (a.positional.isEmpty()) return usageError(QStringLiteral("нужны файлы проекта или папки"));
+    if (!a.output.isNull() && !checkFormatOf(a.output))
+        return usageError(
+            QStringLiteral("выходной файл должен оканчиваться на .csv, .html или .json"));
+    if (a.reports.isEmpty() && !a.reports.isNull())
+        return usageError(QStringLiteral("--reports: нужна папка"));
+    CheckRequest request{a.positional, a.output, a.reports, QLocale()};
+    if (!a.locale.isNull()) {
+        request.locale = QLocale(a.locale);
+        if (request.locale == QLocale::c() && a.locale != QLatin1String("C") &&
+            a.locale != QLatin1String("POSIX"))
+            return usageError(QStringLiteral("неизвестная локаль %1").arg(a.locale));
+        QLocale::setDefault(request.locale);
+    }
+    return runCheckCommand(request, argc, argv);
+}
+
 }  // namespace
 
 bool isCliCommand(const char* arg) {
-    static const char* const commands[] = {"calc",   "report", "dump",     "build",
-                                           "--help", "-h",     "--version"};
+    static const char* const commands[] = {"calc",  "report", "dump", "build",
+                                           "check", "--help", "-h",   "--version"};
     for (const char* c : commands)
         if (std::strcmp(arg, c) == 0) return true;
     // A mistyped option ("--verison") is wrong usage, not a project file to open.
@@ -335,6 +353,7 @@ int runCli(int argc, char** argv) {
     if (!std::strcmp(cmd, "dump")) return runDump(list);
     if (!std::strcmp(cmd, "build")) return runBuild(list);
     if (!std::strcmp(cmd, "calc")) return runCalc(list);
+    if (!std::strcmp(cmd, "check")) return runCheck(list, argc, argv);
     return runReport(list, argc, argv);
 }
 

@@ -103,13 +103,25 @@ QString formatNumber(double value, const QString& pattern, const QLocale& locale
 
 namespace {
 
-QRegularExpression numberPattern(const QLocale& locale, bool complete) {
-    const QString sep = QRegularExpression::escape(decimalPoint(locale));
-    // complete: digits with an optional fraction and exponent; in progress: any prefix of it.
-    const QString re =
-        complete ? QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(sep)
-                 : QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d*)?([eE][+-]?\\d*)?$").arg(sep);
-    return QRegularExpression(re);
+const QRegularExpression& numberPattern(const QLocale& locale, bool complete) {
+    // Compiling is most of the cost of a number read (opening a project reads hundreds), so each
+    // thread keeps the patterns of the separator it saw last.
+    struct Patterns {
+        QString sep;
+        QRegularExpression complete, progress;
+    };
+    thread_local Patterns cache;
+    const QString point = decimalPoint(locale);
+    if (cache.sep != point || !cache.complete.isValid()) {
+        const QString sep = QRegularExpression::escape(point);
+        // complete: digits with an optional fraction and exponent; in progress: any prefix of it.
+        cache.complete = QRegularExpression(
+            QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(sep));
+        cache.progress = QRegularExpression(
+            QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d*)?([eE][+-]?\\d*)?$").arg(sep));
+        cache.sep = point;
+    }
+    return complete ? cache.complete : cache.progress;
 }
 
 }  // namespace
@@ -119,7 +131,8 @@ std::optional<double> parseNumber(const QString& text, const QLocale& locale) {
     QString t = text;
     const QString sep = decimalPoint(locale);
     // "0," converts as 0, as the number typed so far.
-    const qsizetype e = t.indexOf(QRegularExpression(QStringLiteral("[eE]")));
+    qsizetype e = t.indexOf(QLatin1Char('e'));
+    if (e < 0) e = t.indexOf(QLatin1Char('E'));
     QString mantissa = e < 0 ? t : t.left(e);
     const QString exponent = e < 0 ? QString() : t.mid(e + 1);
     if (mantissa.endsWith(sep)) mantissa.chop(sep.size());
@@ -145,7 +158,8 @@ bool isNumberInProgress(const QString& text, bool allowLoneMinus, const QLocale&
     const QString sep = decimalPoint(locale);
     if (!text.isEmpty() && !text.contains(digit))
         return text == sep || (allowLoneMinus && text == QStringLiteral("-") + sep);
-    if (text.contains(QRegularExpression(QStringLiteral("^[+-]?[eE]")))) return false;
+    static const QRegularExpression leadingExponent(QStringLiteral("^[+-]?[eE]"));
+    if (text.contains(leadingExponent)) return false;
     return true;
 }
 

@@ -85,7 +85,10 @@ std::optional<KomnarModel> komnarModelFromJson(const QJsonObject& object, QStrin
 }
 
 QJsonObject komnarCalcJson(const KomnarModel& model) {
-    const KomnarOutcome out = calculateKomnar(model);
+    return komnarCalcJson(calculateKomnar(model));
+}
+
+QJsonObject komnarCalcJson(const KomnarOutcome& out) {
     QJsonObject o;
     if (!out.results) {
         o["ok"] = false;

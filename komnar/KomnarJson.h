@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "komnar/KomnarCalc.h"
 #include "komnar/KomnarModel.h"
 
 QJsonObject komnarModelToJson(const KomnarModel& model);
@@ -13,3 +14,5 @@ QJsonObject komnarModelToJson(const KomnarModel& model);
 std::optional<KomnarModel> komnarModelFromJson(const QJsonObject& object, QString* error);
 // {"ok":true,"results":{…}} or {"ok":false,"message":"…"} for the model as given.
 QJsonObject komnarCalcJson(const KomnarModel& model);
+// The same object of a calculation already run.
+QJsonObject komnarCalcJson(const KomnarOutcome& outcome);

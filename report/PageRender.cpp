@@ -50,15 +50,28 @@ PageGeometry pdfPageGeometry() {
 
 bool printPage(QPagedPaintDevice& device, const PageGeometry& page, const PageDrawing& draw,
                QString* error, const QLocale& locale) {
+    return printPages(device, page, {draw}, error, locale);
+}
+
+bool printPages(QPagedPaintDevice& device, const PageGeometry& page,
+                const std::vector<PageDrawing>& pages, QString* error, const QLocale& locale) {
     QPainter painter;
     if (!painter.begin(&device)) {
         if (error) *error = QStringLiteral("Не удалось начать печать страницы.");
         return false;
     }
-    PainterSurface surface(painter, page, PainterSurface::Target::Printer);
-    surface.setLocale(locale);
-    surface.clear();
-    if (draw) draw(surface);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !device.newPage()) {
+            painter.end();
+            if (error) *error = QStringLiteral("Не удалось начать новую страницу.");
+            return false;
+        }
+        // Each page starts from a fresh surface, as a page printed on its own.
+        PainterSurface surface(painter, page, PainterSurface::Target::Printer);
+        surface.setLocale(locale);
+        surface.clear();
+        if (pages[i]) pages[i](surface);
+    }
     if (!painter.end()) {
         if (error) *error = QStringLiteral("Не удалось закончить печать страницы.");
         return false;
@@ -67,6 +80,10 @@ bool printPage(QPagedPaintDevice& device, const PageGeometry& page, const PageDr
 }
 
 QByteArray pdfDocument(const PageDrawing& draw, QString* error, const QLocale& locale) {
+    return pdfPages({draw}, error, locale);
+}
+
+QByteArray pdfPages(const std::vector<PageDrawing>& pages, QString* error, const QLocale& locale) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -80,7 +97,7 @@ QByteArray pdfDocument(const PageDrawing& draw, QString* error, const QLocale& l
                                 BottomMargin / 20);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          margins, QPageLayout::Point));
-        if (!printPage(writer, page, draw, error, locale)) return {};
+        if (!printPages(writer, page, pages, error, locale)) return {};
     }
     return bytes;
 }

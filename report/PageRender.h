@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "report/PainterSurface.h"
 
@@ -23,9 +24,17 @@ PageGeometry pdfPageGeometry();
 bool printPage(QPagedPaintDevice& device, const PageGeometry& page, const PageDrawing& draw,
                QString* error, const QLocale& locale = QLocale());
 
+// The pages one after another on such a device; false, with the reason, as printPage.
+bool printPages(QPagedPaintDevice& device, const PageGeometry& page,
+                const std::vector<PageDrawing>& pages, QString* error,
+                const QLocale& locale = QLocale());
+
 // The PDF document of one page (A4 portrait, the printable area of pdfPageGeometry()).
 QByteArray pdfDocument(const PageDrawing& draw, QString* error,
                        const QLocale& locale = QLocale());
+// The PDF document of these pages in order, each as pdfDocument draws its one.
+QByteArray pdfPages(const std::vector<PageDrawing>& pages, QString* error,
+                    const QLocale& locale = QLocale());
 // Writes it to `path` whole or not at all.
 bool writePdf(const PageDrawing& draw, const QString& path, QString* error,
               const QLocale& locale = QLocale());

@@ -73,7 +73,10 @@ std::optional<RosnaModel> rosnaModelFromJson(const QJsonObject& object, QString*
 }
 
 QJsonObject rosnaCalcJson(const RosnaModel& model) {
-    const RosnaOutcome out = calculateRosna(model);
+    return rosnaCalcJson(calculateRosna(model));
+}
+
+QJsonObject rosnaCalcJson(const RosnaOutcome& out) {
     QJsonObject o;
     if (!out.results) {
         o[QStringLiteral("ok")] = false;

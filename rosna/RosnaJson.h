@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModel.h"
 
 // The "rosna" object of `kvr dump`: the model's names, whole arrays, texts as stored.
@@ -12,3 +13,5 @@ QJsonObject rosnaModelToJson(const RosnaModel& model);
 std::optional<RosnaModel> rosnaModelFromJson(const QJsonObject& object, QString* error);
 // {"ok":true,"results":{…}} or {"ok":false,"message":"…"} of the calculation of `model`.
 QJsonObject rosnaCalcJson(const RosnaModel& model);
+// The same object of a calculation already run.
+QJsonObject rosnaCalcJson(const RosnaOutcome& outcome);

@@ -27,3 +27,5 @@ KVR_TEST_PACKAGES+=(clang-format-14)  # the format check of ./test
 KVR_TEST_PACKAGES+=(clang-14 ccache)  # the clang build of ./test, cached
 KVR_RUNTIME_PACKAGES+=(dpkg-dev file)  # the .deb: dpkg-shlibdeps finds its dependencies, CPack's search for binaries uses file
 KVR_TEST_PACKAGES+=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl librsvg2-bin man-db groff-base)  # package tests: validators, MIME database and lookup, icon renders, the manual page
+KVR_TEST_PACKAGES+=(libreoffice-calc-nogui)  # the group check's CSV opened by a real spreadsheet
+KVR_TEST_PACKAGES+=(chromium)  # the group check's HTML page sorted in a real browser

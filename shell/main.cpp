@@ -25,10 +25,10 @@ int main(int argc, char** argv) {
     if (argc >= 2 && kvr::isCliCommand(argv[1])) return kvr::runCli(argc, argv);
 
     if (!hasDisplay()) {
-        std::fputs(
-            "kvr: нет графического дисплея, главное окно открыть нельзя.\n"
-            "Без дисплея работают команды kvr calc, report, dump и build (см. kvr --help).\n",
-            stderr);
+        std::fputs("kvr: нет графического дисплея, главное окно открыть нельзя.\n"
+                   "Без дисплея работают команды kvr calc, report, dump, build и check\n"
+                   "(см. kvr --help).\n",
+                   stderr);
         return 2;
     }
 

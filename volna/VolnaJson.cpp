@@ -92,7 +92,10 @@ std::optional<VolnaModel> volnaModelFromJson(const QJsonObject& object, QString*
 }
 
 QJsonObject volnaCalcJson(const VolnaModel& model) {
-    const VolnaOutcome outcome = calculateVolna(model);
+    return volnaCalcJson(calculateVolna(model));
+}
+
+QJsonObject volnaCalcJson(const VolnaOutcome& outcome) {
     if (!outcome.results)
         return {{QStringLiteral("ok"), false},
                 {QStringLiteral("message"), QString::fromStdString(outcome.message)}};

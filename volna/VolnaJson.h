@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "volna/VolnaCalc.h"
 #include "volna/VolnaModel.h"
 
 QJsonObject volnaModelToJson(const VolnaModel& model);
@@ -11,3 +12,5 @@ QJsonObject volnaModelToJson(const VolnaModel& model);
 std::optional<VolnaModel> volnaModelFromJson(const QJsonObject& object, QString* error);
 // {"ok":true,"results":{…}} or {"ok":false,"message":"…"} of the calculation of `model`.
 QJsonObject volnaCalcJson(const VolnaModel& model);
+// The same object of a calculation already run.
+QJsonObject volnaCalcJson(const VolnaOutcome& outcome);

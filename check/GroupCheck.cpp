@@ -1,0 +1,245 @@
+#include "check/GroupCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+#include "komnar/KomnarBlock.h"
+#include "rosna/RosnaBlock.h"
+#include "volna/VolnaBlock.h"
+
+namespace kvr {
+
+namespace {
+
+// A stored text as the tables show it: NUL prints as nothing (as on the report), any other
+// control character cannot reach a terminal or a spreadsheet as such.
+QString shownText(QString s) {
+    s.remove(QChar(0));
+    for (QChar& c : s)
+        if (c.category() == QChar::Other_Control) c = QChar(0xFFFD);
+    return s.trimmed();
+}
+
+void keyResults(CheckRecord& r, const ModuleRun& run) {
+    ModuleCheck& c = r.modules[std::size_t(run.module())];
+    c.ok = run.ok();
+    c.message = run.message();
+    if (const RosnaResults* x = run.rosna()) {
+        r.rosna.Rp_vn = x->Rp_vn;
+        r.rosna.Rp1_tr = x->Rp1_tr;
+        r.rosna.Rp2_tr = x->Rp2_tr;
+        r.rosna.pass = x->Rp_vn >= x->Rp1_tr && x->Rp_vn >= x->Rp2_tr;
+    } else if (const VolnaResults* x = run.volna()) {
+        // The inner surface is the last node of each profile.
+        r.volna.TnEnd = x->Steps.empty() ? x->NodeTemp[x->NodeCount] : x->Steps.back().Tn;
+        r.volna.TnMin = r.volna.TnEnd;
+        for (const VolnaStep& s : x->Steps) r.volna.TnMin = std::min(r.volna.TnMin, s.Tn);
+        r.volna.SwitchOffMark = x->SwitchOffMark;
+    } else if (const KomnarResults* x = run.komnar()) {
+        const int n = x->SurfCount;
+        for (int s = 1; s <= 5; ++s) {
+            r.komnar.AirTemp[std::size_t(s - 1)] = x->SurfTemp[std::size_t(n + 3)][std::size_t(s)];
+            r.komnar.RadTemp[std::size_t(s - 1)] = x->SurfTemp[std::size_t(n + 2)][std::size_t(s)];
+            r.komnar.HeatLoss[std::size_t(s - 1)] = x->HeatLoss[std::size_t(s)];
+        }
+    }
+}
+
+}  // namespace
+
+QByteArray newProjectBlock(Module module) {
+    switch (module) {
+        case Module::Rosna:
+            return saveRosnaBlock(RosnaModel{});
+        case Module::Volna:
+            return saveVolnaBlock(VolnaModel{});
+        case Module::Komnar:
+            break;
+    }
+    return saveKomnarBlock(KomnarModel{});
+}
+
+CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {
+    CheckRecord r;
+    r.file = source.file;
+    r.path = QFile::decodeName(source.path);
+    if (!source.error.isEmpty()) {
+        r.error = source.error;
+        return r;
+    }
+    const FileBytes read = readCheckedFile(source.path);
+    if (!read.error.isEmpty()) {
+        r.error = read.error;
+        return r;
+    }
+    const qsizetype size = read.bytes.size();
+    if (size == 0) {
+        r.error = QStringLiteral("пустой файл");
+        return r;
+    }
+    if (size < ProjectFileSize) {
+        r.error = QStringLiteral("файл короче файла проекта (байт: %1 из %2)")
+                      .arg(size)
+                      .arg(ProjectFileSize);
+        return r;
+    }
+    QString why;
+    std::optional<Project> project = readProject(read.bytes, &why);
+    if (!project) {
+        r.error = why;
+        return r;
+    }
+    r.bytes = read.bytes.left(ProjectFileSize);
+    const StudentData student = projectStudent(*project);
+    r.student = shownText(student.fullName());
+    r.group = shownText(student.group);
+    r.saved = dateFromDays(project->saved);
+    const QLocale numbers = numberLocale(locale);
+    for (Module m : AllModules) keyResults(r, runModule(*project, m, numbers));
+    r.project = std::make_shared<const Project>(std::move(*project));
+    return r;
+}
+
+CheckResult checkFiles(const std::vector<CheckSource>& sources, const QLocale& locale,
+                       const CheckObserver& observer) {
+    CheckResult result;
+    result.records.reserve(sources.size());
+    const int total = int(sources.size());
+    for (int i = 0; i < total; ++i) {
+        if (observer.cancelled && observer.cancelled()) {
+            result.cancelled = true;
+            break;
+        }
+        if (observer.progress) observer.progress(i, total, sources[std::size_t(i)].file);
+        result.records.push_back(checkFile(sources[std::size_t(i)], locale));
+    }
+    result.summary = linkRecords(result.records);
+    return result;
+}
+
+CheckSummary linkRecords(std::vector<CheckRecord>& records) {
+    CheckSummary sum;
+    sum.files = int(records.size());
+    for (Module m : AllModules) {
+        const std::size_t mi = std::size_t(m);
+        const QByteArray fresh = newProjectBlock(m);
+        // Hashing the blocks keeps this linear in the number of files.
+        QHash<QByteArrayView, std::vector<int>> same;
+        for (int i = 0; i < int(records.size()); ++i) {
+            CheckRecord& r = records[std::size_t(i)];
+            r.sameInput[mi].clear();
+            if (!r.read()) continue;
+            const QByteArrayView block = blockOf(r.bytes, int(m));
+            if (block.isEmpty() || block == QByteArrayView(fresh)) continue;
+            same[block].push_back(i);
+        }
+        for (const std::vector<int>& group : std::as_const(same)) {
+            if (group.size() < 2) continue;
+            for (int i : group)
+                for (int j : group)
+                    if (i != j) records[std::size_t(i)].sameInput[mi].push_back(j);
+        }
+    }
+    for (const CheckRecord& r : records) {
+        if (!r.read()) continue;
+        ++sum.read;
+        for (std::size_t m = 0; m < 3; ++m) sum.ok[m] += r.modules[m].ok ? 1 : 0;
+        if (r.modules[0].ok && r.rosna.pass) ++sum.pass;
+    }
+    return sum;
+}
+
+std::vector<QString> reportPaths(const std::vector<CheckRecord>& records, const QString& dir) {
+    std::vector<QString> paths;
+    paths.reserve(records.size());
+    QSet<QString> taken;
+    const QDir root(dir);
+    for (const CheckRecord& r : records) {
+        if (!r.read()) {
+            paths.emplace_back();
+            continue;
+        }
+        QStringList parts;
+        for (const QString& part : r.file.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+            if (part != QLatin1String(".") && part != QLatin1String("..")) parts << part;
+        QString base = parts.isEmpty() ? QStringLiteral("report") : parts.join(QLatin1Char('/'));
+        if (base.endsWith(QLatin1String(".kvr"), Qt::CaseInsensitive)) base.chop(4);
+        QString path = root.filePath(base + QStringLiteral(".pdf"));
+        // "a.kvr" and "a.KVR" both become "a.pdf": the second must not replace the first.
+        for (int n = 2; taken.contains(path); ++n)
+            path = root.filePath(base + QStringLiteral(" (%1).pdf").arg(n));
+        taken.insert(path);
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+QByteArray reportPdf(const CheckRecord& record, const QLocale& locale, QString* error) {
+    if (!record.project) {
+        if (error) *error = record.error;
+        return {};
+    }
+    const StudentData student = projectStudent(*record.project);
+    const QLocale numbers = numberLocale(locale);
+    std::vector<PageDrawing> pages;
+    for (Module m : AllModules)
+        pages.push_back(runModule(*record.project, m, numbers).report(student));
+    return pdfPages(pages, error, locale);
+}
+
+bool writeReport(CheckRecord& record, const QString& path, const QLocale& locale) {
+    record.report.clear();
+    record.reportError.clear();
+    auto fail = [&](const QString& why) {
+        record.reportError = QStringLiteral("Не удалось записать файл «%1»: %2")
+                                 .arg(QDir::toNativeSeparators(path), why);
+        return false;
+    };
+    QString why;
+    const QByteArray pdf = reportPdf(record, locale, &why);
+    if (pdf.isEmpty()) return fail(why.isEmpty() ? QStringLiteral("отчёт не построен") : why);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) return fail(QStringLiteral("не удалось создать папку"));
+    if (!writeCheckFile(path, pdf, &why)) return fail(why);
+    record.report = path;
+    return true;
+}
+
+int writeReports(CheckResult& result, const QString& dir, const QLocale& locale,
+                 const CheckObserver& observer) {
+    const std::vector<QString> paths = reportPaths(result.records, dir);
+    // Nothing is written over a file under check, whatever it is named.
+    QSet<QString> inputs;
+    for (const CheckRecord& r : result.records) {
+        const QString canonical = QFileInfo(r.path).canonicalFilePath();
+        if (!canonical.isEmpty()) inputs.insert(canonical);
+    }
+    int failed = 0;
+    const int total = int(result.records.size());
+    for (int i = 0; i < total; ++i) {
+        CheckRecord& r = result.records[std::size_t(i)];
+        if (!r.read()) continue;
+        if (observer.cancelled && observer.cancelled()) break;
+        if (observer.progress) observer.progress(i, total, r.file);
+        const QString& path = paths[std::size_t(i)];
+        if (inputs.contains(QFileInfo(path).canonicalFilePath())) {
+            r.report.clear();
+            r.reportError = QStringLiteral("Не удалось записать файл «%1»: это проверяемый файл")
+                                .arg(QDir::toNativeSeparators(path));
+            ++failed;
+            continue;
+        }
+        if (!writeReport(r, path, locale)) ++failed;
+    }
+    return failed;
+}
+
+bool writeCheckFile(const QString& path, const QByteArray& bytes, QString* error) {
+    return saveFileAtomically(path, QByteArrayView(bytes), error);
+}
+
+}  // namespace kvr

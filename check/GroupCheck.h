@@ -1,0 +1,115 @@
+#pragma once
+// The teacher's check of a group: one record per project file with each module's key results,
+// the Rosna verdict and the other files with the same input; then, on request, each student's
+// PDF of the three reports.
+#include <QByteArray>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "check/GroupFiles.h"
+#include "doc/ModuleRun.h"
+#include "doc/ProjectFile.h"
+
+namespace kvr {
+
+struct RosnaKey {
+    float Rp_vn = 0, Rp1_tr = 0, Rp2_tr = 0;
+    // The vapour resistance up to the plane of possible condensation is not less than either
+    // required one.
+    bool pass = false;
+};
+struct VolnaKey {
+    float TnEnd = 0;  // inner surface after the last step
+    float TnMin = 0;  // lowest inner surface over the steps
+    std::optional<float> SwitchOffMark;
+};
+struct KomnarKey {
+    // Per heating system: air, convector, radiator, ceiling panel, floor panel.
+    std::array<float, 5> AirTemp{}, RadTemp{}, HeatLoss{};
+};
+
+struct ModuleCheck {
+    bool ok = false;
+    QString message;  // the form's warning when refused
+};
+
+struct CheckRecord {
+    QString file;   // as the records name it
+    QString path;   // the file to open
+    QString error;  // why it could not be read; empty when it was
+    QString student, group;
+    QDateTime saved;  // local time; invalid when the stored date is none
+    std::array<ModuleCheck, 3> modules;
+    RosnaKey rosna;
+    VolnaKey volna;
+    KomnarKey komnar;
+    // Per module, the indexes of the other records whose block is byte-identical.
+    std::array<std::vector<int>, 3> sameInput;
+    // The project as read and its bytes (for the same input and the reports).
+    std::shared_ptr<const Project> project;
+    QByteArray bytes;
+    // The PDF written for it, or why it could not be.
+    QString report, reportError;
+
+    bool read() const { return error.isEmpty(); }
+    const ModuleCheck& module(Module m) const { return modules[std::size_t(m)]; }
+};
+
+struct CheckSummary {
+    int files = 0, read = 0;
+    std::array<int, 3> ok{};  // per module
+    int pass = 0;             // Rosna
+};
+
+struct CheckResult {
+    std::vector<CheckRecord> records;
+    CheckSummary summary;
+    bool cancelled = false;
+};
+
+struct CheckObserver {
+    // Called before each file with the count done so far, the total and its name.
+    std::function<void(int done, int total, const QString& file)> progress;
+    // Asked before each file; true ends the run with the records made so far.
+    std::function<bool()> cancelled;
+};
+
+// The record of one file: read, refused with its reason, or computed module by module exactly
+// as `kvr calc` computes it, under `locale` (the box texts of opening).
+CheckRecord checkFile(const CheckSource& source, const QLocale& locale);
+
+// Every file in order, then the same input and the summary of the records made.
+CheckResult checkFiles(const std::vector<CheckSource>& sources, const QLocale& locale,
+                       const CheckObserver& observer = {});
+
+// Fills in the same input of each record and returns the summary. Blocks equal to those of a
+// new project (a module never filled) match nothing.
+CheckSummary linkRecords(std::vector<CheckRecord>& records);
+
+// The block a new project holds for the module.
+QByteArray newProjectBlock(Module module);
+
+// The PDF path of each record under `dir`: its name with ".kvr" replaced by ".pdf", never
+// outside `dir` (no "..", no root), and a name taken twice gets " (2)", " (3)" …
+// Empty for a record that was not read.
+std::vector<QString> reportPaths(const std::vector<CheckRecord>& records, const QString& dir);
+
+// The three report pages of the record after calculation, as the viewer prints them.
+QByteArray reportPdf(const CheckRecord& record, const QLocale& locale, QString* error);
+// Writes it to `path` (folders are created) whole or not at all; sets record.report or
+// record.reportError.
+bool writeReport(CheckRecord& record, const QString& path, const QLocale& locale);
+// Every readable record's PDF under `dir`; the number of PDFs that could not be written.
+int writeReports(CheckResult& result, const QString& dir, const QLocale& locale,
+                 const CheckObserver& observer = {});
+
+// Every output of the check is written through here: whole or not at all.
+bool writeCheckFile(const QString& path, const QByteArray& bytes, QString* error);
+
+}  // namespace kvr

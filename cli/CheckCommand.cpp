@@ -1,0 +1,175 @@
+#include "cli/CheckCommand.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "check/CheckWriters.h"
+#include "check/GroupCheck.h"
+
+namespace kvr {
+
+namespace {
+
+constexpr int kSomeUnread = 1;
+constexpr int kFailure = 2;
+constexpr int kInterrupted = 128 + SIGINT;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void onInterrupt(int) {
+    interrupted = 1;
+}
+
+// Ctrl+C ends the run after the file in hand, so that no half-written temporary file is left
+// beside the PDFs; a second one ends it at once.
+void catchInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void errorLine(const QString& text) {
+    std::fprintf(stderr, "kvr: %s\n", text.toLocal8Bit().constData());
+}
+
+void writeOut(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+// One updating line on a terminal, once the run has taken a moment; nothing elsewhere.
+class Progress {
+  public:
+    Progress() : on_(isatty(STDERR_FILENO) == 1) { clock_.start(); }
+    ~Progress() { clear(); }
+
+    void show(const QString& what, int done, int total, const QString& file) {
+        if (!on_ || clock_.elapsed() < 300) return;
+        if (shown_ && last_.isValid() && last_.elapsed() < 100) return;
+        last_.start();
+        QString line =
+            QStringLiteral("%1: %2 из %3 — %4").arg(what).arg(done + 1).arg(total).arg(file);
+        for (QChar& c : line)
+            if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
+        // A line longer than the terminal would wrap and never be overwritten again.
+        const int room = std::max(20, columns() - 1);
+        while (displayWidth(line) > room) line.chop(1);
+        const QByteArray bytes = "\r\x1b[K" + line.toUtf8();
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    void clear() {
+        if (!shown_) return;
+        std::fputs("\r\x1b[K", stderr);
+        std::fflush(stderr);
+        shown_ = false;
+    }
+
+  private:
+    static int columns() {
+        winsize ws{};
+        return ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
+    }
+    bool on_;
+    bool shown_ = false;
+    QElapsedTimer clock_, last_;
+};
+
+bool sameFile(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+}  // namespace
+
+int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
+    const std::optional<CheckFormat> format =
+        request.output.isEmpty() ? std::nullopt : checkFormatOf(request.output);
+
+    std::unique_ptr<QGuiApplication> app;
+    if (!request.reports.isEmpty()) {
+        // The reports need fonts, never a display; the platform's chatter would bury the lines
+        // a script reads.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) errorLine(text);
+        });
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        if (!QDir().mkpath(request.reports)) {
+            errorLine(QStringLiteral("Не удалось создать папку «%1»").arg(request.reports));
+            return kFailure;
+        }
+    }
+
+    const std::vector<CheckSource> sources = findProjectFiles(request.paths);
+    if (sources.empty()) {
+        errorLine(QStringLiteral("Не найдено ни одного файла проекта (*.kvr): %1")
+                      .arg(request.paths.join(QStringLiteral(", "))));
+        return kFailure;
+    }
+    if (format) {
+        for (const CheckSource& s : sources)
+            if (sameFile(request.output, QFile::decodeName(s.path))) {
+                errorLine(
+                    QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(request.output));
+                return kFailure;
+            }
+    }
+
+    bool writeFailed = false;
+    CheckResult result;
+    catchInterrupt();
+    {
+        Progress progress;
+        CheckObserver observer;
+        observer.cancelled = [] { return interrupted != 0; };
+        observer.progress = [&](int done, int total, const QString& file) {
+            progress.show(QStringLiteral("Проверка"), done, total, file);
+        };
+        result = checkFiles(sources, request.locale, observer);
+        if (!request.reports.isEmpty()) {
+            observer.progress = [&](int done, int total, const QString& file) {
+                progress.show(QStringLiteral("Отчёты PDF"), done, total, file);
+            };
+            if (writeReports(result, request.reports, request.locale, observer) > 0) {
+                progress.clear();
+                writeFailed = true;
+                for (const CheckRecord& r : result.records)
+                    if (!r.reportError.isEmpty()) errorLine(r.reportError);
+            }
+        }
+    }
+
+    if (interrupted) {
+        errorLine(QStringLiteral("Проверка прервана."));
+        return kInterrupted;
+    }
+    if (!format) {
+        writeOut(checkTable(result, request.locale));
+    } else {
+        QString why;
+        const QByteArray bytes = checkOutput(*format, result, request.locale, request.output);
+        if (!writeCheckFile(request.output, bytes, &why)) {
+            errorLine(QStringLiteral("Не удалось записать файл «%1»: %2").arg(request.output, why));
+            writeFailed = true;
+        }
+        writeOut(summaryLine(result.summary) + QLatin1Char('\n'));
+    }
+    if (writeFailed) return kFailure;
+    return result.summary.read < result.summary.files ? kSomeUnread : 0;
+}
+
+}  // namespace kvr

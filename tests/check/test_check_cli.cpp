@@ -1,0 +1,978 @@
+// `kvr check` over a group folder made here, run as the built program with no display: every
+// output read back field by field against `kvr calc` of the same files, the CSV opened by a real
+// spreadsheet, the HTML page sorted in a real browser.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <map>
+#include <thread>
+
+#include "doc/ProjectFile.h"
+#include "shell/AppInfo.h"
+
+using namespace kvr;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out, err;
+};
+
+QProcessEnvironment headless() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return env;
+}
+
+Run runKvr(const QStringList& args, const QString& stderrFile = QString()) {
+    QProcess p;
+    p.setProcessEnvironment(headless());
+    if (!stderrFile.isEmpty()) p.setStandardErrorFile(stderrFile);
+    p.start(QStringLiteral(KVR_BINARY), args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        qWarning("kvr %s did not finish", qPrintable(args.join(' ')));
+        return {};
+    }
+    Run r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QJsonObject jsonOf(const QByteArray& text) {
+    QJsonParseError e{};
+    const QJsonDocument d = QJsonDocument::fromJson(text, &e);
+    if (e.error != QJsonParseError::NoError) qWarning("bad JSON: %s", qPrintable(e.errorString()));
+    return d.object();
+}
+
+QString fixture(const char* name) {
+    return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name);
+}
+
+Project student(Project p, const char* surname, const char* first, const char* patronymic,
+                const char* group, double saved) {
+    p.student = {studentText(QString::fromUtf8(surname)), studentText(QString::fromUtf8(first)),
+                 studentText(QString::fromUtf8(patronymic)), studentText(QString::fromUtf8(group))};
+    p.saved = saved;
+    return p;
+}
+
+// Every file under the folder with its size and modification time: nothing may change there.
+QStringList snapshot(const QString& dir) {
+    QStringList list;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        list << QStringLiteral("%1 %2 %3")
+                    .arg(QDir(dir).relativeFilePath(fi.filePath()))
+                    .arg(fi.isSymLink() ? -1 : fi.size())
+                    .arg(fi.isSymLink() ? 0 : fi.lastModified().toMSecsSinceEpoch());
+    }
+    list.sort();
+    return list;
+}
+
+// One line of CSV by RFC 4180 (";" between fields); `pos` moves past its CRLF.
+QStringList csvRecord(const QString& text, int& pos) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    while (pos < text.size()) {
+        const QChar c = text[pos++];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (pos < text.size() && text[pos] == QLatin1Char('"')) {
+                    field += c;
+                    ++pos;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(';')) {
+            fields << field;
+            field.clear();
+        } else if (c == QLatin1Char('\r')) {
+            if (pos >= text.size() || text[pos] != QLatin1Char('\n')) qWarning("CR without LF");
+            ++pos;
+            break;
+        } else if (c == QLatin1Char('\n')) {
+            qWarning("LF without CR");
+            break;
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+float floatOf(const QJsonValue& v) {
+    return static_cast<float>(v.toDouble());
+}
+
+// A number of the CSV under a comma locale, read back into the 32-bit value.
+float commaFloat(const QString& s, bool* ok) {
+    return QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toFloat(ok);
+}
+
+QString findTool(const char* name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// The group: nested folders, Cyrillic names with blanks, an upper-case extension, two students
+// with the same Rosna input, two new projects, a refused module, a foreign file, a text file.
+const QStringList kExpectedOrder = {
+    QStringLiteral("Новый проект.kvr"),
+    QStringLiteral("ТГВ-31/Иванов Иван.kvr"),
+    QStringLiteral("ТГВ-31/Новый 2.kvr"),
+    QStringLiteral("ТГВ-31/Петров Пётр.KVR"),
+    QStringLiteral("ТГВ-31/вложенная папка/Сидоров Семён.kvr"),
+    QStringLiteral("чужой.kvr"),
+};
+const QString kIvanov = kExpectedOrder[1];
+const QString kPetrov = kExpectedOrder[3];
+const QString kSidorov = kExpectedOrder[4];
+const QString kForeign = kExpectedOrder[5];
+
+}  // namespace
+
+class TestCheckCli : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        QVERIFY(root_.isValid());
+        group_ = root_.filePath(QStringLiteral("группа 1"));
+        out_ = root_.filePath(QStringLiteral("выход"));
+        QVERIFY(QDir().mkpath(out_));
+        QString error;
+        const std::optional<Project> known =
+            readProject(readAll(fixture("project-known.kvr")), &error);
+        QVERIFY2(known, qPrintable(error));
+
+        Project ivanov = student(*known, "Иванов", "Иван", "Иванович", "ТГВ-3-1", 46742.5);
+        // A vapour barrier on the inside: the wall passes the moisture check.
+        ivanov.rosna.VapourPermeability[3] = 0.002f;
+        Project petrov = student(*known, "Петров", "Пётр", "Петрович", "ТГВ-3-1", 46742.6);
+        petrov.rosna = ivanov.rosna;
+        petrov.volna.EndTime = 48;
+        petrov.komnar.RoomWidth = 5;
+        Project sidorov =
+            student(*known, "  Сидоров", "Семён ", "Семёнович", " ТГВ-3-1 ", 46741.25);
+        sidorov.volna.EndTime = 60;
+        sidorov.komnar.KValue[1] = -1;  // the form's check refuses it
+        Project fresh;
+        fresh.header = currentHeader();
+        const Project fresh1 = student(fresh, "Новиков", "Николай", "", "ТГВ-3-1", 0);
+        const Project fresh2 = student(fresh, "Новикова", "Нина", "", "ТГВ-3-1", std::nan(""));
+
+        writeFile(group_ + QStringLiteral("/") + kIvanov, writeProject(ivanov));
+        writeFile(group_ + QStringLiteral("/") + kPetrov, writeProject(petrov));
+        writeFile(group_ + QStringLiteral("/") + kSidorov, writeProject(sidorov));
+        writeFile(group_ + QStringLiteral("/") + kExpectedOrder[0], writeProject(fresh1));
+        writeFile(group_ + QStringLiteral("/") + kExpectedOrder[2], writeProject(fresh2));
+        writeFile(group_ + QStringLiteral("/") + kForeign,
+                  QByteArray("Это не файл проекта, а записка студента.\n").repeated(60));
+        writeFile(group_ + QStringLiteral("/заметки.txt"), QByteArray("Список группы\n"));
+        writeFile(group_ + QStringLiteral("/ТГВ-31/список.json"), QByteArray("[]\n"));
+        before_ = snapshot(group_);
+    }
+
+    void cleanup() {
+        // Nothing is ever written under PATH.
+        QCOMPARE(snapshot(group_), before_);
+    }
+
+    void helpListsTheCommand() {
+        const Run h = runKvr({QStringLiteral("--help")});
+        QCOMPARE(h.status, 0);
+        QVERIFY(h.out.contains("kvr check"));
+    }
+
+    void jsonRecordsAreThoseOfCalc() {
+        const QString json = out_ + QStringLiteral("/группа.json");
+        const Run r = runKvr({QStringLiteral("check"), group_, QStringLiteral("-o"), json});
+        QCOMPARE(r.status, 1);  // the foreign file could not be read
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        const QJsonObject doc = jsonOf(readAll(json));
+        const QJsonArray files = doc[QStringLiteral("files")].toArray();
+        QStringList order;
+        for (const QJsonValue& f : files) order << f[QStringLiteral("file")].toString();
+        QCOMPARE(order, kExpectedOrder);
+
+        int read = 0, pass = 0;
+        std::map<QString, int> ok;
+        for (const QJsonValue& v : files) {
+            const QJsonObject rec = v.toObject();
+            const QString file = rec[QStringLiteral("file")].toString();
+            if (file == kForeign) {
+                QCOMPARE(rec[QStringLiteral("ok")], QJsonValue(false));
+                QCOMPARE(rec[QStringLiteral("error")].toString(), QString::fromUtf8(NotMyFileText));
+                QCOMPARE(rec.size(), 3);
+                continue;
+            }
+            ++read;
+            QCOMPARE(rec[QStringLiteral("ok")], QJsonValue(true));
+            const Run c = runKvr({QStringLiteral("calc"), group_ + QLatin1Char('/') + file});
+            QCOMPARE(c.status, 0);
+            const QJsonObject calc = jsonOf(c.out);
+            for (const char* m : {"rosna", "volna", "komnar"}) {
+                const QJsonObject mine = rec[QLatin1String(m)].toObject();
+                const QJsonObject theirs = calc[QLatin1String(m)].toObject();
+                QCOMPARE(mine[QStringLiteral("ok")], theirs[QStringLiteral("ok")]);
+                if (!theirs[QStringLiteral("ok")].toBool()) {
+                    QCOMPARE(mine[QStringLiteral("message")], theirs[QStringLiteral("message")]);
+                    QCOMPARE(mine.size(), 2);
+                    continue;
+                }
+                ++ok[QLatin1String(m)];
+                const QJsonObject res = theirs[QStringLiteral("results")].toObject();
+                if (!strcmp(m, "rosna")) {
+                    const float vn = floatOf(res[QStringLiteral("Rp_vn")]);
+                    const float tr1 = floatOf(res[QStringLiteral("Rp1_tr")]);
+                    const float tr2 = floatOf(res[QStringLiteral("Rp2_tr")]);
+                    QCOMPARE(floatOf(mine[QStringLiteral("Rp_vn")]), vn);
+                    QCOMPARE(floatOf(mine[QStringLiteral("Rp1_tr")]), tr1);
+                    QCOMPARE(floatOf(mine[QStringLiteral("Rp2_tr")]), tr2);
+                    const bool passes = vn >= tr1 && vn >= tr2;
+                    pass += passes;
+                    QCOMPARE(mine[QStringLiteral("verdict")].toString(),
+                             passes ? QStringLiteral("pass") : QStringLiteral("fail"));
+                } else if (!strcmp(m, "volna")) {
+                    const QJsonArray steps = res[QStringLiteral("Steps")].toArray();
+                    float lowest = INFINITY;
+                    for (const QJsonValue& s : steps)
+                        lowest = std::min(lowest, floatOf(s[QStringLiteral("Tn")]));
+                    QCOMPARE(floatOf(mine[QStringLiteral("TnEnd")]),
+                             floatOf(steps.last()[QStringLiteral("Tn")]));
+                    QCOMPARE(floatOf(mine[QStringLiteral("TnMin")]), lowest);
+                    QCOMPARE(mine[QStringLiteral("SwitchOffMark")],
+                             res[QStringLiteral("SwitchOffMark")]);
+                } else {
+                    const int n = res[QStringLiteral("SurfCount")].toInt();
+                    const QJsonArray temps = res[QStringLiteral("SurfTemp")].toArray();
+                    const QJsonArray loss = res[QStringLiteral("HeatLoss")].toArray();
+                    for (int s = 0; s < 5; ++s) {
+                        const QJsonArray row = temps[s].toArray();
+                        QCOMPARE(mine[QStringLiteral("AirTemp")][s], row[n + 2]);
+                        QCOMPARE(mine[QStringLiteral("RadTemp")][s], row[n + 1]);
+                        QCOMPARE(mine[QStringLiteral("HeatLoss")][s], loss[s]);
+                    }
+                }
+            }
+        }
+        QCOMPARE(read, 5);
+        QCOMPARE(pass, 2);  // Иванов and Петров; Сидоров's wall fails
+
+        auto rec = [&](const QString& file) {
+            for (const QJsonValue& v : files)
+                if (v[QStringLiteral("file")].toString() == file) return v.toObject();
+            return QJsonObject();
+        };
+        const QJsonObject sid = rec(kSidorov);
+        QCOMPARE(sid[QStringLiteral("student")].toString(),
+                 QStringLiteral("Сидоров Семён Семёнович"));
+        QCOMPARE(sid[QStringLiteral("group")].toString(), QStringLiteral("ТГВ-3-1"));
+        QCOMPARE(sid[QStringLiteral("saved")].toString(), QStringLiteral("2027-12-20T06:00:00"));
+        QCOMPARE(sid[QStringLiteral("rosna")][QStringLiteral("verdict")].toString(),
+                 QStringLiteral("fail"));
+        QCOMPARE(
+            sid[QStringLiteral("komnar")][QStringLiteral("message")].toString(),
+            QStringLiteral("Неверные значения коэффициентов теплопередачи. Расчёт остановлен!"));
+        QCOMPARE(rec(kIvanov)[QStringLiteral("saved")].toString(),
+                 QStringLiteral("2027-12-21T12:00:00"));
+        QCOMPARE(rec(kIvanov)[QStringLiteral("rosna")][QStringLiteral("verdict")].toString(),
+                 QStringLiteral("pass"));
+        QCOMPARE(rec(kExpectedOrder[0])[QStringLiteral("saved")].toString(),
+                 QStringLiteral("1899-12-30T00:00:00"));
+        QCOMPARE(rec(kExpectedOrder[2])[QStringLiteral("saved")], QJsonValue(QJsonValue::Null));
+        QCOMPARE(rec(kExpectedOrder[2])[QStringLiteral("student")].toString(),
+                 QStringLiteral("Новикова Нина"));
+
+        // Only the two identical Rosna blocks match; the two new projects match nothing.
+        for (const QJsonValue& v : files) {
+            const QString file = v[QStringLiteral("file")].toString();
+            if (file == kForeign) continue;
+            const QJsonObject same = v[QStringLiteral("same_input")].toObject();
+            const QJsonArray rosnaSame = same[QStringLiteral("rosna")].toArray();
+            const QJsonArray expected = file == kIvanov   ? QJsonArray{kPetrov}
+                                        : file == kPetrov ? QJsonArray{kIvanov}
+                                                          : QJsonArray{};
+            QCOMPARE(rosnaSame, expected);
+            QCOMPARE(same[QStringLiteral("volna")].toArray(), QJsonArray());
+            QCOMPARE(same[QStringLiteral("komnar")].toArray(), QJsonArray());
+        }
+
+        const QJsonObject sum = doc[QStringLiteral("summary")].toObject();
+        QCOMPARE(sum[QStringLiteral("files")].toInt(), 6);
+        QCOMPARE(sum[QStringLiteral("read")].toInt(), 5);
+        QCOMPARE(sum[QStringLiteral("rosna")][QStringLiteral("ok")].toInt(), ok["rosna"]);
+        QCOMPARE(sum[QStringLiteral("rosna")][QStringLiteral("pass")].toInt(), 2);
+        QCOMPARE(sum[QStringLiteral("volna")][QStringLiteral("ok")].toInt(), ok["volna"]);
+        QCOMPARE(sum[QStringLiteral("komnar")][QStringLiteral("ok")].toInt(), ok["komnar"]);
+        QCOMPARE(ok["komnar"], 2);  // Сидоров's is refused, and so are the new projects'
+        QCOMPARE(QString::fromUtf8(r.out).trimmed(),
+                 QStringLiteral("Файлов: 6; прочитано: 5; не прочитано: 1. Rosna — рассчитано: %1, "
+                                "проходят: 2. Volna — рассчитано: %2. Komnar — рассчитано: 2.")
+                     .arg(ok["rosna"])
+                     .arg(ok["volna"]));
+        json_ = doc;
+    }
+
+    void csvHoldsEveryKeyResult() {
+        QVERIFY2(!json_.isEmpty(), "needs the JSON of the run before");
+        const QString csv = out_ + QStringLiteral("/группа.csv");
+        const Run r = runKvr({QStringLiteral("check"), group_, QStringLiteral("-o"), csv,
+                              QStringLiteral("--locale"), QStringLiteral("ru_RU")});
+        QCOMPARE(r.status, 1);
+        const QByteArray bytes = readAll(csv);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+        const QString text = QString::fromUtf8(bytes.mid(3));
+        int pos = 0;
+        const QStringList head = csvRecord(text, pos);
+        QCOMPARE(head.size(), 34);
+        QCOMPARE(head[0], QStringLiteral("Файл"));
+        QCOMPARE(head[6], QStringLiteral("Rosna: Rп.вн"));
+        QCOMPARE(head[15], QStringLiteral("Komnar: t воздуха, воздушное"));
+        const QJsonArray files = json_[QStringLiteral("files")].toArray();
+        for (const QJsonValue& v : files) {
+            const QStringList f = csvRecord(text, pos);
+            QCOMPARE(f.size(), head.size());
+            const QJsonObject rec = v.toObject();
+            QCOMPARE(f[0], rec[QStringLiteral("file")].toString());
+            if (!rec[QStringLiteral("ok")].toBool()) {
+                QCOMPARE(f[1], QStringLiteral("нет"));
+                QCOMPARE(f[2], rec[QStringLiteral("error")].toString());
+                for (int i = 3; i < f.size(); ++i) QCOMPARE(f[i], QString());
+                continue;
+            }
+            QCOMPARE(f[1], QStringLiteral("да"));
+            QCOMPARE(f[3], rec[QStringLiteral("student")].toString());
+            QCOMPARE(f[4], rec[QStringLiteral("group")].toString());
+            QCOMPARE(f[5], rec[QStringLiteral("saved")].toString().replace(QLatin1Char('T'),
+                                                                           QLatin1Char(' ')));
+            auto number = [&](int column, const QJsonValue& expected) {
+                if (expected.isNull()) {
+                    QCOMPARE(f[column], QString());
+                    return;
+                }
+                QVERIFY2(!f[column].contains(QLatin1Char('.')), qPrintable(f[column]));
+                bool ok = false;
+                QCOMPARE(commaFloat(f[column], &ok), floatOf(expected));
+                QVERIFY(ok);
+            };
+            const QJsonObject rosna = rec[QStringLiteral("rosna")].toObject();
+            if (rosna[QStringLiteral("ok")].toBool()) {
+                number(6, rosna[QStringLiteral("Rp_vn")]);
+                number(7, rosna[QStringLiteral("Rp1_tr")]);
+                number(8, rosna[QStringLiteral("Rp2_tr")]);
+                QCOMPARE(f[9], rosna[QStringLiteral("verdict")].toString() == QLatin1String("pass")
+                                   ? QStringLiteral("проходит")
+                                   : QStringLiteral("не проходит"));
+                QCOMPARE(f[10], QString());
+            } else {
+                QCOMPARE(f.mid(6, 4), QStringList(4, QString()));
+                QCOMPARE(f[10], rosna[QStringLiteral("message")].toString());
+            }
+            const QJsonObject volna = rec[QStringLiteral("volna")].toObject();
+            if (volna[QStringLiteral("ok")].toBool()) {
+                number(11, volna[QStringLiteral("TnEnd")]);
+                number(12, volna[QStringLiteral("TnMin")]);
+                number(13, volna[QStringLiteral("SwitchOffMark")]);
+                QCOMPARE(f[14], QString());
+            } else {
+                QCOMPARE(f[14], volna[QStringLiteral("message")].toString());
+            }
+            const QJsonObject komnar = rec[QStringLiteral("komnar")].toObject();
+            if (komnar[QStringLiteral("ok")].toBool()) {
+                for (int s = 0; s < 5; ++s) {
+                    number(15 + s, komnar[QStringLiteral("AirTemp")][s]);
+                    number(20 + s, komnar[QStringLiteral("RadTemp")][s]);
+                    number(25 + s, komnar[QStringLiteral("HeatLoss")][s]);
+                }
+                QCOMPARE(f[30], QString());
+            } else {
+                QCOMPARE(f.mid(15, 15), QStringList(15, QString()));
+                QCOMPARE(f[30], komnar[QStringLiteral("message")].toString());
+            }
+            const QJsonObject same = rec[QStringLiteral("same_input")].toObject();
+            int column = 31;
+            for (const char* m : {"rosna", "volna", "komnar"}) {
+                QStringList names;
+                for (const QJsonValue& n : same[QLatin1String(m)].toArray()) names << n.toString();
+                QCOMPARE(f[column++], names.join(QStringLiteral(", ")));
+            }
+        }
+        QCOMPARE(pos, text.size());
+    }
+
+    // A spreadsheet opens it as columns: LibreOffice Calc reads it with ";" and UTF-8 under a
+    // Russian locale, and the numbers come back as numbers of the same value.
+    void csvOpensAsColumnsInCalc() {
+        const QString soffice = findTool("soffice");
+        if (soffice.isEmpty()) QSKIP("LibreOffice is not installed (./test installs it)");
+        QTemporaryDir work;
+        const QString csv = work.filePath(QStringLiteral("группа.csv"));
+        const Run r = runKvr({QStringLiteral("check"), group_, QStringLiteral("-o"), csv,
+                              QStringLiteral("--locale"), QStringLiteral("ru_RU")});
+        QCOMPARE(r.status, 1);
+        QProcess lo;
+        QProcessEnvironment env = headless();
+        env.insert(QStringLiteral("HOME"), work.path());
+        lo.setProcessEnvironment(env);
+        lo.setWorkingDirectory(work.path());
+        lo.start(soffice,
+                 {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                  QStringLiteral("-env:UserInstallation=file://") +
+                      work.filePath(QStringLiteral("profile")),
+                  QStringLiteral("--infilter=CSV:59,34,76,1,,1049"), QStringLiteral("--convert-to"),
+                  QStringLiteral("fods"), QStringLiteral("--outdir"), work.path(), csv});
+        if (!lo.waitForFinished(180000)) {
+            lo.kill();
+            lo.waitForFinished(5000);
+            QFAIL("LibreOffice did not finish in time");
+        }
+        const QByteArray fods = readAll(work.filePath(QStringLiteral("группа.fods")));
+        QVERIFY2(!fods.isEmpty(), lo.readAllStandardError().constData());
+
+        // The cells of each row: value type, value and text.
+        struct Cell {
+            QString type, value, text;
+        };
+        std::vector<std::vector<Cell>> rows;
+        QXmlStreamReader xml(fods);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement()) continue;
+            if (xml.name() == QLatin1String("table-row")) {
+                rows.emplace_back();
+            } else if (xml.name() == QLatin1String("table-cell") && !rows.empty()) {
+                const auto a = xml.attributes();
+                const int repeat =
+                    a.hasAttribute(QStringLiteral("table:number-columns-repeated"))
+                        ? a.value(QStringLiteral("table:number-columns-repeated")).toInt()
+                        : 1;
+                Cell c{a.value(QStringLiteral("office:value-type")).toString(),
+                       a.value(QStringLiteral("office:value")).toString(), QString()};
+                c.text = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                for (int i = 0; i < std::min(repeat, 64); ++i) rows.back().push_back(c);
+            }
+        }
+        QVERIFY(rows.size() >= 7);
+        QCOMPARE(rows[0][0].text, QStringLiteral("Файл"));
+        QCOMPARE(rows[0][33].text, QStringLiteral("Одинаковые данные: Komnar"));
+        const QJsonArray files = json_[QStringLiteral("files")].toArray();
+        for (int i = 0; i < files.size(); ++i) {
+            const std::vector<Cell>& row = rows[std::size_t(i + 1)];
+            const QJsonObject rec = files[i].toObject();
+            QCOMPARE(row[0].text, rec[QStringLiteral("file")].toString());
+            if (!rec[QStringLiteral("ok")].toBool()) continue;
+            QCOMPARE(row[3].text, rec[QStringLiteral("student")].toString());
+            const QJsonObject rosna = rec[QStringLiteral("rosna")].toObject();
+            if (rosna[QStringLiteral("ok")].toBool()) {
+                QCOMPARE(row[6].type, QStringLiteral("float"));
+                QCOMPARE(row[6].value.toFloat(), floatOf(rosna[QStringLiteral("Rp_vn")]));
+            }
+            const QJsonObject komnar = rec[QStringLiteral("komnar")].toObject();
+            if (komnar[QStringLiteral("ok")].toBool()) {
+                QCOMPARE(row[29].type, QStringLiteral("float"));
+                QCOMPARE(row[29].value.toFloat(), floatOf(komnar[QStringLiteral("HeatLoss")][4]));
+            }
+            if (!rec[QStringLiteral("saved")].isNull())
+                QCOMPARE(row[5].type, QStringLiteral("date"));
+        }
+    }
+
+    void htmlHoldsEveryKeyResult() {
+        const QString html = out_ + QStringLiteral("/группа.html");
+        const Run r = runKvr({QStringLiteral("check"), group_, QStringLiteral("-o"), html,
+                              QStringLiteral("--locale"), QStringLiteral("ru_RU")});
+        QCOMPARE(r.status, 1);
+        const QString page = QString::fromUtf8(readAll(html));
+        // Self-contained: nothing would load from anywhere.
+        for (const char* outside : {"http:", "https:", "src=", "<link", "@import", "url("})
+            QVERIFY2(!page.contains(QLatin1String(outside)), outside);
+        QVERIFY(page.contains(QStringLiteral("Content-Security-Policy")));
+        QVERIFY(page.contains(QStringLiteral("Файлов: 6; прочитано: 5; не прочитано: 1")));
+
+        const QRegularExpression rowRe(
+            QStringLiteral("<tr( class=\"(\\w+)\")? id=\"r(\\d+)\"[^>]*>(.*?)</tr>"));
+        const QRegularExpression cellRe(QStringLiteral("<td([^>]*)>(.*?)</td>"));
+        const QJsonArray files = json_[QStringLiteral("files")].toArray();
+        int rows = 0;
+        for (auto m = rowRe.globalMatch(page); m.hasNext();) {
+            const auto row = m.next();
+            const int i = row.captured(3).toInt();
+            const QJsonObject rec = files[i].toObject();
+            QStringList attrs, texts;
+            for (auto c = cellRe.globalMatch(row.captured(4)); c.hasNext();) {
+                const auto cell = c.next();
+                attrs << cell.captured(1);
+                texts << cell.captured(2);
+            }
+            QCOMPARE(texts.size(), 27);
+            QVERIFY2(texts[0].contains(rec[QStringLiteral("file")].toString().toHtmlEscaped()),
+                     qPrintable(texts[0]));
+            ++rows;
+            if (!rec[QStringLiteral("ok")].toBool()) {
+                QCOMPARE(row.captured(2), QStringLiteral("unreadable"));
+                QCOMPARE(texts[1], QStringLiteral("Не прочитан: ") +
+                                       rec[QStringLiteral("error")].toString().toHtmlEscaped());
+                continue;
+            }
+            QCOMPARE(row.captured(2), QString());
+            QCOMPARE(texts[1], rec[QStringLiteral("student")].toString());
+            auto value = [&](int column) {
+                const QRegularExpression v(QStringLiteral("data-v=\"([^\"]*)\""));
+                return v.match(attrs[column]).captured(1).toFloat();
+            };
+            const QJsonObject rosna = rec[QStringLiteral("rosna")].toObject();
+            if (rosna[QStringLiteral("ok")].toBool()) {
+                QCOMPARE(value(4), floatOf(rosna[QStringLiteral("Rp_vn")]));
+                QCOMPARE(value(5), floatOf(rosna[QStringLiteral("Rp1_tr")]));
+                QCOMPARE(value(6), floatOf(rosna[QStringLiteral("Rp2_tr")]));
+                const bool pass =
+                    rosna[QStringLiteral("verdict")].toString() == QLatin1String("pass");
+                QCOMPARE(attrs[7], pass ? QStringLiteral(" class=\"pass\"")
+                                        : QStringLiteral(" class=\"fail\""));
+                // Shown with the locale's separator, as the report prints it.
+                QVERIFY2(texts[4].contains(QLatin1Char(',')), qPrintable(texts[4]));
+            } else {
+                QVERIFY(attrs[4].contains(QStringLiteral("refused")));
+                QCOMPARE(texts[4], rosna[QStringLiteral("message")].toString().toHtmlEscaped());
+            }
+            const QJsonObject volna = rec[QStringLiteral("volna")].toObject();
+            if (volna[QStringLiteral("ok")].toBool()) {
+                QCOMPARE(value(8), floatOf(volna[QStringLiteral("TnEnd")]));
+                QCOMPARE(value(9), floatOf(volna[QStringLiteral("TnMin")]));
+            } else {
+                QVERIFY(attrs[8].contains(QStringLiteral("refused")));
+            }
+            const QJsonObject komnar = rec[QStringLiteral("komnar")].toObject();
+            for (int s = 0; s < 5; ++s) {
+                if (komnar[QStringLiteral("ok")].toBool()) {
+                    QCOMPARE(value(11 + s), floatOf(komnar[QStringLiteral("AirTemp")][s]));
+                    QCOMPARE(value(16 + s), floatOf(komnar[QStringLiteral("RadTemp")][s]));
+                    QCOMPARE(value(21 + s), floatOf(komnar[QStringLiteral("HeatLoss")][s]));
+                } else {
+                    QVERIFY(attrs[11 + s].contains(QStringLiteral("refused")));
+                }
+            }
+            if (!komnar[QStringLiteral("ok")].toBool())
+                QVERIFY(attrs[11].contains(
+                    QStringLiteral("title=\"") +
+                    komnar[QStringLiteral("message")].toString().toHtmlEscaped()));
+            const QJsonArray same =
+                rec[QStringLiteral("same_input")][QStringLiteral("rosna")].toArray();
+            if (same.isEmpty())
+                QCOMPARE(texts[26], QString());
+            else
+                QVERIFY(texts[26].startsWith(QStringLiteral("Rosna: <a href=\"#r")) &&
+                        texts[26].contains(same[0].toString()));
+        }
+        QCOMPARE(rows, files.size());
+        html_ = html;
+    }
+
+    // A click on a heading sorts the table in a real browser (the page's own script).
+    void htmlSortsInABrowser_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QStringList>("order");
+        // By Rп.вн: the smallest first, the records without a value last in file order.
+        QTest::newRow("Rп.вн up") << 4 << 1
+                                  << QStringList{kSidorov,          kIvanov,           kPetrov,
+                                                 kExpectedOrder[0], kExpectedOrder[2], kForeign};
+        QTest::newRow("Rп.вн down")
+            << 4 << 2 << QStringList{kIvanov,           kPetrov,           kSidorov,
+                                     kExpectedOrder[0], kExpectedOrder[2], kForeign};
+        QTest::newRow("student") << 1 << 1
+                                 << QStringList{kIvanov, kExpectedOrder[0], kExpectedOrder[2],
+                                                kPetrov, kSidorov,          kForeign};
+    }
+    void htmlSortsInABrowser() {
+        QFETCH(int, column);
+        QFETCH(int, clicks);
+        QFETCH(QStringList, order);
+        const QString chromium = findTool("chromium");
+        if (chromium.isEmpty()) QSKIP("Chromium is not installed (./test installs it)");
+        QVERIFY2(!html_.isEmpty(), "needs the page of the run before");
+        QTemporaryDir work;
+        // The page as written, and a teacher's clicks on the heading after it has loaded.
+        QString page = QString::fromUtf8(readAll(html_));
+        QString clicksScript;
+        for (int i = 0; i < clicks; ++i)
+            clicksScript +=
+                QStringLiteral("document.querySelector('#records tr.keys').cells[%1].click();")
+                    .arg(column);
+        page.replace(QStringLiteral("</body>"), QStringLiteral("<script>") + clicksScript +
+                                                    QStringLiteral("</script></body>"));
+        const QString copy = work.filePath(QStringLiteral("page.html"));
+        writeFile(copy, page.toUtf8());
+        QStringList args{
+            QStringLiteral("--headless"),
+            QStringLiteral("--disable-gpu"),
+            QStringLiteral("--no-first-run"),
+            QStringLiteral("--disable-background-networking"),
+            QStringLiteral("--disable-component-update"),
+            QStringLiteral("--disable-sync"),
+            QStringLiteral("--user-data-dir=") + work.filePath(QStringLiteral("profile")),
+            QStringLiteral("--dump-dom"),
+            QStringLiteral("file://") + copy};
+        if (geteuid() == 0) args.prepend(QStringLiteral("--no-sandbox"));
+        QProcess browser;
+        browser.setProcessEnvironment(headless());
+        browser.start(chromium, args);
+        if (!browser.waitForFinished(120000)) {
+            browser.kill();
+            browser.waitForFinished(5000);
+            QFAIL("Chromium did not finish in time");
+        }
+        const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+        const QJsonArray files = json_[QStringLiteral("files")].toArray();
+        QStringList seen;
+        const QRegularExpression rowRe(QStringLiteral("<tr[^>]* id=\"r(\\d+)\""));
+        for (auto m = rowRe.globalMatch(dom); m.hasNext();)
+            seen << files[m.next().captured(1).toInt()][QStringLiteral("file")].toString();
+        QCOMPARE(seen, order);
+        QVERIFY(dom.contains(clicks % 2 ? QStringLiteral("aria-sort=\"ascending\"")
+                                        : QStringLiteral("aria-sort=\"descending\"")));
+    }
+
+    void terminalTableIsAligned() {
+        const Run r = runKvr({QStringLiteral("check"), group_});
+        QCOMPARE(r.status, 1);
+        const QStringList lines =
+            QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 6 + 1);
+        const QString head = lines[0];
+        const QStringList heads = {
+            QStringLiteral("Файл"),      QStringLiteral("Студент"),
+            QStringLiteral("Группа"),    QStringLiteral("Rosna"),
+            QStringLiteral("Volna Tn"),  QStringLiteral("tв возд."),
+            QStringLiteral("tв напол."), QStringLiteral("Одинаковые данные")};
+        for (const QString& h : heads) QVERIFY2(head.contains(h), qPrintable(h));
+        // Columns start where their headings start, counted in characters.
+        const int student = int(head.indexOf(QStringLiteral("Студент")));
+        const int group = int(head.indexOf(QStringLiteral("Группа")));
+        const int rosna = int(head.indexOf(QStringLiteral("Rosna")));
+        const int same = int(head.indexOf(QStringLiteral("Одинаковые данные")));
+        const int volnaEnd = int(head.indexOf(QStringLiteral("Volna Tn"))) + 8;
+        for (int i = 0; i < 6; ++i) {
+            const QString& line = lines[i + 1];
+            QVERIFY2(line.startsWith(kExpectedOrder[i] + QLatin1Char(' ')), qPrintable(line));
+            if (kExpectedOrder[i] == kForeign) {
+                QCOMPARE(line.mid(student),
+                         QStringLiteral("не прочитан: ") + QString::fromUtf8(NotMyFileText));
+                continue;
+            }
+            QVERIFY2(line[student - 1] == QLatin1Char(' ') && line[student] != QLatin1Char(' '),
+                     qPrintable(line));
+            QVERIFY2(line.mid(group).startsWith(QStringLiteral("ТГВ-3-1 ")), qPrintable(line));
+            const QString verdict = line.mid(rosna).section(QStringLiteral("  "), 0, 0);
+            QVERIFY2(QStringList({QStringLiteral("проходит"), QStringLiteral("не проходит"),
+                                  QStringLiteral("ошибка")})
+                         .contains(verdict),
+                     qPrintable(line));
+            // Numbers are right-aligned under their heading.
+            QVERIFY2(line[volnaEnd - 1] != QLatin1Char(' ') && line[volnaEnd] == QLatin1Char(' '),
+                     qPrintable(line));
+            if (kExpectedOrder[i] == kIvanov)
+                QCOMPARE(line.mid(same), QStringLiteral("Rosna: ") + kPetrov);
+        }
+        QVERIFY(lines[7].startsWith(QStringLiteral("Файлов: 6; прочитано: 5; не прочитано: 1.")));
+        QVERIFY2(r.err.isEmpty(), r.err.constData());  // no progress: standard error is no terminal
+    }
+
+    void reportsHoldThreePagesPerStudent() {
+        const QString reports = out_ + QStringLiteral("/отчёты");
+        const QString html = out_ + QStringLiteral("/со ссылками.html");
+        const Run r = runKvr({QStringLiteral("check"), group_, QStringLiteral("--reports"), reports,
+                              QStringLiteral("-o"), html});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        QStringList pdfs;
+        QDirIterator it(reports, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) pdfs << QDir(reports).relativeFilePath(it.next());
+        pdfs.sort();
+        // One per readable file, and nothing else (no temporary file left).
+        QCOMPARE(pdfs, QStringList({QStringLiteral("Новый проект.pdf"),
+                                    QStringLiteral("ТГВ-31/Иванов Иван.pdf"),
+                                    QStringLiteral("ТГВ-31/Новый 2.pdf"),
+                                    QStringLiteral("ТГВ-31/Петров Пётр.pdf"),
+                                    QStringLiteral("ТГВ-31/вложенная папка/Сидоров Семён.pdf")}));
+        const QString pdf = reports + QStringLiteral("/ТГВ-31/вложенная папка/Сидоров Семён.pdf");
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(60000));
+        QVERIFY2(info.readAllStandardOutput().contains("Pages:           3"), "three pages");
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+        const QStringList sheets = pages.split(QLatin1Char('\f'));
+        QVERIFY(sheets.size() >= 3);
+        QVERIFY(sheets[0].contains(QString::fromUtf8(RosnaCaption)));
+        QVERIFY(sheets[1].contains(QStringLiteral("Нестационарная теплопередача")));
+        QVERIFY(sheets[2].contains(QString::fromUtf8(KomnarCaption)));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(sheets[i].contains(QStringLiteral("Сидоров Семён Семёнович")));
+        // The refused Komnar calculation prints as in the viewer.
+        QVERIFY(sheets[2].contains(QString::fromUtf8(NotCalculatedText)));
+        QVERIFY(!sheets[0].contains(QString::fromUtf8(NotCalculatedText)));
+        // The page links each file name to its PDF.
+        const QString page = QString::fromUtf8(readAll(html));
+        QStringList link;
+        for (const char* part : {"отчёты", "ТГВ-31", "Иванов Иван.pdf"})
+            link << QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(part)));
+        QVERIFY(page.contains(QStringLiteral("<a href=\"%1\">").arg(link.join(QLatin1Char('/')))));
+    }
+
+    void exitStatus_data() {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<int>("status");
+        QTest::newRow("with an unreadable file") << QStringList{QStringLiteral(".")} << 1;
+        QTest::newRow("every file read") << QStringList{QStringLiteral("ТГВ-31")} << 0;
+        QTest::newRow("files named one by one")
+            << QStringList{kIvanov, QStringLiteral("Новый проект.kvr")} << 0;
+        QTest::newRow("a foreign file named") << QStringList{kForeign} << 1;
+        QTest::newRow("a path that does not exist") << QStringList{QStringLiteral("ТГВ-32")} << 1;
+        QTest::newRow("a text file named") << QStringList{QStringLiteral("заметки.txt")} << 1;
+    }
+    void exitStatus() {
+        QFETCH(QStringList, paths);
+        QFETCH(int, status);
+        QProcess p;
+        p.setProcessEnvironment(headless());
+        p.setWorkingDirectory(group_);
+        p.start(QStringLiteral(KVR_BINARY), QStringList{QStringLiteral("check")} + paths);
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), status);
+        const QStringList lines =
+            QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QVERIFY(lines.size() >= 3);
+        QVERIFY(lines[lines.size() - 2].startsWith(QStringLiteral("Файлов: ")));
+    }
+
+    void wrongUsage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no path") << QStringList{QStringLiteral("check")};
+        QTest::newRow("no project file in the folder")
+            << QStringList{QStringLiteral("check"), out_};
+        QTest::newRow("output of another kind") << QStringList{
+            QStringLiteral("check"), group_, QStringLiteral("-o"), out_ + QStringLiteral("/x.doc")};
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("check"), group_, QStringLiteral("--fast")};
+        QTest::newRow("reports without a folder")
+            << QStringList{QStringLiteral("check"), group_, QStringLiteral("--reports")};
+        QTest::newRow("unknown locale")
+            << QStringList{QStringLiteral("check"), group_, QStringLiteral("--locale"),
+                           QStringLiteral("qq_QQ_zz")};
+        QTest::newRow("output over an input")
+            << QStringList{QStringLiteral("check"), group_ + QStringLiteral("/ТГВ-31/список.json"),
+                           QStringLiteral("-o"), group_ + QStringLiteral("/ТГВ-31/список.json")};
+    }
+    void wrongUsage() {
+        QFETCH(QStringList, args);
+        const QStringList before = snapshot(out_);
+        const Run r = runKvr(args);
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.endsWith('\n') && r.err.count('\n') == 1, r.err.constData());
+        QCOMPARE(snapshot(out_), before);
+    }
+
+    // Whatever lies in the folder, the run ends with a record for it.
+    void badFilesNeverStopTheRun() {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("плохие"));
+        const QString outside = dir.filePath(QStringLiteral("снаружи"));
+        const QByteArray project = readAll(fixture("project-known.kvr"));
+        writeFile(outside + QStringLiteral("/чужак.kvr"), project);
+        writeFile(bad + QStringLiteral("/короткий.kvr"), project.left(100));
+        writeFile(bad + QStringLiteral("/пустой.kvr"), QByteArray());
+        writeFile(bad + QStringLiteral("/папка.kvr/внутри.kvr"), project);
+        QVERIFY(mkfifo(QFile::encodeName(bad + QStringLiteral("/канал.kvr")).constData(), 0600) ==
+                0);
+        {
+            QFile huge(bad + QStringLiteral("/огромный.kvr"));
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.write(project) == project.size());
+            QVERIFY(huge.resize(qint64(3) << 30));  // sparse: no disk is filled
+        }
+        QVERIFY(
+            QFile::link(QStringLiteral("нет такого.kvr"), bad + QStringLiteral("/висячая.kvr")));
+        QVERIFY(QFile::link(QStringLiteral("петля.kvr"), bad + QStringLiteral("/петля.kvr")));
+        QVERIFY(QFile::link(QStringLiteral(".."), bad + QStringLiteral("/вверх")));
+        QVERIFY(QFile::link(outside, bad + QStringLiteral("/наружу")));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), bad + QStringLiteral("/устройство.kvr")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/чужак.kvr"),
+                            bad + QStringLiteral("/ссылка.kvr")));
+        const QStringList before = snapshot(bad);
+
+        const QString json = dir.filePath(QStringLiteral("out.json"));
+        const Run r = runKvr({QStringLiteral("check"), bad, QStringLiteral("-o"), json});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(snapshot(bad), before);
+        std::map<QString, QString> got;
+        for (const QJsonValue& v : jsonOf(readAll(json))[QStringLiteral("files")].toArray())
+            got[v[QStringLiteral("file")].toString()] = v[QStringLiteral("ok")].toBool()
+                                                            ? QStringLiteral("ok")
+                                                            : v[QStringLiteral("error")].toString();
+        const std::map<QString, QString> expected = {
+            {QStringLiteral("висячая.kvr"), QStringLiteral("ссылка ведёт в никуда")},
+            {QStringLiteral("канал.kvr"),
+             QStringLiteral("это не обычный файл (канал, устройство или сокет)")},
+            {QStringLiteral("короткий.kvr"),
+             QStringLiteral("файл короче файла проекта (байт: 100 из 1545)")},
+            {QStringLiteral("огромный.kvr"),
+             QStringLiteral("слишком большой файл для файла проекта (байт: 3221225472)")},
+            {QStringLiteral("папка.kvr"), QStringLiteral("это папка, а не файл проекта")},
+            {QStringLiteral("папка.kvr/внутри.kvr"), QStringLiteral("ok")},
+            {QStringLiteral("петля.kvr"), QStringLiteral("ссылка ведёт по кругу")},
+            {QStringLiteral("пустой.kvr"), QStringLiteral("пустой файл")},
+            {QStringLiteral("ссылка.kvr"), QStringLiteral("ok")},
+            {QStringLiteral("устройство.kvr"),
+             QStringLiteral("это не обычный файл (канал, устройство или сокет)")},
+        };
+        QCOMPARE(got, expected);
+    }
+
+    // A terminal sees one updating line with the count, the total and the file in hand; forty
+    // files give forty PDFs.
+    void progressOnATerminal() {
+        QTemporaryDir dir;
+        const QByteArray project = readAll(fixture("project-known.kvr"));
+        for (int i = 1; i <= 40; ++i)
+            writeFile(dir.filePath(
+                          QStringLiteral("группа/студент %1.kvr").arg(i, 2, 10, QLatin1Char('0'))),
+                      project);
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+        const QString slave = QString::fromLocal8Bit(ptsname(master));
+        const QString reports = dir.filePath(QStringLiteral("pdf"));
+        // The terminal is read while the program writes, so that it never waits on a full one.
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        QByteArray seen;
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            char buf[4096];
+            for (;;) {
+                const ssize_t n = read(master, buf, sizeof buf);
+                if (n > 0) {
+                    seen.append(buf, int(n));
+                } else if (n < 0 && errno == EAGAIN && !done) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                } else {
+                    break;
+                }
+            }
+        });
+        const Run r = runKvr({QStringLiteral("check"), dir.filePath(QStringLiteral("группа")),
+                              QStringLiteral("--reports"), reports, QStringLiteral("-o"),
+                              dir.filePath(QStringLiteral("группа.json"))},
+                             slave);
+        done = true;
+        reader.join();
+        close(master);
+        QCOMPARE(r.status, 0);
+        const QString text = QString::fromUtf8(seen);
+        QVERIFY2(text.contains(QStringLiteral(" из 40 — студент ")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("\r\x1b[K")));
+        QVERIFY(text.endsWith(QStringLiteral("\r\x1b[K")));  // the line is gone at the end
+        QCOMPARE(QDir(reports).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 40);
+    }
+
+    // Ctrl+C ends the run between two PDFs: every file left is a whole PDF.
+    void interruptLeavesOnlyWholeFiles() {
+        QTemporaryDir dir;
+        const QByteArray project = readAll(fixture("project-known.kvr"));
+        for (int i = 1; i <= 40; ++i)
+            writeFile(dir.filePath(QStringLiteral("группа/%1.kvr").arg(i)), project);
+        const QString reports = dir.filePath(QStringLiteral("pdf"));
+        QProcess p;
+        p.setProcessEnvironment(headless());
+        p.start(QStringLiteral(KVR_BINARY),
+                {QStringLiteral("check"), dir.filePath(QStringLiteral("группа")),
+                 QStringLiteral("--reports"), reports});
+        QVERIFY(p.waitForStarted(30000));
+        QDeadlineTimer deadline(120000);
+        while (QDir(reports).entryList({QStringLiteral("*.pdf")}, QDir::Files).size() < 2 &&
+               !deadline.hasExpired() && p.state() == QProcess::Running)
+            QThread::msleep(5);
+        QVERIFY(::kill(pid_t(p.processId()), SIGINT) == 0);
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            QFAIL("kvr did not stop");
+        }
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 130);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 QStringLiteral("kvr: Проверка прервана.\n"));
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+        const QStringList left = QDir(reports).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(left.size() >= 2 && left.size() < 40);
+        for (const QString& name : left) {
+            QVERIFY2(name.endsWith(QLatin1String(".pdf")), qPrintable(name));
+            QVERIFY(readAll(reports + QLatin1Char('/') + name).trimmed().endsWith("%%EOF"));
+        }
+    }
+
+  private:
+    QTemporaryDir root_;
+    QString group_, out_;
+    QStringList before_;
+    QJsonObject json_;
+    QString html_;
+};
+
+QTEST_GUILESS_MAIN(TestCheckCli)
+#include "test_check_cli.moc"
