@@ -23,3 +23,5 @@ kvr_ensure_packages() {
 
 KVR_RUNTIME_PACKAGES=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-liberation2 libgl-dev)
 KVR_TEST_PACKAGES=(poppler-utils libbenchmark-dev locales)
+KVR_RUNTIME_PACKAGES+=(libcups2-dev)  # print jobs sent through the print server's client library
+KVR_TEST_PACKAGES+=(cups cups-client printer-driver-cups-pdf)  # the private print server of the printing tests
