@@ -15,10 +15,12 @@ namespace kvr {
 namespace {
 
 // Qt's own printing of a queue ignores the server's answer, so a refused job would pass for a
-// printed one: the page is sent here instead, with the answer read. The limits keep a server
-// that stops answering from freezing the viewer or a script.
+// printed one: the page is sent here instead, with the answer read. Qt's own queries of the
+// server wait for its answer without end, so each use of a queue first asks the server here,
+// within these limits: a server that stops answering freezes neither the viewer nor a script.
 constexpr int ConnectMilliseconds = 10000;
-constexpr double AnswerSeconds = 30;
+constexpr double LookUpSeconds = 5;
+constexpr double JobSeconds = 30;
 // The resolution of QPrinter::HighResolution, which the printer is set up with.
 constexpr int PrinterResolution = 1200;
 
@@ -35,32 +37,69 @@ QString serviceError() {
     return QString::fromUtf8(cupsLastErrorString());
 }
 
-Http connectToServer(QString* error) {
+QString serverName() {
+    return QString::fromLocal8Bit(cupsServer());
+}
+
+Http connectToServer(double answerSeconds, QString* error) {
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                 ConnectMilliseconds, nullptr);
     if (!http) {
-        *error = QStringLiteral("Нет связи с сервером печати %1: %2")
-                     .arg(QString::fromLocal8Bit(cupsServer()), serviceError());
+        *error =
+            QStringLiteral("Нет связи с сервером печати %1: %2").arg(serverName(), serviceError());
         return nullptr;
     }
-    httpSetTimeout(http, AnswerSeconds, giveUp, nullptr);
+    httpSetTimeout(http, answerSeconds, giveUp, nullptr);
     return Http(http);
 }
 
-// Whether the queue is stopped: it keeps the jobs it takes until someone resumes it.
-bool queueStopped(http_t* http, const QByteArray& queue) {
+// A name "queue/instance" names the user's saved options of a queue; the server knows the queue.
+QByteArray queueOf(const QString& name) {
+    return name.section(QLatin1Char('/'), 0, 0).toUtf8();
+}
+
+struct IppDelete {
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDelete>;
+
+// The server's answer about one attribute of a queue; null when it gave none.
+Ipp queueAttribute(http_t* http, const QByteArray& queue, const char* attribute) {
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
                      "/printers/%s", queue.constData());
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-state");
-    ipp_t* answer = cupsDoRequest(http, request, "/");
-    ipp_attribute_t* state = ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM);
-    const bool stopped = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
-    ippDelete(answer);
-    return stopped;
+                 attribute);
+    return Ipp(cupsDoRequest(http, request, "/"));
+}
+
+enum class Lookup { Found, Unknown, NoAnswer };
+
+// Asks the server about the queue (an empty name: about any), within the limits.
+Lookup lookUp(const QString& name, QString* error) {
+    const Http http = connectToServer(LookUpSeconds, error);
+    if (!http) return Lookup::NoAnswer;
+    Ipp answer;
+    if (name.isEmpty()) {
+        answer = Ipp(cupsDoRequest(http.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
+    } else {
+        answer = queueAttribute(http.get(), queueOf(name), "printer-name");
+    }
+    if (!answer) {
+        *error = QStringLiteral("Сервер печати %1 не отвечает.").arg(serverName());
+        return Lookup::NoAnswer;
+    }
+    return ippGetStatusCode(answer.get()) == IPP_STATUS_OK || name.isEmpty() ? Lookup::Found
+                                                                             : Lookup::Unknown;
+}
+
+// Whether the queue is stopped: it keeps the jobs it takes until someone resumes it.
+bool queueStopped(http_t* http, const QByteArray& queue) {
+    const Ipp answer = queueAttribute(http, queue, "printer-state");
+    ipp_attribute_t* state = ippFindAttribute(answer.get(), "printer-state", IPP_TAG_ENUM);
+    return state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
 }
 
 QByteArray pageDocument(const QPrinter& printer, const PageDrawing& draw, const QString& title,
@@ -84,6 +123,8 @@ QByteArray pageDocument(const QPrinter& printer, const PageDrawing& draw, const 
 
 QList<PrinterEntry> installedQueues() {
     QList<PrinterEntry> list;
+    QString error;
+    if (lookUp(QString(), &error) != Lookup::Found) return list;
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
         // Without a driver description the service knows no paper of the queue.
         const bool driver = !info.supportedPageSizes().isEmpty();
@@ -93,15 +134,20 @@ QList<PrinterEntry> installedQueues() {
 }
 
 QString defaultQueueName() {
-    return QPrinterInfo::defaultPrinterName();
+    QString error;
+    return lookUp(QString(), &error) == Lookup::Found ? QPrinterInfo::defaultPrinterName()
+                                                      : QString();
 }
 
 QueueSetup setUpQueue(const QString& name) {
     QueueSetup setup;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    const Lookup found = lookUp(name, &setup.description);
+    const QPrinterInfo info =
+        found == Lookup::Found ? QPrinterInfo::printerInfo(name) : QPrinterInfo();
     if (info.isNull()) {
         setup.problem = PrinterUnavailable;
-        setup.description = QStringLiteral("Принтер «%1» недоступен.").arg(name);
+        setup.unknown = found != Lookup::NoAnswer;
+        if (setup.unknown) setup.description = QStringLiteral("Принтер «%1» недоступен.").arg(name);
         return setup;
     }
     setup.hasDriver = !info.supportedPageSizes().isEmpty();
@@ -135,10 +181,9 @@ PrintOutcome printOnQueue(const QPrinter& printer, const PageDrawing& draw, cons
     const QByteArray document = pageDocument(printer, draw, title, locale, &out.message);
     if (document.isEmpty()) return out;
 
-    const Http http = connectToServer(&out.message);
+    const Http http = connectToServer(JobSeconds, &out.message);
     if (!http) return out;
-    // A name "queue/instance" names the user's saved options of a queue; the job goes to the queue.
-    const QByteArray queue = name.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray queue = queueOf(name);
     const QByteArray titleBytes = title.toUtf8();
     const QPageLayout layout = printer.pageLayout();
     cups_option_t* options = nullptr;
@@ -181,7 +226,8 @@ bool printReportOnQueue(const QString& queue, const PageDrawing& draw, const QSt
                         const QLocale& locale, QString* note) {
     const QueueSetup setup = setUpQueue(queue);
     if (!setup.printer) {
-        *note = QStringLiteral("Принтер «%1» не найден.").arg(queue);
+        *note = setup.unknown ? QStringLiteral("Принтер «%1» не найден.").arg(queue)
+                              : setup.description;
         return false;
     }
     if (!setup.hasDriver) {

@@ -30,12 +30,14 @@ enum PrintProblem : int {
 };
 
 // The installed queues in the system's order. A queue without a driver description (a raw
-// queue passes the page to the device as it is) has an empty driver.
+// queue passes the page to the device as it is) has an empty driver. A server that does not
+// answer has none.
 QList<PrinterEntry> installedQueues();
 QString defaultQueueName();
 
 struct QueueSetup {
-    std::unique_ptr<QPrinter> printer;  // null when the service knows no such queue
+    std::unique_ptr<QPrinter> printer;  // null when the queue cannot be used
+    bool unknown = false;               // the server knows no such queue
     bool hasDriver = false;
     int problem = 0;  // a PrintProblem, or 0
     QString description;

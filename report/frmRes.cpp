@@ -156,7 +156,8 @@ bool frmRes::pdfChosen() const {
 
 void frmRes::loadLists() {
     printers_ = installedPrinters();
-    const QString defaultName = printerSource() ? QString() : kvr::defaultQueueName();
+    const QString defaultName =
+        printerSource() || printers_.isEmpty() ? QString() : kvr::defaultQueueName();
     int chosen = 0;
     for (int i = 0; i < printers_.size(); ++i) {
         combo2_->addItem(printers_[i].name);

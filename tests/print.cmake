@@ -8,7 +8,7 @@ add_test(NAME print_server_stop
 set_tests_properties(print_server_start PROPERTIES FIXTURES_SETUP print_server TIMEOUT 60)
 set_tests_properties(print_server_stop PROPERTIES FIXTURES_CLEANUP print_server TIMEOUT 60)
 
-kvr_test(test_print print/test_print.cpp LIBS kvr_test_support)
+kvr_test(test_print print/test_print.cpp LIBS kvr_test_support Cups::Cups)
 add_dependencies(test_print kvr)
 set_tests_properties(test_print PROPERTIES FIXTURES_REQUIRED print_server)
 # The user's own print settings (a default queue of ~/.cups/lpoptions, $PRINTER) stay out.

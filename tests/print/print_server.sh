@@ -98,7 +98,7 @@ for tool in cupsd lpadmin lpstat cupsenable cupsdisable cupsaccept cupsreject; d
     command -v "$tool" >/dev/null 2>&1 ||
         skip "$tool is missing (packages cups, cups-client, printer-driver-cups-pdf)"
 done
-[ -x "$backend" ] && [ -f "$ppd" ] || skip "the cups-pdf driver is missing (package printer-driver-cups-pdf)"
+[ -e "$backend" ] && [ -f "$ppd" ] || skip "the cups-pdf driver is missing (package printer-driver-cups-pdf)"
 # cups-pdf runs as root to write its files, and reads its settings only from /etc/cups.
 [ "$(id -u)" -eq 0 ] || skip "the print server needs root (CI runs as root)"
 [ -d /etc/cups ] || skip "/etc/cups is missing (package cups)"
@@ -174,22 +174,29 @@ setsid timeout 3600 cupsd -f -c "$root/conf/cupsd.conf" -s "$root/conf/cups-file
 echo $! >"$state/pgid"
 
 export CUPS_SERVER="$root/cups.sock"
-wait_until 200 lpstat -r || fail "the server did not start within 20 s"
+wait_until 200 timeout 5 lpstat -r || fail "the server did not start within 20 s"
+
+# A client call that the server does not answer ends after 30 s.
+client() { timeout 30 "$@"; }
 
 add_pdf_queue() {
-    lpadmin -p "$1" -v "cups-pdf:/$pdfname" -P "$ppd" -o PageSize=Letter \
-        -o orientation-requested-default=4 -o pdftops-renderer-default=pdftocairo 2>>"$root/log/lpadmin.err" || fail "lpadmin -p $1 failed"
+    # lpadmin warns that PPD files are deprecated; the warning goes to the log.
+    client lpadmin -p "$1" -v "cups-pdf:/$pdfname" -P "$ppd" -o PageSize=Letter \
+        -o orientation-requested-default=4 -o pdftops-renderer-default=pdftocairo \
+        2>>"$root/log/lpadmin.err" || fail "lpadmin -p $1 failed"
 }
 add_pdf_queue "Кафедра-PDF"
 add_pdf_queue "Disabled-PDF"
 add_pdf_queue "Остановлен-PDF"
-lpadmin -p "Raw-Printer" -v "file:/dev/null" || fail "lpadmin -p Raw-Printer failed"
-for q in "Кафедра-PDF" "Raw-Printer" "Остановлен-PDF"; do
-    cupsaccept "$q" && cupsenable "$q" || fail "cannot enable $q"
+client lpadmin -p "Raw-Printer" -v "file:/dev/null" || fail "lpadmin -p Raw-Printer failed"
+for q in "Кафедра-PDF" "Raw-Printer"; do
+    client cupsaccept "$q" && client cupsenable "$q" || fail "cannot enable $q"
 done
-cupsaccept "Остановлен-PDF" && cupsdisable "Остановлен-PDF" || fail "cannot stop Остановлен-PDF"
-cupsreject "Disabled-PDF" && cupsdisable "Disabled-PDF" || fail "cannot disable Disabled-PDF"
-lpadmin -d "Кафедра-PDF" || fail "cannot make Кафедра-PDF the default"
+client cupsaccept "Остановлен-PDF" && client cupsdisable "Остановлен-PDF" ||
+    fail "cannot stop Остановлен-PDF"
+client cupsreject "Disabled-PDF" && client cupsdisable "Disabled-PDF" ||
+    fail "cannot disable Disabled-PDF"
+client lpadmin -d "Кафедра-PDF" || fail "cannot make Кафедра-PDF the default"
 
 {
     echo "CUPS_SERVER=$root/cups.sock"

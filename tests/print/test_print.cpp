@@ -1,5 +1,10 @@
 // Printing through a real print server: the viewer's "Печать" and `kvr report --printer` on the
 // queues of the private server that print_server.sh starts (CUPS with the cups-pdf driver).
+#include <cups/cups.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -8,6 +13,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QtTest>
+#include <cstring>
 
 #include "report/Footer.h"
 #include "report/frmRes.h"
@@ -52,11 +58,12 @@ Run run(const QString& program, const QStringList& args, int ms = 30000) {
     return r;
 }
 
-Run runKvr(const QStringList& args) {
+Run runKvr(const QStringList& args, const QString& server = QString()) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!server.isEmpty()) env.insert(QStringLiteral("CUPS_SERVER"), server);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KVR_BINARY), args);
     Run r;
@@ -160,12 +167,14 @@ class TestPrint : public QObject {
     void printOnTheDefaultQueue();
     void disabledQueueReportsTheProblemAndTheViewerStaysUsable();
     void stoppedQueueKeepsTheJobAndSaysSo();
+    void silentServerLeavesTheViewerThePdfFile();
 
     void commandPrintsOnTheQueue_data();
     void commandPrintsOnTheQueue();
     void commandRefusals_data();
     void commandRefusals();
     void commandOnAStoppedQueueWarns();
+    void commandOnASilentServerEnds();
 
   private:
     frmRes& viewer() { return frmRes::instance(); }
@@ -320,6 +329,37 @@ void TestPrint::stoppedQueueKeepsTheJobAndSaysSo() {
                              .arg(number));
 }
 
+// A server that takes the connection and never answers: it listens and accepts nothing.
+struct SilentServer {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("silent.sock"));
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    SilentServer() {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (fd < 0 || std::size_t(name.size()) >= sizeof address.sun_path)
+            qFatal("no socket for the silent server");
+        std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(fd, 16) != 0)
+            qFatal("the silent server cannot listen on %s", name.constData());
+    }
+    ~SilentServer() { close(fd); }
+};
+
+void TestPrint::silentServerLeavesTheViewerThePdfFile() {
+    SilentServer silent;
+    const QByteArray server = cupsServer();
+    cupsSetServer(silent.path.toUtf8().constData());
+    test::MessageLog log;
+    frmRes& v = viewer();
+    cupsSetServer(server.constData());
+    QCOMPARE(v.Combo2()->count(), 1);
+    QVERIFY(v.pdfChosen());
+    QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
+}
+
 void TestPrint::commandPrintsOnTheQueue_data() {
     QTest::addColumn<QString>("module");
     QTest::addColumn<QStringList>("options");
@@ -401,6 +441,17 @@ void TestPrint::commandOnAStoppedQueueWarns() {
         QString::fromUtf8(r.err),
         QStringLiteral("kvr: Принтер «Остановлен-PDF» остановлен: задание %1 ждёт в очереди.\n")
             .arg(waiting[0].section(QLatin1Char('-'), -1)));
+}
+
+void TestPrint::commandOnASilentServerEnds() {
+    SilentServer silent;
+    const Run r =
+        runKvr({"report", fixture("project-known.kvr"), "--module", "rosna", "--printer", PdfQueue},
+               silent.path);
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(QString::fromUtf8(r.err),
+             QStringLiteral("kvr: Сервер печати %1 не отвечает.\n").arg(silent.path));
 }
 
 QTEST_MAIN(TestPrint)
