@@ -265,6 +265,8 @@ int runReport(const QStringList& list, int argc, char** argv) {
     const bool toPrinter = !a.printer.isNull();
     if (toPrinter && !a.output.isNull())
         return usageError(QStringLiteral("нужен либо -o, либо --printer"));
+    if (toPrinter && a.printer.isEmpty())
+        return usageError(QStringLiteral("--printer: нужно имя принтера"));
     if (!toPrinter && a.output.isEmpty())
         return usageError(QStringLiteral("нужен -o ВЫХОД.pdf|.png|.txt или --printer ИМЯ"));
     const QString suffix = QFileInfo(a.output).suffix().toLower();

@@ -70,7 +70,10 @@ skip() {
 
 fail() {
     echo "print server: $1" >&2
-    [ -f "$state/root" ] && tail -n 20 "$(cat "$state/root")/log/error_log" >&2 2>/dev/null
+    if [ -f "$state/root" ]; then
+        tail -n 5 "$(cat "$state/root")/log/lpadmin.err" >&2 2>/dev/null
+        grep -v '^D ' "$(cat "$state/root")/log/error_log" | tail -n 20 >&2 2>/dev/null
+    fi
     stop_server
     exit 1
 }
@@ -118,6 +121,7 @@ StateDir $root/state
 ErrorLog $root/log/error_log
 AccessLog $root/log/access_log
 PageLog $root/log/page_log
+Printcap $root/printcap
 SystemGroup root
 FileDevice Yes
 EOF
@@ -174,7 +178,9 @@ setsid timeout 3600 cupsd -f -c "$root/conf/cupsd.conf" -s "$root/conf/cups-file
 echo $! >"$state/pgid"
 
 export CUPS_SERVER="$root/cups.sock"
-wait_until 200 timeout 5 lpstat -r || fail "the server did not start within 20 s"
+# lpstat -r succeeds also when no server answers: its text tells.
+server_up() { [ -S "$CUPS_SERVER" ] && LC_ALL=C timeout 5 lpstat -r | grep -q '^scheduler is running'; }
+wait_until 200 server_up || fail "the server did not start within 20 s"
 
 # A client call that the server does not answer ends after 30 s.
 client() { timeout 30 "$@"; }

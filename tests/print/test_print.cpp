@@ -410,6 +410,8 @@ void TestPrint::commandRefusals_data() {
                                     << "kvr: Принтер «Disabled-PDF» не принял задание: ";
     QTest::newRow("printer and file") << rosna + QStringList{"--printer", PdfQueue, "-o", "x.pdf"}
                                       << "kvr: нужен либо -o, либо --printer (см. kvr --help)\n";
+    QTest::newRow("empty printer name") << rosna + QStringList{"--printer", ""}
+                                        << "kvr: --printer: нужно имя принтера (см. kvr --help)\n";
     QTest::newRow("printer without name")
         << rosna + QStringList{"--printer"}
         << "kvr: после --printer нужно значение (см. kvr --help)\n";
