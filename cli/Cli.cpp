@@ -45,6 +45,8 @@ constexpr const char* kUsage =
     "                                   расчёт модулей, результаты в JSON\n"
     "  kvr report ФАЙЛ.kvr --module M -o ВЫХОД.pdf|.png|.txt [--no-calc] [--dpi N] [--locale ИМЯ]\n"
     "                                   страница отчёта модуля\n"
+    "  kvr report ФАЙЛ.kvr --module M --printer ИМЯ [--no-calc] [--locale ИМЯ]\n"
+    "                                   печать страницы отчёта на принтер ИМЯ\n"
     "  kvr dump ФАЙЛ.kvr                исходные данные проекта в JSON\n"
     "  kvr build ДАННЫЕ.json -o ФАЙЛ.kvr\n"
     "                                   файл проекта из JSON\n"
@@ -80,10 +82,15 @@ int moduleIndex(const QString& name) {
     return -1;
 }
 
+QueuePrinter& queuePrinter() {
+    static QueuePrinter printer;
+    return printer;
+}
+
 // Positional arguments and options of one sub-command.
 struct Args {
     QStringList positional;
-    QString module, output, locale, dpi, reports;
+    QString module, output, locale, dpi, reports, printer;
     bool noCalc = false;
     QString error;
 };
@@ -113,6 +120,8 @@ Args parseArgs(const QStringList& list, const QStringList& allowed) {
             value(a.dpi);
         else if (s == QLatin1String("--reports"))
             value(a.reports);
+        else if (s == QLatin1String("--printer"))
+            value(a.printer);
         else if (s == QLatin1String("--no-calc") && allowed.contains(s))
             a.noCalc = true;
         else if (s.startsWith(QLatin1Char('-')) && s.size() > 1)
@@ -244,15 +253,21 @@ PageDrawing reportDrawing(const Project& p, int module, bool calc, const QLocale
 int runReport(const QStringList& list, int argc, char** argv) {
     const Args a = parseArgs(
         list, {QStringLiteral("--module"), QStringLiteral("-o"), QStringLiteral("--no-calc"),
-               QStringLiteral("--dpi"), QStringLiteral("--locale")});
+               QStringLiteral("--dpi"), QStringLiteral("--locale"), QStringLiteral("--printer")});
     if (!a.error.isEmpty()) return usageError(a.error);
     if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
     if (a.module.isNull()) return usageError(QStringLiteral("нужен --module rosna|volna|komnar"));
     const int module = moduleIndex(a.module);
     if (module < 0) return usageError(QStringLiteral("неизвестный модуль %1").arg(a.module));
-    if (a.output.isEmpty()) return usageError(QStringLiteral("нужен -o ВЫХОД.pdf|.png|.txt"));
+    const bool toPrinter = !a.printer.isNull();
+    if (toPrinter && !a.output.isNull())
+        return usageError(QStringLiteral("нужен либо -o, либо --printer"));
+    if (toPrinter && a.printer.isEmpty())
+        return usageError(QStringLiteral("--printer: нужно имя принтера"));
+    if (!toPrinter && a.output.isEmpty())
+        return usageError(QStringLiteral("нужен -o ВЫХОД.pdf|.png|.txt или --printer ИМЯ"));
     const QString suffix = QFileInfo(a.output).suffix().toLower();
-    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("png") &&
+    if (!toPrinter && suffix != QLatin1String("pdf") && suffix != QLatin1String("png") &&
         suffix != QLatin1String("txt"))
         return usageError(
             QStringLiteral("выходной файл должен оканчиваться на .pdf, .png или .txt"));
@@ -272,7 +287,7 @@ int runReport(const QStringList& list, int argc, char** argv) {
         QLocale::setDefault(locale);
     }
     const QString in = a.positional[0];
-    if (samePath(in, a.output))
+    if (!toPrinter && samePath(in, a.output))
         return failure(QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(a.output));
 
     int status = 0;
@@ -291,7 +306,14 @@ int runReport(const QStringList& list, int argc, char** argv) {
     QString note;
     const PageDrawing draw = reportDrawing(*p, module, !a.noCalc, locale, &note);
     QString why;
-    if (suffix == QLatin1String("txt")) {
+    if (toPrinter) {
+        if (!queuePrinter()) return failure(QStringLiteral("печать на принтер недоступна"));
+        // The module as the viewer's list names it.
+        static const char* const titles[] = {"Rosna", "Volna", "Komnar"};
+        const QString title = printJobTitle(QLatin1String(titles[module]), studentOf(*p));
+        if (!queuePrinter()(a.printer, draw, title, locale, &why)) return failure(why);
+        if (!why.isEmpty()) std::fprintf(stderr, "kvr: %s\n", why.toLocal8Bit().constData());
+    } else if (suffix == QLatin1String("txt")) {
         if (!saveFileAtomically(a.output, textPage(draw, locale).toUtf8(), &why))
             return failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(a.output, why));
     } else if (!(suffix == QLatin1String("pdf") ? writePdf(draw, a.output, &why, locale)
@@ -325,6 +347,10 @@ int runCheck(const QStringList& list, int argc, char** argv) {
 }
 
 }  // namespace
+
+void setQueuePrinter(QueuePrinter printer) {
+    queuePrinter() = std::move(printer);
+}
 
 bool isCliCommand(const char* arg) {
     static const char* const commands[] = {"calc",  "report", "dump", "build",

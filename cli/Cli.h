@@ -1,7 +1,22 @@
 #pragma once
 // The headless sub-commands of kvr; they need no display and show no window.
+#include <QLocale>
+#include <QString>
+#include <functional>
+
+#include "report/PageRender.h"
 
 namespace kvr {
+
+// Prints one report page on the print queue `queue` as a job named `title`. False, with the
+// one-line reason in *note, when nothing was sent; true with an empty note or a warning.
+// The program installs the desktop layer's printing here, the one the viewer's "Печать" uses;
+// the headless layer itself has no printer.
+using QueuePrinter =
+    std::function<bool(const QString& queue, const PageDrawing& draw, const QString& title,
+                       const QLocale& locale, QString* note)>;
+void setQueuePrinter(QueuePrinter printer);
+
 // Whether argv[1] names a sub-command, --help / --version, or any other option (refused).
 bool isCliCommand(const char* arg);
 // Runs it; the result is the exit status.

@@ -155,4 +155,11 @@ QString textPage(const PageDrawing& draw, const QLocale& locale) {
     return surface.page();
 }
 
+QString printJobTitle(const QString& module, const StudentData& student) {
+    const QString name = student.fullName();
+    QString title = QStringLiteral("%1 %2").arg(QString::fromUtf8(AppTitle), module);
+    if (!name.isEmpty()) title += QStringLiteral(" — ") + name;
+    return title;
+}
+
 }  // namespace kvr

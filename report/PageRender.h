@@ -54,4 +54,8 @@ bool writePng(const PageDrawing& draw, const QString& path, int dpi, QString* er
 // The page on the text surface: 90 lines, each ended by "\n".
 QString textPage(const PageDrawing& draw, const QLocale& locale = QLocale());
 
+// The name of a printed report's job as a queue lists it: the module and the student, so that
+// a student finds the own page at a shared printer.
+QString printJobTitle(const QString& module, const StudentData& student);
+
 }  // namespace kvr

@@ -5,14 +5,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
-#include <QPageLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QKeyEvent>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -34,14 +32,10 @@ constexpr int ScrollStep = 300;
 constexpr int PageLeft = -750;
 constexpr double ScreenDpi = 1440.0 / kvr::TwipsPerPixel;
 
-// Numbers of the print-problem message; the print service names none of its own.
-enum PrintProblem : int {
-    PrinterUnavailable = 1,
-    PaperRefused = 2,
-    OrientationRefused = 3,
-    PrintFailed = 4,
-    FileFailed = 5,
-};
+using kvr::FileFailed;
+using kvr::NoDriver;
+using kvr::PrinterUnavailable;
+using kvr::PrintFailed;
 
 frmRes::PrinterSource& printerSource() {
     static frmRes::PrinterSource source;
@@ -50,25 +44,12 @@ frmRes::PrinterSource& printerSource() {
 
 QList<PrinterEntry> installedPrinters() {
     if (printerSource()) return printerSource()();
-    QList<PrinterEntry> list;
-    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-        list.push_back(PrinterEntry{info.printerName(), info.makeAndModel()});
-    return list;
+    return kvr::installedQueues();
 }
 
 frmRes*& theInstance() {
     static frmRes* viewer = nullptr;
     return viewer;
-}
-
-PageGeometry printerGeometry(const QPrinter& printer) {
-    const QPageLayout layout = printer.pageLayout();
-    PageGeometry g;
-    const QRectF full = layout.fullRectPoints();
-    const QRectF paint = layout.paintRectPoints();
-    g.paper = full.size() * 20;
-    g.printable = QRectF(paint.topLeft() * 20, paint.size() * 20);
-    return g;
 }
 
 }  // namespace
@@ -175,7 +156,8 @@ bool frmRes::pdfChosen() const {
 
 void frmRes::loadLists() {
     printers_ = installedPrinters();
-    const QString defaultName = printerSource() ? QString() : QPrinterInfo::defaultPrinterName();
+    const QString defaultName =
+        printerSource() || printers_.isEmpty() ? QString() : kvr::defaultQueueName();
     int chosen = 0;
     for (int i = 0; i < printers_.size(); ++i) {
         combo2_->addItem(printers_[i].name);
@@ -201,26 +183,14 @@ void frmRes::choosePrinter(int index) {
         geometry_ = kvr::pdfPageGeometry();
     } else {
         const PrinterEntry& entry = printers_[index];
-        const QPrinterInfo info = QPrinterInfo::printerInfo(entry.name);
         if (entry.driver.trimmed().isEmpty())
             kvr::message(QStringLiteral("Принтер не обнаружен. Печать на принтер невозможна!"),
                          kvr::MsgIcon::Warning);
-        if (info.isNull()) {
-            printer_.reset();
-            problem = PrinterUnavailable;
-            description = QStringLiteral("Принтер «%1» недоступен.").arg(entry.name);
-        } else {
-            printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-            if (!printer_->setPageSize(QPageSize(QPageSize::A4))) {
-                problem = PaperRefused;
-                description = QStringLiteral("Принтер «%1» не принимает формат A4.").arg(entry.name);
-            }
-            if (!printer_->setPageOrientation(QPageLayout::Portrait) && !problem) {
-                problem = OrientationRefused;
-                description = QStringLiteral("Принтер «%1» не принимает книжную ориентацию.").arg(entry.name);
-            }
-        }
-        geometry_ = printer_ ? printerGeometry(*printer_) : kvr::pdfPageGeometry();
+        kvr::QueueSetup setup = kvr::setUpQueue(entry.name);
+        printer_ = std::move(setup.printer);
+        problem = setup.problem;
+        description = setup.description;
+        geometry_ = printer_ ? kvr::printerGeometry(*printer_) : kvr::pdfPageGeometry();
         // A printer that reports no sheet still leaves the viewer a page to show.
         if (geometry_.paper.isEmpty() || geometry_.printable.isEmpty())
             geometry_ = kvr::pdfPageGeometry();
@@ -294,8 +264,8 @@ void frmRes::copyPage() {
 
 void frmRes::print() {
     const kvr::PageDrawing draw = moduleDrawing(combo1_->currentIndex());
-    QString error;
     if (pdfChosen()) {
+        QString error;
         QString path = kvr::chooseFile(kvr::FileDialogKind::Save,
                                        QStringLiteral("Файл PDF (*.pdf)"), this);
         if (path.isEmpty()) return;
@@ -311,14 +281,18 @@ void frmRes::print() {
                      QStringLiteral("Принтер «%1» недоступен.").arg(combo2_->currentText()));
         return;
     }
-    printing_ = true;
-    bool ok = kvr::printPage(*printer_, geometry_, draw, &error);
-    printing_ = false;
-    if (ok && printer_->printerState() == QPrinter::Error) {
-        ok = false;
-        error = QStringLiteral("Принтер «%1» сообщил об ошибке.").arg(combo2_->currentText());
+    // A queue without a driver would get the page as it is: the device prints no report of it.
+    if (printers_[combo2_->currentIndex()].driver.trimmed().isEmpty()) {
+        printProblem(NoDriver, QStringLiteral("Принтер «%1» без драйвера: страница не отправлена.")
+                                   .arg(combo2_->currentText()));
+        return;
     }
-    if (!ok) printProblem(PrintFailed, error);
+    printing_ = true;
+    const QString title = kvr::printJobTitle(combo1_->currentText(), Module1::student());
+    const kvr::PrintOutcome outcome = kvr::printOnQueue(*printer_, draw, title);
+    printing_ = false;
+    // A stopped queue took the page but keeps it: the student should know why nothing comes out.
+    if (!outcome.message.isEmpty()) printProblem(PrintFailed, outcome.message);
 }
 
 void frmRes::printProblem(int number, const QString& description) {

@@ -8,18 +8,13 @@
 #include <memory>
 
 #include "report/PageRender.h"
+#include "report/PrintQueue.h"
 
 class QComboBox;
 class QPushButton;
 class QScrollBar;
 class QGroupBox;
 class QPrinter;
-
-// One entry of the printer list as the print service describes it.
-struct PrinterEntry {
-    QString name;    // device name
-    QString driver;  // make and model; empty when the system names no driver
-};
 
 class frmRes : public QDialog {
     Q_OBJECT

@@ -29,3 +29,5 @@ KVR_RUNTIME_PACKAGES+=(dpkg-dev file)  # the .deb: dpkg-shlibdeps finds its depe
 KVR_TEST_PACKAGES+=(desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl librsvg2-bin man-db groff-base)  # package tests: validators, MIME database and lookup, icon renders, the manual page
 KVR_TEST_PACKAGES+=(libreoffice-calc-nogui)  # the group check's CSV opened by a real spreadsheet
 KVR_TEST_PACKAGES+=(chromium)  # the group check's HTML page sorted in a real browser
+KVR_RUNTIME_PACKAGES+=(libcups2-dev)  # print jobs sent through the print server's client library
+KVR_TEST_PACKAGES+=(cups cups-client printer-driver-cups-pdf)  # the private print server of the printing tests

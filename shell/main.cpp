@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/Cli.h"
+#include "report/PrintQueue.h"
 #include "shell/AppSetup.h"
 #include "shell/FileCommands.h"
 #include "shell/Forms.h"
@@ -22,7 +23,11 @@ bool hasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && kvr::isCliCommand(argv[1])) return kvr::runCli(argc, argv);
+    if (argc >= 2 && kvr::isCliCommand(argv[1])) {
+        // `report --printer` prints through the viewer's own printing.
+        kvr::setQueuePrinter(kvr::printReportOnQueue);
+        return kvr::runCli(argc, argv);
+    }
 
     if (!hasDisplay()) {
         std::fputs("kvr: нет графического дисплея, главное окно открыть нельзя.\n"
