@@ -21,7 +21,7 @@
 #include "shell/AppSetup.h"
 #include "shell/Forms.h"
 #include "shell/Module1.h"
-#include "tests/report/SamplePage.h"
+#include "tests/support/SamplePage.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
