@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "doc/FixedText.h"
 #include "doc/NumberText.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/RosnaRefresh.h"
@@ -162,17 +161,8 @@ void fitCaption(QPushButton* b) {
     }
 }
 
-QString textOf(const RosnaText& t) {
-    QString s = fromFixedText(QByteArrayView(t.data(), qsizetype(t.size())));
-    s.remove(QChar(0));  // a never-written text shows empty
-    return s;
-}
-
-RosnaText fixedOf(const QString& s) {
-    const QByteArray b = toFixedText(s, 25);
-    RosnaText t{};
-    std::copy(b.begin(), b.end(), t.begin());
-    return t;
+QByteArrayView bytesOf(const RosnaText& t) {
+    return QByteArrayView(t.data(), qsizetype(t.size()));
 }
 
 }  // namespace
@@ -223,9 +213,7 @@ frmRosna::frmRosna(QWidget* parent)
     // The material name does not enter the calculation: editing it keeps the results.
     connect(material_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const int k = shownLayer();
-        if (k < 1) return;
-        RosnaText& name = model_.LayerName[std::size_t(k)];
-        if (text != textOf(name)) name = fixedOf(text);
+        if (k >= 1) storeFixedText(text, model_.LayerName[std::size_t(k)]);
     });
     city_ = addBox(this, "Text11", twips(6480, 3480, 2775, 285), 25,
                    QStringLiteral("Район строительства"));
@@ -370,7 +358,7 @@ void frmRosna::showLayer() {
     for (const NumericBox& b : numeric_)
         if (ruleOf(b.field).layer) setBoxText(b.box, fieldText(b.field, b.index));
     const int k = shownLayer();
-    if (k >= 1) setBoxText(material_, textOf(model_.LayerName[std::size_t(k)]));
+    if (k >= 1) setBoxText(material_, shownFixedText(bytesOf(model_.LayerName[std::size_t(k)])));
 }
 
 void frmRosna::addLayer() {
@@ -392,7 +380,7 @@ void frmRosna::removeLayer() {
 
 void frmRosna::syncCity() {
     // The box holds the city; the bytes read stay as they were until the text is edited.
-    if (city_->text() != textOf(model_.City)) model_.City = fixedOf(city_->text());
+    storeFixedText(city_->text(), model_.City);
 }
 
 const RosnaModel& frmRosna::model() {
@@ -427,7 +415,7 @@ void frmRosna::openBlock(QByteArrayView block) {
     const std::optional<RosnaModel> read = openRosnaBlock(block);
     if (!read) return;  // the project file has refused such a block before any form is touched
     model_ = *read;
-    setBoxText(city_, textOf(read->City));
+    setBoxText(city_, shownFixedText(bytesOf(read->City)));
     // The list is rebuilt silently and then set to layer 1, so the layer boxes show the values
     // read, as edits of the boxes.
     {

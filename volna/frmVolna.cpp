@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "doc/FixedText.h"
 #include "doc/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
@@ -195,9 +194,7 @@ void frmVolna::buildLayerFrame() {
     connect(Text1, &QLineEdit::textChanged, this, [this](const QString& text) {
         // The name is no input of the calculation: it never clears the results.
         if (opening_) return;
-        const QByteArray bytes = toFixedText(text, 25);
-        std::copy_n(bytes.constData(), 25,
-                    model_.LayerName[static_cast<std::size_t>(selectedLayer())].begin());
+        storeFixedText(text, model_.LayerName[static_cast<std::size_t>(selectedLayer())], true);
     });
 }
 
@@ -280,6 +277,8 @@ void frmVolna::buildRegimeFrames() {
         QLineEdit* b = box(frame, r.box, twips(r.x, r.y, 495, 285), 0,
                            caption.isEmpty() ? u("Значение, гр. (наименьшее)") : caption,
                            r.tip ? u(r.tip) : QString());
+        // No filter here (any text stands), but the numbers still take a typed point.
+        acceptDecimalPoint(b);
         connect(b, &QLineEdit::textChanged, this, [this] { storeRegimeParams(); });
     }
 
@@ -353,9 +352,7 @@ void frmVolna::showLayer() {
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text3")), generalText(model_.Thickness[i]));
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text6")), generalText(model_.HeatCapacity[i]));
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text27")), generalText(model_.Density[i]));
-    QString name = fromFixedText(QByteArrayView(model_.LayerName[i].data(), 25));
-    name.remove(QChar(0));  // a name never written holds zero bytes
-    setBoxText(Text1, name.trimmed());
+    setBoxText(Text1, shownFixedText(QByteArrayView(model_.LayerName[i].data(), 25), true));
 }
 
 void frmVolna::addLayer() {
