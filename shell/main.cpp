@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "cli/Cli.h"
 #include "shell/AppSetup.h"
@@ -18,19 +20,57 @@ bool hasDisplay() {
            qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+[[noreturn]] void noDisplay() {
+    std::fputs(
+        "kvr: нет графического дисплея, главное окно открыть нельзя; без дисплея работают "
+        "команды kvr calc, report, dump и build (см. kvr --help).\n",
+        stderr);
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
+// While the application connects to the display, Qt's messages are held back: a display that
+// cannot be reached ends in Qt's fatal message (and a core dump), which becomes the notice of
+// no display at all; once connected, what was held goes out as usual.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category, file, function;
+    int line;
+    QString text;
+};
+QList<HeldMessage>& held() {
+    static QList<HeldMessage> messages;
+    return messages;
+}
+QtMessageHandler& usualHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+void holdWhileConnecting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) noDisplay();
+    held().push_back({type, context.category, context.file, context.function, context.line, text});
+}
+
+void connectionMade() {
+    qInstallMessageHandler(usualHandler());
+    for (const HeldMessage& m : std::exchange(held(), {})) {
+        const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
+                                         m.category.constData());
+        qt_message_output(m.type, context, m.text);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && kvr::isCliCommand(argv[1])) return kvr::runCli(argc, argv);
 
-    if (!hasDisplay()) {
-        std::fputs("kvr: нет графического дисплея, главное окно открыть нельзя.\n"
-                   "Без дисплея работают команды kvr calc, report, dump и build (см. kvr --help).\n",
-                   stderr);
-        return 2;
-    }
+    if (!hasDisplay()) noDisplay();
 
+    usualHandler() = qInstallMessageHandler(holdWhileConnecting);
     QApplication app(argc, argv);
+    connectionMade();
     SingleInstance instance;
     if (!instance.acquire()) {
         QApplication::beep();
