@@ -82,16 +82,17 @@ struct BoxRow {
 };
 
 // clang-format off
-// The monthly boxes, one row per month when expanded; x follows the month.
+// The monthly boxes, one row per month when expanded; x follows the month. A box of five
+// characters is 570 twips wide, so that five digits show whole in the form's font.
 constexpr BoxRow kMonthBoxes[] = {
-    {"Text12", 0, InFrame4, 0, 480, 495, 285, 5, "Температура, оС", "", Field::MonthTemp},
-    {"Text14", 0, InFrame4, 0, 960, 495, 285, 5, "Упругость водяного пара, гПа", "", Field::MonthVapour},
+    {"Text12", 0, InFrame4, 0, 480, 570, 285, 5, "Температура, оС", "", Field::MonthTemp},
+    {"Text14", 0, InFrame4, 0, 960, 570, 285, 5, "Упругость водяного пара, гПа", "", Field::MonthVapour},
 };
 constexpr BoxRow kBoxes[] = {
-    {"Text1", 1, InFrame1, 2280, 240, 495, 285, 5, "Температура ХП, гр", "", Field::IndoorTemp},
-    {"Text2", 1, InFrame1, 2280, 600, 495, 285, 5, "Относ. влажн. ХП, %", "1...100", Field::IndoorHumidity},
-    {"Text1", 2, InFrame1, 2280, 960, 495, 285, 5, "Температура ТП, гр", "", Field::IndoorTemp},
-    {"Text2", 2, InFrame1, 2280, 1320, 495, 285, 5, "Относ. влажн. ТП, %", "1...100", Field::IndoorHumidity},
+    {"Text1", 1, InFrame1, 2280, 240, 570, 285, 5, "Температура ХП, гр", "", Field::IndoorTemp},
+    {"Text2", 1, InFrame1, 2280, 600, 570, 285, 5, "Относ. влажн. ХП, %", "1...100", Field::IndoorHumidity},
+    {"Text1", 2, InFrame1, 2280, 960, 570, 285, 5, "Температура ТП, гр", "", Field::IndoorTemp},
+    {"Text2", 2, InFrame1, 2280, 1320, 570, 285, 5, "Относ. влажн. ТП, %", "1...100", Field::IndoorHumidity},
     {"Text15", 0, InFrame3, 2040, 240, 495, 285, 4, "Плотность, кг/м3", "", Field::Density},
     {"Text13", 0, InFrame3, 2040, 720, 495, 285, 3, "Предельно-допустимое отношение dw в утеплителе, %", "0...30%", Field::DwLimit},
     {"Text10", 0, OnForm, 8520, 3000, 495, 285, 4, "Коэфф. теплотехническ. однородности r", "", Field::R},
@@ -182,7 +183,7 @@ frmRosna::frmRosna(QWidget* parent)
 
     for (int m = 1; m <= 12; ++m)
         addLabel(parents[InFrame4], arrayName("Label1", m), QString::fromUtf8(kMonths[m - 1]),
-                 twips(1800 + 600 * (m - 1), 240, 495, 255))
+                 twips(1800 + 600 * (m - 1), 240, 570, 255))
             ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     for (const LabelRow& l : kLabels)
         addLabel(parents[l.parent], l.name, QString::fromUtf8(l.caption), twips(l.x, l.y, l.w, l.h),

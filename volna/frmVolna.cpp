@@ -210,8 +210,11 @@ void frmVolna::buildSchemeFrames() {
         const QString caption = u(r.caption);
         addLabel(parent, r.labelName, caption,
                  twips(r.labelX, r.labelY, r.labelH > 255 ? r.labelW : 0, r.labelH));
+        // Five digits show whole in a box 570 twips wide; the layer boxes keep their right edge
+        // in line with the name box above them.
+        const int w = r.maxLength >= 5 ? 570 : 495;
         QLineEdit* b =
-            box(parent, r.box, twips(r.x, r.y, 495, 285), r.maxLength, caption, u(r.tip));
+            box(parent, r.box, twips(r.x + 495 - w, r.y, w, 285), r.maxLength, caption, u(r.tip));
         const NumericRow* row = &r;
         auto value = [this, row]() -> QString {
             if (row->layer)
