@@ -9,3 +9,4 @@ find_package(Qt6 REQUIRED COMPONENTS Network)
 kvr_test(test_display e2e/test_display.cpp LIBS Qt6::Network)
 # The test runs the program itself.
 add_dependencies(test_display kvr)
+kvr_test(test_viewer_window e2e/test_viewer_window.cpp LIBS kvr_test_support)
