@@ -206,8 +206,10 @@ void frmKomnar::buildControls() {
     centred(grid, "Label17", QStringLiteral("Расстояние между окнами, м"),
             twips(6240, 240, 1080, 570));
     centred(grid, "Label18", QStringLiteral("K, Вт/(м2*К)"), twips(7320, 360, 840, 450));
-    centred(grid, "Label19", QStringLiteral("tн. оС"), twips(8160, 240, 570, 255), Blue);
+    centred(grid, "Label19", QStringLiteral("tн. оС"), twips(8100, 240, 570, 255), Blue);
 
+    // The K and temperature columns stand 30 and 60 twips left of their places, so that the
+    // wider boxes keep a margin inside the frame.
     const QStringList wallTypes = entries(komnar::WallTypes);
     for (int k = 0; k < 4; ++k) {
         const int y = 840 + 360 * k;
@@ -227,9 +229,9 @@ void frmKomnar::buildControls() {
             numberBox(grid, arrayName("Text7", k), twips(6480, y, 615, 285),
                       QStringLiteral("Расстояние между окнами, м") + wall, QStringLiteral(">0 м"));
         text10_[k + 3] =
-            numberBox(grid, arrayName("Text10", k + 3), twips(7440, y, 570, 285),
+            numberBox(grid, arrayName("Text10", k + 3), twips(7410, y, 570, 285),
                       QStringLiteral("K") + wall, QStringLiteral("Коэфф. теплопередачи стены, >0"));
-        text21_[k + 3] = numberBox(grid, arrayName("Text21", k + 3), twips(8160, y, 570, 285),
+        text21_[k + 3] = numberBox(grid, arrayName("Text21", k + 3), twips(8100, y, 570, 285),
                                    QStringLiteral("tн") + wall, {}, Blue);
         for (QLineEdit* b : {text8_[k], text6_[k], text7_[k]}) b->setEnabled(false);
     }
@@ -245,16 +247,16 @@ void frmKomnar::buildControls() {
         QComboBox* list =
             addList(grid, r.i == 1 ? "Combo1" : "Combo2", twips(1200, r.y, r.listWidth, 315), row);
         (r.i == 1 ? combo1_ : combo2_) = list;
-        text10_[r.i] = numberBox(grid, arrayName("Text10", r.i), twips(7440, r.y, 570, 285),
+        text10_[r.i] = numberBox(grid, arrayName("Text10", r.i), twips(7410, r.y, 570, 285),
                                  QStringLiteral("K, ") + row);
-        text21_[r.i] = numberBox(grid, arrayName("Text21", r.i), twips(8160, r.y, 570, 285),
+        text21_[r.i] = numberBox(grid, arrayName("Text21", r.i), twips(8100, r.y, 570, 285),
                                  QString::fromUtf8(r.tip), QString::fromUtf8(r.tip), Blue);
     }
     addLabel(grid, "Label22", QStringLiteral("Окно (w)"), twips(6600, 3270, 0, 0));
     text10_[7] =
-        numberBox(grid, arrayName("Text10", 7), twips(7440, 3240, 570, 285),
+        numberBox(grid, arrayName("Text10", 7), twips(7410, 3240, 570, 285),
                   QStringLiteral("K, окно"), QStringLiteral("Коэфф. теплопередачи окна, >0"));
-    text21_[7] = numberBox(grid, arrayName("Text21", 7), twips(8160, 3240, 570, 285),
+    text21_[7] = numberBox(grid, arrayName("Text21", 7), twips(8100, 3240, 570, 285),
                            QStringLiteral("tн, окно"), {}, Blue);
     text21_[7]->setEnabled(false);
 
