@@ -71,7 +71,6 @@ class TestDisplay : public QObject {
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY(r.err.endsWith('\n'));
         QVERIFY2(r.err.startsWith("kvr: "), r.err.constData());
-        notice = r.err;
     }
 
     void displayThatDoesNotAnswer_data() {
@@ -82,7 +81,7 @@ class TestDisplay : public QObject {
     }
     void displayThatDoesNotAnswer() {
         QFETCH(QString, kind);
-        QVERIFY(!notice.isEmpty());
+        const QByteArray notice = runKvr(QString()).err;
         const int n = freeDisplay();
         QVERIFY(n > 0);
         QLocalServer server;
@@ -97,8 +96,8 @@ class TestDisplay : public QObject {
         const QString display = QStringLiteral(":%1").arg(n) + (kind == "screen" ? ".0" : "");
         const Run r = runKvr(display);
         server.close();
+        QVERIFY(!r.crashed);  // Qt's abort dumped core here
         QCOMPARE(r.exitCode, 2);
-        QVERIFY(!r.crashed);
         QCOMPARE(r.err, notice);
     }
 
@@ -110,9 +109,6 @@ class TestDisplay : public QObject {
         QVERIFY(r.err.isEmpty());
         QVERIFY(r.out.contains("\"rosna\""));
     }
-
-  private:
-    QByteArray notice;
 };
 
 QTEST_GUILESS_MAIN(TestDisplay)
