@@ -25,6 +25,7 @@ namespace {
 constexpr QColor Red(255, 0, 0);
 constexpr QColor Blue(0, 0, 255);
 constexpr QColor WindowBlue(128, 128, 255);
+// Five characters, and 570 twips wide so that five digits show whole in the form's font.
 constexpr int BoxLength = 5;
 
 QString numText(float v) {
@@ -141,16 +142,16 @@ void frmKomnar::buildControls() {
         addLabel(this, l.name, QString::fromUtf8(l.caption), twips(l.x, l.y, 735, 255));
     centred(this, "Label7", QStringLiteral("tв, оС"), twips(600, 1200, 495, 495), Red);
     text12_ =
-        numberBox(this, "Text12", twips(1200, 1320, 375, 285), QStringLiteral("tв, оС"), {}, Red);
-    text1_ = numberBox(this, "Text1", twips(1560, 2040, 495, 285),
+        numberBox(this, "Text12", twips(1200, 1320, 570, 285), QStringLiteral("tв, оС"), {}, Red);
+    text1_ = numberBox(this, "Text1", twips(1560, 2040, 570, 285),
                        QStringLiteral("Длина основной стены"),
                        QStringLiteral("ширина основной стены, 1...100м"));
     text4_ =
-        numberBox(this, "Text4", twips(2040, 1320, 495, 285), QStringLiteral("Глубина помещения"),
+        numberBox(this, "Text4", twips(2040, 1320, 570, 285), QStringLiteral("Глубина помещения"),
                   QStringLiteral("Глубина помещения, 1...100м"));
     QLabel* label8 =
         centred(this, "Label8", QStringLiteral("tн. оС"), twips(360, 2760, 735, 255), Blue);
-    text22_ = numberBox(this, "Text22", twips(1320, 2760, 495, 285), QStringLiteral("tн. оС"),
+    text22_ = numberBox(this, "Text22", twips(1320, 2760, 570, 285), QStringLiteral("tн. оС"),
                         QStringLiteral("температура наружного воздуха"), Blue);
     for (int k = 0; k < 4; ++k)
         for (int j = 0; j < 3; ++j) {
@@ -160,13 +161,13 @@ void frmKomnar::buildControls() {
 
     // The section.
     addLabel(this, "Label9", QStringLiteral("Разрез"), twips(3960, 0, 0, 0));
-    text3_ = numberBox(this, "Text3", twips(3600, 1560, 495, 285), QStringLiteral("Высота окна"),
+    text3_ = numberBox(this, "Text3", twips(3600, 1560, 570, 285), QStringLiteral("Высота окна"),
                        QStringLiteral("Высота окна, 0,1...10м"));
-    text2_ = numberBox(this, "Text2", twips(3600, 2400, 495, 285),
+    text2_ = numberBox(this, "Text2", twips(3600, 2400, 570, 285),
                        QStringLiteral("Расстояние от пола до низа окна"),
                        QStringLiteral("Расстояние от пола до низа окна, 0,1...10м"));
     addLabel(this, "Label10", QStringLiteral("Высота, м"), twips(4320, 1200, 0, 0));
-    text5_ = numberBox(this, "Text5", twips(4560, 1560, 495, 285), QStringLiteral("Высота, м"),
+    text5_ = numberBox(this, "Text5", twips(4560, 1560, 570, 285), QStringLiteral("Высота, м"),
                        QStringLiteral("Высота помещения, 1...100м"));
 
     // Emissivities, air velocity, infiltration.
@@ -179,12 +180,12 @@ void frmKomnar::buildControls() {
         addLabel(emis, arrayName("Label11", i).constData(), QString::fromUtf8(emisLabels[i]),
                  twips(120, y, 1815, 255));
         emissivity_[i] =
-            addBox(emis, QByteArray("Text1") + QByteArray::number(3 + i), twips(2040, y, 495, 285),
+            addBox(emis, QByteArray("Text1") + QByteArray::number(3 + i), twips(2040, y, 570, 285),
                    BoxLength, QString::fromUtf8(emisLabels[i]));
         emissivity_[i]->setEnabled(false);
     }
     addLabel(this, "Label12", QStringLiteral("Подвижность воздуха, м/с"), twips(6000, 1800, 0, 0));
-    text11_ = numberBox(this, "Text11", twips(8160, 1800, 495, 285),
+    text11_ = numberBox(this, "Text11", twips(8160, 1800, 570, 285),
                         QStringLiteral("Подвижность воздуха, м/с"), QStringLiteral("0...10м/с"));
     QGroupBox* losses = addFrame(this, "Frame2", QStringLiteral("Теплопотери помещения, Вт"),
                                  twips(6120, 2160, 2775, 735));
@@ -205,8 +206,10 @@ void frmKomnar::buildControls() {
     centred(grid, "Label17", QStringLiteral("Расстояние между окнами, м"),
             twips(6240, 240, 1080, 570));
     centred(grid, "Label18", QStringLiteral("K, Вт/(м2*К)"), twips(7320, 360, 840, 450));
-    centred(grid, "Label19", QStringLiteral("tн. оС"), twips(8160, 240, 495, 255), Blue);
+    centred(grid, "Label19", QStringLiteral("tн. оС"), twips(8100, 240, 570, 255), Blue);
 
+    // The K and temperature columns stand 30 and 60 twips left of their places, so that the
+    // wider boxes keep a margin inside the frame.
     const QStringList wallTypes = entries(komnar::WallTypes);
     for (int k = 0; k < 4; ++k) {
         const int y = 840 + 360 * k;
@@ -217,7 +220,7 @@ void frmKomnar::buildControls() {
         combo4_[k] = addList(grid, arrayName("Combo4", k).constData(), twips(3360, y, 615, 315),
                              QStringLiteral("Число окон, стена %1").arg(k + 3));
         const QString wall = QStringLiteral(", стена %1").arg(k + 3);
-        text8_[k] = numberBox(grid, arrayName("Text8", k), twips(4200, y, 495, 285),
+        text8_[k] = numberBox(grid, arrayName("Text8", k), twips(4200, y, 570, 285),
                               QStringLiteral("Ширина окна, м") + wall, QStringLiteral(">0 м"));
         text6_[k] = numberBox(grid, arrayName("Text6", k), twips(5280, y, 615, 285),
                               QStringLiteral("Расстояние от левого угла до окна, м") + wall,
@@ -226,9 +229,9 @@ void frmKomnar::buildControls() {
             numberBox(grid, arrayName("Text7", k), twips(6480, y, 615, 285),
                       QStringLiteral("Расстояние между окнами, м") + wall, QStringLiteral(">0 м"));
         text10_[k + 3] =
-            numberBox(grid, arrayName("Text10", k + 3), twips(7440, y, 495, 285),
+            numberBox(grid, arrayName("Text10", k + 3), twips(7410, y, 570, 285),
                       QStringLiteral("K") + wall, QStringLiteral("Коэфф. теплопередачи стены, >0"));
-        text21_[k + 3] = numberBox(grid, arrayName("Text21", k + 3), twips(8160, y, 495, 285),
+        text21_[k + 3] = numberBox(grid, arrayName("Text21", k + 3), twips(8100, y, 570, 285),
                                    QStringLiteral("tн") + wall, {}, Blue);
         for (QLineEdit* b : {text8_[k], text6_[k], text7_[k]}) b->setEnabled(false);
     }
@@ -244,16 +247,16 @@ void frmKomnar::buildControls() {
         QComboBox* list =
             addList(grid, r.i == 1 ? "Combo1" : "Combo2", twips(1200, r.y, r.listWidth, 315), row);
         (r.i == 1 ? combo1_ : combo2_) = list;
-        text10_[r.i] = numberBox(grid, arrayName("Text10", r.i), twips(7440, r.y, 495, 285),
+        text10_[r.i] = numberBox(grid, arrayName("Text10", r.i), twips(7410, r.y, 570, 285),
                                  QStringLiteral("K, ") + row);
-        text21_[r.i] = numberBox(grid, arrayName("Text21", r.i), twips(8160, r.y, 495, 285),
+        text21_[r.i] = numberBox(grid, arrayName("Text21", r.i), twips(8100, r.y, 570, 285),
                                  QString::fromUtf8(r.tip), QString::fromUtf8(r.tip), Blue);
     }
     addLabel(grid, "Label22", QStringLiteral("Окно (w)"), twips(6600, 3270, 0, 0));
     text10_[7] =
-        numberBox(grid, arrayName("Text10", 7), twips(7440, 3240, 495, 285),
+        numberBox(grid, arrayName("Text10", 7), twips(7410, 3240, 570, 285),
                   QStringLiteral("K, окно"), QStringLiteral("Коэфф. теплопередачи окна, >0"));
-    text21_[7] = numberBox(grid, arrayName("Text21", 7), twips(8160, 3240, 495, 285),
+    text21_[7] = numberBox(grid, arrayName("Text21", 7), twips(8100, 3240, 570, 285),
                            QStringLiteral("tн, окно"), {}, Blue);
     text21_[7]->setEnabled(false);
 

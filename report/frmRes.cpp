@@ -6,9 +6,11 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -24,10 +26,13 @@ using kvr::twips;
 
 namespace {
 
-// Client size of the window, its button frame and the page step, in twips.
+// Client size of the window (its least size), its button frame, the scroll bars' thickness
+// and the page step, in twips.
 constexpr int WindowWidth = 10680, WindowHeight = 9255;
 constexpr int FrameTop = 8520, FrameHeight = 735;
+constexpr int BarThickness = 255;
 constexpr int ScrollStep = 300;
+constexpr int ScrollStepPixels = ScrollStep / kvr::TwipsPerPixel;
 // The page stands this far left of the window's edge: its left margin is out of sight.
 constexpr int PageLeft = -750;
 constexpr double ScreenDpi = 1440.0 / kvr::TwipsPerPixel;
@@ -68,27 +73,32 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
         const int offset = owner_->vscroll1_->value() * ScrollStep;
-        p.drawImage(QPointF(kvr::px(PageLeft), -offset / double(kvr::TwipsPerPixel)),
+        const int across = owner_->hscroll1_->value() * ScrollStepPixels;
+        p.drawImage(QPointF(kvr::px(PageLeft) - across, -offset / double(kvr::TwipsPerPixel)),
                     owner_->page_);
     }
 
-private:
+    // The wheel over the page scrolls it, also when the event comes from the program.
+    void wheelEvent(QWheelEvent* event) override { owner_->wheelEvent(event); }
+
+  private:
     frmRes* owner_;
 };
 
 frmRes::frmRes(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint) {
     setObjectName(QStringLiteral("frmRes"));
     setWindowTitle(QStringLiteral("Результаты расчёта"));
-    kvr::setFixedTwipSize(this, WindowWidth, WindowHeight);
+    // The page is wider and taller than the window: a student may enlarge it to read more.
+    setMinimumSize(kvr::px(WindowWidth), kvr::px(WindowHeight));
+    resize(minimumSize());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     setAutoFillBackground(true);
 
     view_ = new PageView(this);
-    view_->setGeometry(twips(0, 0, 10440, FrameTop));
 
     frame1_ = kvr::addFrame(this, "Frame1", QString(), twips(0, FrameTop, 10695, FrameHeight));
     frame1_->setAccessibleName(QStringLiteral("Команды"));
@@ -107,16 +117,19 @@ frmRes::frmRes(QWidget* parent)
     vscroll1_ = new QScrollBar(Qt::Vertical, this);
     vscroll1_->setObjectName(QStringLiteral("VScroll1"));
     vscroll1_->setAccessibleName(QStringLiteral("Прокрутка страницы"));
-    vscroll1_->setGeometry(twips(10440, 0, 255, 8535));
     vscroll1_->setSingleStep(1);
-    // A click beside the slider moves by about one window of page.
-    vscroll1_->setPageStep(FrameTop / ScrollStep);
+    hscroll1_ = new QScrollBar(Qt::Horizontal, this);
+    hscroll1_->setObjectName(QStringLiteral("HScroll1"));
+    hscroll1_->setAccessibleName(QStringLiteral("Прокрутка страницы по ширине"));
+    hscroll1_->setSingleStep(1);
+    layOut();
 
     loadLists();
 
     connect(combo1_, &QComboBox::currentIndexChanged, this, [this] { chooseModule(); });
     connect(combo2_, &QComboBox::currentIndexChanged, this, [this](int i) { choosePrinter(i); });
     connect(vscroll1_, &QScrollBar::valueChanged, this, [this] { redraw(); });
+    connect(hscroll1_, &QScrollBar::valueChanged, view_, [this] { view_->update(); });
     connect(command3_, &QPushButton::clicked, this, [this] { calculate(); });
     connect(command2_, &QPushButton::clicked, this, [this] { copyPage(); });
     connect(command1_, &QPushButton::clicked, this, [this] { print(); });
@@ -207,6 +220,7 @@ void frmRes::chooseModule() {
     {
         const QSignalBlocker block(vscroll1_);
         vscroll1_->setValue(0);
+        hscroll1_->setValue(0);  // the page from its top left corner
     }
     redraw();
 }
@@ -229,22 +243,53 @@ void frmRes::redraw() {
     const kvr::RenderedPage rendered =
         kvr::renderPageImage(moduleDrawing(module), geometry_, ScreenDpi, devicePixelRatioF());
     page_ = rendered.image;
-    if (drawn) {
-        setScrollMaximum(rendered.endSheetY);
-    } else {
-        const QSignalBlocker block(vscroll1_);
-        vscroll1_->setMaximum(0);
-    }
+    setScrollMaximum(drawn ? rendered.endSheetY : -1);
     view_->update();
 }
 
 void frmRes::setScrollMaximum(double endSheetY) {
-    // The offset scrolls the window in twips of the sheet, so the end of the page is taken in
-    // those twips too, and rounded up: the footer's line must come fully into sight.
-    const double steps = (endSheetY + FrameHeight - WindowHeight) / ScrollStep;
-    const int maximum = std::max(0, static_cast<int>(std::ceil(steps - 1e-9)));
+    endSheetY_ = endSheetY;
+    layOut();
+}
+
+void frmRes::layOut() {
+    // The page area fills the window but for the row of controls at the bottom and the bars;
+    // the horizontal bar stands only while the page, from its visible left edge, is wider.
+    const int bar = kvr::px(BarThickness), frameHeight = kvr::px(FrameHeight);
+    const int areaWidth = width() - bar;
+    const int overflow = page_.isNull() ? 0
+                                        : int(std::ceil(page_.deviceIndependentSize().width())) +
+                                              kvr::px(PageLeft) - areaWidth;
+    const bool across = overflow > 0;
+    const int areaHeight = height() - frameHeight - (across ? bar : 0);
+    view_->setGeometry(0, 0, areaWidth, areaHeight);
+    vscroll1_->setGeometry(areaWidth, 0, bar, areaHeight);
+    hscroll1_->setGeometry(0, areaHeight, areaWidth, bar);
+    hscroll1_->setVisible(across);
+    frame1_->setGeometry(0, height() - frameHeight, width(), frameHeight);
+    {
+        const QSignalBlocker block(hscroll1_);
+        hscroll1_->setRange(0, across ? (overflow + ScrollStepPixels - 1) / ScrollStepPixels : 0);
+        hscroll1_->setPageStep(std::max(1, areaWidth / ScrollStepPixels));
+    }
+    // The vertical maximum: the offset scrolls the window in twips of the sheet, so the end of
+    // the page is taken in those twips too, less the height of the page area, and rounded up:
+    // the footer's line must come fully into sight above the bars and the controls.
+    int maximum = 0;
+    if (endSheetY_ >= 0) {
+        const double steps = (endSheetY_ - areaHeight * kvr::TwipsPerPixel) / ScrollStep;
+        maximum = std::max(0, static_cast<int>(std::ceil(steps - 1e-9)));
+    }
     const QSignalBlocker block(vscroll1_);
     vscroll1_->setMaximum(maximum);
+    // A click beside the slider moves by about one window of page.
+    vscroll1_->setPageStep(std::max(1, areaHeight * kvr::TwipsPerPixel / ScrollStep));
+    view_->update();
+}
+
+void frmRes::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    layOut();
 }
 
 void frmRes::calculate() {
@@ -252,6 +297,7 @@ void frmRes::calculate() {
     {
         const QSignalBlocker block(vscroll1_);
         vscroll1_->setValue(0);
+        hscroll1_->setValue(0);  // the page from its top left corner
     }
     redraw();
 }
@@ -327,6 +373,12 @@ void frmRes::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_PageUp: vscroll1_->triggerAction(QAbstractSlider::SliderPageStepSub); break;
         case Qt::Key_Home: vscroll1_->triggerAction(QAbstractSlider::SliderToMinimum); break;
         case Qt::Key_End: vscroll1_->triggerAction(QAbstractSlider::SliderToMaximum); break;
+        case Qt::Key_Left:
+            hscroll1_->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            break;
+        case Qt::Key_Right:
+            hscroll1_->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            break;
         default: QDialog::keyPressEvent(event); return;
         // clang-format on
     }
@@ -334,7 +386,12 @@ void frmRes::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmRes::wheelEvent(QWheelEvent* event) {
-    const int notches = event->angleDelta().y() / 120;
-    if (notches != 0) vscroll1_->setValue(vscroll1_->value() - 3 * notches);
+    // A sideways wheel, or the wheel with Shift, moves the page across.
+    const bool across = event->angleDelta().x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    const int delta =
+        event->angleDelta().x() != 0 ? event->angleDelta().x() : event->angleDelta().y();
+    const int notches = delta / 120;
+    QScrollBar* bar = across ? hscroll1_ : vscroll1_;
+    if (notches != 0) bar->setValue(bar->value() - 3 * notches);
     event->accept();
 }

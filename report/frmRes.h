@@ -1,6 +1,7 @@
 #pragma once
 // The results viewer: one module's report as a page on screen, scrolled in steps of
-// 300 twips; recalculation, printing (installed printers and a PDF file), Copy.
+// 300 twips; recalculation, printing (installed printers and a PDF file), Copy. The window may
+// be enlarged: the page area grows, the row of controls stays at the bottom.
 #include <QDialog>
 #include <QImage>
 #include <QList>
@@ -41,6 +42,8 @@ public:
     QPushButton* Command3() const { return command3_; }
     QPushButton* Command4() const { return command4_; }
     QScrollBar* VScroll1() const { return vscroll1_; }
+    // Shown while the page is wider than its area; steps of 300 twips like the vertical one.
+    QScrollBar* HScroll1() const { return hscroll1_; }
 
     // The page image as last drawn on screen (Picture1).
     const QImage& pageImage() const { return page_; }
@@ -58,6 +61,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -69,6 +73,7 @@ private:
     void calculate();
     void copyPage();
     void setScrollMaximum(double endSheetY);
+    void layOut();
     void printProblem(int number, const QString& description);
     kvr::PageDrawing moduleDrawing(int module);
 
@@ -80,12 +85,14 @@ private:
     QPushButton* command3_ = nullptr;
     QPushButton* command4_ = nullptr;
     QScrollBar* vscroll1_ = nullptr;
+    QScrollBar* hscroll1_ = nullptr;
     PageView* view_ = nullptr;
 
     QList<PrinterEntry> printers_;
     std::unique_ptr<QPrinter> printer_;
     PageGeometry geometry_;
     QImage page_;
+    double endSheetY_ = -1;  // where the page drawn ends; -1: nothing drawn
     bool printing_ = false;
     bool centred_ = false;
 };

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "doc/FixedText.h"
 #include "doc/NumberText.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/RosnaRefresh.h"
@@ -83,16 +82,17 @@ struct BoxRow {
 };
 
 // clang-format off
-// The monthly boxes, one row per month when expanded; x follows the month.
+// The monthly boxes, one row per month when expanded; x follows the month. A box of five
+// characters is 570 twips wide, so that five digits show whole in the form's font.
 constexpr BoxRow kMonthBoxes[] = {
-    {"Text12", 0, InFrame4, 0, 480, 495, 285, 5, "Температура, оС", "", Field::MonthTemp},
-    {"Text14", 0, InFrame4, 0, 960, 495, 285, 5, "Упругость водяного пара, гПа", "", Field::MonthVapour},
+    {"Text12", 0, InFrame4, 0, 480, 570, 285, 5, "Температура, оС", "", Field::MonthTemp},
+    {"Text14", 0, InFrame4, 0, 960, 570, 285, 5, "Упругость водяного пара, гПа", "", Field::MonthVapour},
 };
 constexpr BoxRow kBoxes[] = {
-    {"Text1", 1, InFrame1, 2280, 240, 495, 285, 5, "Температура ХП, гр", "", Field::IndoorTemp},
-    {"Text2", 1, InFrame1, 2280, 600, 495, 285, 5, "Относ. влажн. ХП, %", "1...100", Field::IndoorHumidity},
-    {"Text1", 2, InFrame1, 2280, 960, 495, 285, 5, "Температура ТП, гр", "", Field::IndoorTemp},
-    {"Text2", 2, InFrame1, 2280, 1320, 495, 285, 5, "Относ. влажн. ТП, %", "1...100", Field::IndoorHumidity},
+    {"Text1", 1, InFrame1, 2280, 240, 570, 285, 5, "Температура ХП, гр", "", Field::IndoorTemp},
+    {"Text2", 1, InFrame1, 2280, 600, 570, 285, 5, "Относ. влажн. ХП, %", "1...100", Field::IndoorHumidity},
+    {"Text1", 2, InFrame1, 2280, 960, 570, 285, 5, "Температура ТП, гр", "", Field::IndoorTemp},
+    {"Text2", 2, InFrame1, 2280, 1320, 570, 285, 5, "Относ. влажн. ТП, %", "1...100", Field::IndoorHumidity},
     {"Text15", 0, InFrame3, 2040, 240, 495, 285, 4, "Плотность, кг/м3", "", Field::Density},
     {"Text13", 0, InFrame3, 2040, 720, 495, 285, 3, "Предельно-допустимое отношение dw в утеплителе, %", "0...30%", Field::DwLimit},
     {"Text10", 0, OnForm, 8520, 3000, 495, 285, 4, "Коэфф. теплотехническ. однородности r", "", Field::R},
@@ -162,17 +162,8 @@ void fitCaption(QPushButton* b) {
     }
 }
 
-QString textOf(const RosnaText& t) {
-    QString s = fromFixedText(QByteArrayView(t.data(), qsizetype(t.size())));
-    s.remove(QChar(0));  // a never-written text shows empty
-    return s;
-}
-
-RosnaText fixedOf(const QString& s) {
-    const QByteArray b = toFixedText(s, 25);
-    RosnaText t{};
-    std::copy(b.begin(), b.end(), t.begin());
-    return t;
+QByteArrayView bytesOf(const RosnaText& t) {
+    return QByteArrayView(t.data(), qsizetype(t.size()));
 }
 
 }  // namespace
@@ -192,7 +183,7 @@ frmRosna::frmRosna(QWidget* parent)
 
     for (int m = 1; m <= 12; ++m)
         addLabel(parents[InFrame4], arrayName("Label1", m), QString::fromUtf8(kMonths[m - 1]),
-                 twips(1800 + 600 * (m - 1), 240, 495, 255))
+                 twips(1800 + 600 * (m - 1), 240, 570, 255))
             ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     for (const LabelRow& l : kLabels)
         addLabel(parents[l.parent], l.name, QString::fromUtf8(l.caption), twips(l.x, l.y, l.w, l.h),
@@ -223,9 +214,7 @@ frmRosna::frmRosna(QWidget* parent)
     // The material name does not enter the calculation: editing it keeps the results.
     connect(material_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const int k = shownLayer();
-        if (k < 1) return;
-        RosnaText& name = model_.LayerName[std::size_t(k)];
-        if (text != textOf(name)) name = fixedOf(text);
+        if (k >= 1) storeFixedText(text, model_.LayerName[std::size_t(k)]);
     });
     city_ = addBox(this, "Text11", twips(6480, 3480, 2775, 285), 25,
                    QStringLiteral("Район строительства"));
@@ -370,7 +359,7 @@ void frmRosna::showLayer() {
     for (const NumericBox& b : numeric_)
         if (ruleOf(b.field).layer) setBoxText(b.box, fieldText(b.field, b.index));
     const int k = shownLayer();
-    if (k >= 1) setBoxText(material_, textOf(model_.LayerName[std::size_t(k)]));
+    if (k >= 1) setBoxText(material_, shownFixedText(bytesOf(model_.LayerName[std::size_t(k)])));
 }
 
 void frmRosna::addLayer() {
@@ -392,7 +381,7 @@ void frmRosna::removeLayer() {
 
 void frmRosna::syncCity() {
     // The box holds the city; the bytes read stay as they were until the text is edited.
-    if (city_->text() != textOf(model_.City)) model_.City = fixedOf(city_->text());
+    storeFixedText(city_->text(), model_.City);
 }
 
 const RosnaModel& frmRosna::model() {
@@ -427,7 +416,7 @@ void frmRosna::openBlock(QByteArrayView block) {
     const std::optional<RosnaModel> read = openRosnaBlock(block);
     if (!read) return;  // the project file has refused such a block before any form is touched
     model_ = *read;
-    setBoxText(city_, textOf(read->City));
+    setBoxText(city_, shownFixedText(bytesOf(read->City)));
     // The list is rebuilt silently and then set to layer 1, so the layer boxes show the values
     // read, as edits of the boxes.
     {

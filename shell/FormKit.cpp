@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "doc/FixedText.h"
+
 namespace kvr {
 
 void setFixedTwipSize(QWidget* w, int widthTw, int heightTw) {
@@ -67,7 +69,9 @@ QPushButton* addButton(QWidget* parent, const char* name, const QString& caption
     b->setObjectName(QString::fromLatin1(name));
     b->setAccessibleName(caption);
     b->setGeometry(tw);
-    b->setAutoDefault(false);
+    // Enter presses the focused button, as on every desktop (in a main window too); from a box
+    // it presses the form's default button.
+    b->setAutoDefault(true);
     if (back.isValid()) {
         QPalette p = b->palette();
         p.setColor(QPalette::Button, back);
@@ -126,6 +130,22 @@ void orderTabsByPosition(QWidget* form) {
     QList<QWidget*> chain;
     collectInReadingOrder(form, chain);
     for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+QString shownFixedText(QByteArrayView stored, bool bothEnds) {
+    QString s = fromFixedText(stored);
+    s.remove(QChar(0));
+    if (bothEnds) return s.trimmed();
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1) == QLatin1Char(' ')) --end;
+    return s.left(end);
+}
+
+void storeFixedText(const QString& text, std::span<char> stored, bool bothEnds) {
+    const QByteArrayView bytes(stored.data(), qsizetype(stored.size()));
+    if (text == shownFixedText(bytes, bothEnds)) return;
+    const QByteArray padded = toFixedText(text, int(stored.size()));
+    std::copy(padded.begin(), padded.end(), stored.begin());
 }
 
 QByteArray arrayName(const char* name, int index) {

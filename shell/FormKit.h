@@ -1,9 +1,11 @@
 #pragma once
 // Building forms from twip tables: 15 twips to a device-independent pixel; every control gets
 // its table name as objectName and an accessible name.
+#include <QByteArrayView>
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <span>
 
 class QWidget;
 class QLabel;
@@ -35,6 +37,14 @@ QComboBox* addList(QWidget* parent, const char* name, QRect tw, const QString& a
 // Sets the Tab key's order of a built form to reading order: container by container, row by
 // row from the top, left to right in a row; the order of creation follows the tables instead.
 void orderTabsByPosition(QWidget* form);
+
+// A fixed text of the project file as its box shows it: without the NUL bytes of a text never
+// written and without the blanks after it (`bothEnds`: the blanks before it too), so the caret
+// lands after the last letter and the box's limit leaves room to type on.
+QString shownFixedText(QByteArrayView stored, bool bothEnds = false);
+// Stores a box's text into its fixed text, padded again with blanks. While the box shows what
+// the stored bytes hold they stay as they are, so a text not typed into saves byte for byte.
+void storeFixedText(const QString& text, std::span<char> stored, bool bothEnds = false);
 
 // The name of element i of a control array: "Text12_3".
 QByteArray arrayName(const char* name, int index);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QValidator>
 
 namespace kvr {
@@ -39,22 +40,64 @@ private:
 
 // The box's maximum length limits what the user types, not what the program writes: a value
 // read from a file must show whole (QLineEdit would cut it and the cut text would be stored).
-class TypedLength : public QValidator {
-public:
-    TypedLength(int n, QObject* parent) : QValidator(parent), n_(n) {}
-    State validate(QString& text, int&) const override { return text.size() > n_ ? Invalid : Acceptable; }
+// A point that reaches the box by any road (pasted, dropped, from an input method) is read as
+// the locale's decimal separator, as the forms' tooltips write their numbers with one.
+class BoxValidator : public QValidator {
+  public:
+    BoxValidator(int n, QObject* parent) : QValidator(parent), n_(n) {}
+    State validate(QString& text, int& pos) const override {
+        const QString sep = numberLocale().decimalPoint();
+        if (sep != QStringLiteral(".") && text.contains(QLatin1Char('.'))) {
+            pos += int(text.left(pos).count(QLatin1Char('.')) * (sep.size() - 1));
+            text.replace(QLatin1Char('.'), sep);
+        }
+        return n_ >= 0 && text.size() > n_ ? Invalid : Acceptable;
+    }
 
-private:
-    int n_;
+  private:
+    int n_;  // -1: no limit
+};
+
+// The decimal keys: the point key and the keypad's decimal key (a point or a comma by the
+// keyboard layout) enter the locale's separator, so the edit stays one step to undo.
+class DecimalKey : public QObject {
+  public:
+    explicit DecimalKey(QLineEdit* box) : QObject(box), box_(box) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool keypad = (key->modifiers() & Qt::KeypadModifier) &&
+                                (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma);
+            const bool commands =
+                key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+            const QString sep = numberLocale().decimalPoint();
+            if ((keypad || key->text() == QStringLiteral(".")) && !commands && key->text() != sep &&
+                !box_->isReadOnly()) {
+                box_->insert(sep);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QLineEdit* box_;
 };
 
 }  // namespace
 
+void acceptDecimalPoint(QLineEdit* box) {
+    if (dynamic_cast<const BoxValidator*>(box->validator())) return;
+    const int n = box->maxLength();
+    box->setValidator(new BoxValidator(n < 32767 ? n : -1, box));
+    box->setMaxLength(32767);
+    box->installEventFilter(new DecimalKey(box));
+}
+
 void attachNumericRule(QLineEdit* box, NumericRule rule) {
-    if (const int n = box->maxLength(); n < 32767) {
-        box->setValidator(new TypedLength(n, box));
-        box->setMaxLength(32767);
-    }
+    acceptDecimalPoint(box);
     if (rule.leave) box->installEventFilter(new LeaveFilter(box, rule.leave));
     QObject::connect(box, &QLineEdit::textChanged, box, [box, rule](const QString& text) {
         const QLocale locale = numberLocale();

@@ -21,8 +21,14 @@ struct NumericRule {
 
 // On every change of `box`'s text: a text that is no number (and no number in progress) loses
 // the character before the caret in this box, a convertible text is stored, then `changed`
-// runs. The rule reads numbers by QLocale() at the moment of the change.
+// runs. The rule reads numbers by QLocale() at the moment of the change; a point typed or
+// pasted is the locale's separator (acceptDecimalPoint).
 void attachNumericRule(QLineEdit* box, NumericRule rule);
+
+// A box of numbers takes a point, typed, pasted or from the keypad's decimal key, as the
+// locale's decimal separator. attachNumericRule does this for its boxes; a box of numbers
+// without a change rule calls it itself. The box's maximum length stays a limit of typing.
+void acceptDecimalPoint(QLineEdit* box);
 
 // Writes a text into a box as the program does: the box's handlers run only when it differs.
 void setBoxText(QLineEdit* box, const QString& text);

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <span>
 
 #include "shell/AppInfo.h"
 #include "shell/FormKit.h"
@@ -91,32 +92,47 @@ frmMaine::frmMaine(QWidget* parent)
                                      twips(120, 3720, 3975, 375), QColor(192, 255, 255));
     connect(results, &QPushButton::clicked, this, [] { Forms::showResults(-1); });
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    QAction* open = file->addAction(QStringLiteral("Открыть"));
-    open->setObjectName(QStringLiteral("mnuOpen"));
-    connect(open, &QAction::triggered, this, [this] {
-        if (onOpen) onOpen();
-    });
-    QAction* save = file->addAction(QStringLiteral("Сохранить"));
-    save->setObjectName(QStringLiteral("mnuSave"));
-    connect(save, &QAction::triggered, this, [this] {
-        if (onSave) onSave();
-    });
-    file->addSeparator();
-    QAction* res = file->addAction(QStringLiteral("Результаты расчётов"));
-    res->setObjectName(QStringLiteral("mnuResults"));
-    connect(res, &QAction::triggered, this, [] { Forms::showResults(-1); });
-    file->addSeparator();
-    QAction* exitAction = file->addAction(QStringLiteral("Выход"));
-    exitAction->setObjectName(QStringLiteral("mnuExit"));
-    connect(exitAction, &QAction::triggered, this, [this] { confirmExit(); });
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Помощь"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* about = help->addAction(QStringLiteral("О программе"));
-    about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, [this] { showAbout(); });
+    // The menus as rows: "&" marks the Alt mnemonic (shown underlined, not as a letter); a row
+    // without a name is a separator line.
+    struct MenuRow {
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        std::function<void()> command;
+    };
+    const MenuRow fileRows[] = {
+        {"mnuOpen", "&Открыть", QKeySequence(Qt::CTRL | Qt::Key_O),
+         [this] {
+             if (onOpen) onOpen();
+         }},
+        {"mnuSave", "&Сохранить", QKeySequence(Qt::CTRL | Qt::Key_S),
+         [this] {
+             if (onSave) onSave();
+         }},
+        {nullptr, nullptr, {}, {}},
+        {"mnuResults", "&Результаты расчётов", {}, [] { Forms::showResults(-1); }},
+        {nullptr, nullptr, {}, {}},
+        {"mnuExit", "&Выход", {}, [this] { confirmExit(); }},
+    };
+    const MenuRow helpRows[] = {
+        {"mnuAbout", "&О программе", QKeySequence(Qt::Key_F1), [this] { showAbout(); }},
+    };
+    auto addMenu = [this](const char* name, const char* caption, std::span<const MenuRow> rows) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        for (const MenuRow& r : rows) {
+            if (!r.name) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(r.caption));
+            action->setObjectName(QString::fromLatin1(r.name));
+            action->setShortcut(r.shortcut);
+            connect(action, &QAction::triggered, this, r.command);
+        }
+    };
+    addMenu("mnuFile", "&Файл", fileRows);
+    addMenu("mnuHelp", "&Помощь", helpRows);
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("StatusBar1Panel1"));

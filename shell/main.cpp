@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "cli/Cli.h"
 #include "report/PrintQueue.h"
@@ -20,6 +22,47 @@ bool hasDisplay() {
            qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+[[noreturn]] void noDisplay() {
+    std::fputs(
+        "kvr: нет графического дисплея, главное окно открыть нельзя; без дисплея работают "
+        "команды kvr calc, report, dump, build и check (см. kvr --help).\n",
+        stderr);
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
+// While the application connects to the display, Qt's messages are held back: a display that
+// cannot be reached ends in Qt's fatal message (and a core dump), which becomes the notice of
+// no display at all; once connected, what was held goes out as usual.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category, file, function;
+    int line;
+    QString text;
+};
+QList<HeldMessage>& held() {
+    static QList<HeldMessage> messages;
+    return messages;
+}
+QtMessageHandler& usualHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+void holdWhileConnecting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) noDisplay();
+    held().push_back({type, context.category, context.file, context.function, context.line, text});
+}
+
+void connectionMade() {
+    qInstallMessageHandler(usualHandler());
+    for (const HeldMessage& m : std::exchange(held(), {})) {
+        const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
+                                         m.category.constData());
+        qt_message_output(m.type, context, m.text);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,17 +72,13 @@ int main(int argc, char** argv) {
         return kvr::runCli(argc, argv);
     }
 
-    if (!hasDisplay()) {
-        std::fputs("kvr: нет графического дисплея, главное окно открыть нельзя.\n"
-                   "Без дисплея работают команды kvr calc, report, dump, build и check\n"
-                   "(см. kvr --help).\n",
-                   stderr);
-        return 2;
-    }
+    if (!hasDisplay()) noDisplay();
 
     // The launcher's token for raising a window (Wayland); a later start hands it on.
     const QByteArray activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
+    usualHandler() = qInstallMessageHandler(holdWhileConnecting);
     QApplication app(argc, argv);
+    connectionMade();
     // `kvr work.kvr`: the words after the program's name are its command line.
     const QString commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     SingleInstance instance;

@@ -1,1 +1,12 @@
 kvr_test(test_layout e2e/test_layout.cpp LIBS kvr_test_support)
+# The same windows at twice the size, as on a high-resolution screen.
+add_test(NAME test_layout_scale2 COMMAND test_layout)
+set_tests_properties(test_layout_scale2 PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=0"
+  TIMEOUT 300)
+kvr_test(test_typing e2e/test_typing.cpp LIBS kvr_test_support)
+find_package(Qt6 REQUIRED COMPONENTS Network)
+kvr_test(test_display e2e/test_display.cpp LIBS Qt6::Network)
+# The test runs the program itself.
+add_dependencies(test_display kvr)
+kvr_test(test_viewer_window e2e/test_viewer_window.cpp LIBS kvr_test_support)

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "doc/FixedText.h"
 #include "doc/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
@@ -195,9 +194,7 @@ void frmVolna::buildLayerFrame() {
     connect(Text1, &QLineEdit::textChanged, this, [this](const QString& text) {
         // The name is no input of the calculation: it never clears the results.
         if (opening_) return;
-        const QByteArray bytes = toFixedText(text, 25);
-        std::copy_n(bytes.constData(), 25,
-                    model_.LayerName[static_cast<std::size_t>(selectedLayer())].begin());
+        storeFixedText(text, model_.LayerName[static_cast<std::size_t>(selectedLayer())], true);
     });
 }
 
@@ -213,8 +210,11 @@ void frmVolna::buildSchemeFrames() {
         const QString caption = u(r.caption);
         addLabel(parent, r.labelName, caption,
                  twips(r.labelX, r.labelY, r.labelH > 255 ? r.labelW : 0, r.labelH));
+        // Five digits show whole in a box 570 twips wide; the layer boxes keep their right edge
+        // in line with the name box above them.
+        const int w = r.maxLength >= 5 ? 570 : 495;
         QLineEdit* b =
-            box(parent, r.box, twips(r.x, r.y, 495, 285), r.maxLength, caption, u(r.tip));
+            box(parent, r.box, twips(r.x + 495 - w, r.y, w, 285), r.maxLength, caption, u(r.tip));
         const NumericRow* row = &r;
         auto value = [this, row]() -> QString {
             if (row->layer)
@@ -280,6 +280,8 @@ void frmVolna::buildRegimeFrames() {
         QLineEdit* b = box(frame, r.box, twips(r.x, r.y, 495, 285), 0,
                            caption.isEmpty() ? u("Значение, гр. (наименьшее)") : caption,
                            r.tip ? u(r.tip) : QString());
+        // No filter here (any text stands), but the numbers still take a typed point.
+        acceptDecimalPoint(b);
         connect(b, &QLineEdit::textChanged, this, [this] { storeRegimeParams(); });
     }
 
@@ -353,9 +355,7 @@ void frmVolna::showLayer() {
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text3")), generalText(model_.Thickness[i]));
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text6")), generalText(model_.HeatCapacity[i]));
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text27")), generalText(model_.Density[i]));
-    QString name = fromFixedText(QByteArrayView(model_.LayerName[i].data(), 25));
-    name.remove(QChar(0));  // a name never written holds zero bytes
-    setBoxText(Text1, name.trimmed());
+    setBoxText(Text1, shownFixedText(QByteArrayView(model_.LayerName[i].data(), 25), true));
 }
 
 void frmVolna::addLayer() {

@@ -1,6 +1,8 @@
 // Every window of the program as the student sees it: no control hidden under a frame drawn
 // over it, and the Tab key walking the boxes in reading order.
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QValidator>
 #include <QtTest>
 
 #include "shell/AppSetup.h"
@@ -75,6 +77,78 @@ class TestLayout : public QObject {
         if (qobject_cast<frmMaine*>(window)) delete window;
         QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral(", "))));
     }
+    // Every box with a limit shows the widest text it takes whole, in the form's font: as many
+    // digits as the limit allows (a digit is the widest character of a number; a sign or the
+    // separator is narrower). The table holds every such box of the three forms.
+    void boxesShowTheirLongestText_data() {
+        QTest::addColumn<int>("module");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("longest");
+        struct Row {
+            int module;
+            QString box;
+            const char* longest;
+        };
+        QList<Row> rows;
+        const int rosna = Forms::Rosna, volna = Forms::Volna, komnar = Forms::Komnar;
+        for (int m = 1; m <= 12; ++m) {
+            rows << Row{rosna, QStringLiteral("Text12_%1").arg(m), "00000"};
+            rows << Row{rosna, QStringLiteral("Text14_%1").arg(m), "00000"};
+        }
+        for (const char* b : {"Text1_1", "Text1_2", "Text2_1", "Text2_2", "Text7", "Text5"})
+            rows << Row{rosna, b, "00000"};
+        rows << Row{rosna, "Text15", "0000"} << Row{rosna, "Text13", "000"}
+             << Row{rosna, "Text10", "0000"} << Row{rosna, "Text8", "00000000"};
+        for (const char* b : {"Text3", "Text5", "Text6", "Text27"}) rows << Row{volna, b, "00000"};
+        for (const char* b : {"Text26", "Text28"}) rows << Row{volna, b, "000"};
+        for (const char* b : {"Text8", "Text7", "Text24"}) rows << Row{volna, b, "0000"};
+        for (const char* b : {"Text12", "Text1", "Text4", "Text22", "Text3", "Text2", "Text5",
+                              "Text11", "Text9", "Text13", "Text14", "Text15", "Text16"})
+            rows << Row{komnar, b, "00000"};
+        for (int k = 0; k < 4; ++k)
+            for (const char* b : {"Text8_%1", "Text6_%1", "Text7_%1"})
+                rows << Row{komnar, QString::fromLatin1(b).arg(k), "00000"};
+        for (int i = 1; i <= 7; ++i)
+            for (const char* b : {"Text10_%1", "Text21_%1"})
+                rows << Row{komnar, QString::fromLatin1(b).arg(i), "00000"};
+        const char* names[] = {"Rosna", "Volna", "Komnar"};
+        for (const Row& r : rows)
+            QTest::addRow("%s %s", names[r.module], qPrintable(r.box))
+                << r.module << r.box << QString::fromLatin1(r.longest);
+    }
+    void boxesShowTheirLongestText() {
+        QFETCH(int, module);
+        QFETCH(QString, box);
+        QFETCH(QString, longest);
+        QWidget* form = Forms::module(module);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        auto* b = form->findChild<QLineEdit*>(box);
+        QVERIFY(b);
+        // The text is as long as the box takes: one character more is refused.
+        const QString& text = longest;
+        if (const QValidator* v = b->validator()) {
+            QString more = text + QLatin1Char('0');
+            QString exact = text;
+            int pos = 0;
+            QCOMPARE(v->validate(more, pos), QValidator::Invalid);
+            QVERIFY(v->validate(exact, pos) != QValidator::Invalid);
+        } else {
+            QCOMPARE(b->maxLength(), text.size());
+        }
+        // Whole when the box shows the same wherever the caret stands: nothing scrolled away
+        // (without the focus, so that no blinking caret is drawn).
+        b->clearFocus();
+        b->setVisible(true);
+        b->setText(text);
+        b->setCursorPosition(int(text.size()));
+        const QImage atEnd = b->grab().toImage();
+        b->setCursorPosition(0);
+        const QImage atStart = b->grab().toImage();
+        QVERIFY2(atEnd == atStart,
+                 qPrintable(QStringLiteral("%1 px wide cuts %2").arg(b->width()).arg(text)));
+    }
+
     void tabFollowsReadingOrder_data() {
         QTest::addColumn<int>("module");
         QTest::addColumn<QString>("from");

@@ -49,8 +49,9 @@ class TestFileForms : public QObject {
             auto* b = rosna->findChild<QLineEdit*>(QLatin1String(name));
             return b ? b->text() : QStringLiteral("(none)");
         };
-        QCOMPARE(box("Text11"), QStringLiteral("Москва").leftJustified(25, QLatin1Char(' ')));
-        QCOMPARE(box("Text6"), QStringLiteral("Кирпич").leftJustified(25, QLatin1Char(' ')));
+        // Stored texts show without their padding; saving pads them again.
+        QCOMPARE(box("Text11"), QStringLiteral("Москва"));
+        QCOMPARE(box("Text6"), QStringLiteral("Кирпич"));
         QCOMPARE(box("Text7"), QStringLiteral("0.12"));
         QCOMPARE(box("Text5"), QStringLiteral("0.81"));
         QCOMPARE(box("Text12_1"), QStringLiteral("-10.2"));

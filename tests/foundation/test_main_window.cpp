@@ -12,6 +12,7 @@
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
 #include "shell/Module1.h"
+#include "shell/ModuleForm.h"
 #include "shell/frmMaine.h"
 
 using kvr::twips;
@@ -57,17 +58,129 @@ private slots:
         QCOMPARE(w.statusText(), QString());
     }
 
+    // The captions read as before; "&" only underlines the Alt mnemonic.
     void menus() {
         frmMaine w;
+        auto visible = [](const QAction* a) { return QString(a->text()).remove(QLatin1Char('&')); };
         const QList<QAction*> top = w.menuBar()->actions();
         QCOMPARE(top.size(), 2);
-        QCOMPARE(top[0]->text(), QStringLiteral("Файл"));
-        QCOMPARE(top[1]->text(), QStringLiteral("Помощь"));
-        QStringList file;
-        for (QAction* a : top[0]->menu()->actions()) file << (a->isSeparator() ? "-" : a->text());
+        QCOMPARE(top[0]->text(), QStringLiteral("&Файл"));
+        QCOMPARE(top[1]->text(), QStringLiteral("&Помощь"));
+        QStringList file, mnemonics, shortcuts;
+        for (QAction* a : top[0]->menu()->actions()) {
+            file << (a->isSeparator() ? "-" : visible(a));
+            if (a->isSeparator()) continue;
+            mnemonics << QKeySequence::mnemonic(a->text()).toString();
+            shortcuts << a->shortcut().toString();
+        }
         QCOMPARE(file, (QStringList{"Открыть", "Сохранить", "-", "Результаты расчётов", "-", "Выход"}));
+        QCOMPARE(mnemonics, (QStringList{"Alt+О", "Alt+С", "Alt+Р", "Alt+В"}));
+        QCOMPARE(shortcuts, (QStringList{"Ctrl+O", "Ctrl+S", "", ""}));
         QCOMPARE(top[1]->menu()->actions().size(), 1);
-        QCOMPARE(top[1]->menu()->actions()[0]->text(), QStringLiteral("О программе"));
+        QAction* about = top[1]->menu()->actions()[0];
+        QCOMPARE(visible(about), QStringLiteral("О программе"));
+        QCOMPARE(about->shortcut(), QKeySequence(Qt::Key_F1));
+    }
+
+    // The keys as a user presses them in the shown window: Ctrl+O, Ctrl+S, F1, and Alt with
+    // the underlined letter, then the item's letter in the open menu.
+    void keys_data() {
+        QTest::addColumn<QList<int>>("keys");  // key | modifiers, pressed one after the other
+        QTest::addColumn<QString>("text");     // the text of the last key, for the mnemonics
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Ctrl+O") << QList<int>{(Qt::CTRL | Qt::Key_O).toCombined()} << ""
+                                << "open";
+        QTest::newRow("Ctrl+S") << QList<int>{(Qt::CTRL | Qt::Key_S).toCombined()} << ""
+                                << "save";
+        QTest::newRow("F1") << QList<int>{int(Qt::Key_F1)} << ""
+                            << "about";
+        QTest::newRow("Alt+Ф, О") << QList<int>{int(Qt::ALT) | 0x424, 0x41E} << "о"
+                                  << "open";
+        QTest::newRow("Alt+Ф, С") << QList<int>{int(Qt::ALT) | 0x424, 0x421} << "с"
+                                  << "save";
+        QTest::newRow("Alt+П, О") << QList<int>{int(Qt::ALT) | 0x41F, 0x41E} << "о"
+                                  << "about";
+    }
+    void keys() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, text);
+        QFETCH(QString, command);
+        frmMaine w;
+        QString ran;
+        w.onOpen = [&] { ran = "open"; };
+        w.onSave = [&] { ran = "save"; };
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Text1(0)->setFocus();
+        test::MessageLog log;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QKeyCombination k = QKeyCombination::fromCombined(keys[i]);
+            // The letters of the menus are Cyrillic: the event carries the letter typed.
+            const QString t = i == keys.size() - 1 ? text : QString();
+            QWidget* target = QApplication::activePopupWidget();
+            if (!target) target = QApplication::focusWidget();
+            QVERIFY(target);
+            QTest::sendKeyEvent(QTest::Click, target, k.key(), t, k.keyboardModifiers());
+            if (i + 1 < keys.size())
+                QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, 2000));
+        }
+        if (command == "about") {
+            QCOMPARE(log.calls().size(), size_t(1));
+            QVERIFY(log.last().endsWith(QStringLiteral("Версия: 1.0.10")));
+        } else {
+            QCOMPARE(ran, command);
+        }
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    }
+
+    // Enter on a focused button presses it, here as in the dialogs (Space always did).
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("pressed");
+        QTest::newRow("Rosna, Return") << "Command2" << int(Qt::Key_Return) << "Rosna";
+        QTest::newRow("Komnar, keypad Enter") << "Command3" << int(Qt::Key_Enter) << "Komnar";
+        QTest::newRow("results, Return") << "Command4" << int(Qt::Key_Return) << "results";
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(QString, pressed);
+        struct Quiet : ModuleForm {
+            explicit Quiet(QString n) { setObjectName(n); }
+            void calculate() override {}
+            void drawReport(ReportSurface&) override {}
+            QByteArray saveBlock() override { return {}; }
+            void openBlock(QByteArrayView) override {}
+        };
+        Forms::destroyAll();
+        for (int m = 0; m < 3; ++m) {
+            const QString name = QStringList{"Rosna", "Volna", "Komnar"}[m];
+            Forms::setModuleFactory(m, [name] { return new Quiet(name); });
+        }
+        QString shown;
+        Forms::setViewerOpener([&](int module) { shown = module == -1 ? "results" : "?"; });
+        frmMaine w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* b = w.findChild<QPushButton*>(button);
+        b->setFocus();
+        QTimer closer;  // ends with the test: no row leaves it behind
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown = modal->objectName();
+                modal->close();
+            }
+        });
+        closer.start(0);
+        QTest::keyClick(b, Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(shown, pressed);
+        Forms::setViewerOpener({});
+        Forms::destroyAll();
     }
 
     void studentFieldsRefuseThe26thCharacter() {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QtTest>
 #include <optional>
 
@@ -41,7 +42,15 @@ private slots:
         const int real = int(NumKind::Real), u8 = int(NumKind::UInt8), i16 = int(NumKind::Int16);
         // clang-format off
         QTest::newRow("ru decimal") << "ru_RU" << real << false << "12,5" << "12,5" << QVariant(12.5);
-        QTest::newRow("ru point removed") << "ru_RU" << real << false << "3.5" << "35" << QVariant(35.0);
+        // The forms' tooltips write numbers with a point: a typed point is the separator.
+        QTest::newRow("ru point is the separator") << "ru_RU" << real << false << "3.5"
+                                                   << "3,5" << QVariant(3.5);
+        QTest::newRow("ru point after a separator refused") << "ru_RU" << real << false << "0,5.3"
+                                                            << "0,53" << QVariant(double(0.53f));
+        QTest::newRow("ru comma after a point refused") << "ru_RU" << real << false << "1.,2"
+                                                        << "1,2" << QVariant(double(1.2f));
+        QTest::newRow("ru negative with a point") << "ru_RU" << real << true << "-0.25"
+                                                  << "-0,25" << QVariant(-0.25);
         QTest::newRow("ru decimal in progress") << "ru_RU" << real << false << "0," << "0," << QVariant(0.0);
         QTest::newRow("en decimal") << "en_US" << real << false << "3.25" << "3.25" << QVariant(3.25);
         QTest::newRow("en comma removed") << "en_US" << real << false << "3,25" << "325" << QVariant(325.0);
@@ -78,6 +87,82 @@ private slots:
             QVERIFY(!p.stored.has_value());
         }
         QVERIFY(p.changes >= 1);
+    }
+
+    // The keypad's decimal key types a point or a comma by the keyboard layout; either is the
+    // locale's separator. The point key of the main keyboard is the separator only where the
+    // locale has none of its own.
+    void decimalKeys_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("shown");
+        const int keypad = int(Qt::KeypadModifier), none = int(Qt::NoModifier);
+        QTest::newRow("ru keypad point") << "ru_RU" << int(Qt::Key_Period) << keypad << "2,5";
+        QTest::newRow("ru keypad comma") << "ru_RU" << int(Qt::Key_Comma) << keypad << "2,5";
+        QTest::newRow("ru point key") << "ru_RU" << int(Qt::Key_Period) << none << "2,5";
+        QTest::newRow("ru comma key") << "ru_RU" << int(Qt::Key_Comma) << none << "2,5";
+        QTest::newRow("en keypad point") << "en_US" << int(Qt::Key_Period) << keypad << "2.5";
+        QTest::newRow("en keypad comma") << "en_US" << int(Qt::Key_Comma) << keypad << "2.5";
+        QTest::newRow("en point key") << "en_US" << int(Qt::Key_Period) << none << "2.5";
+        QTest::newRow("en comma key refused") << "en_US" << int(Qt::Key_Comma) << none << "25";
+    }
+    void decimalKeys() {
+        QFETCH(QString, locale);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(locale));
+        Probe p(NumKind::Real, false);
+        QTest::keyClick(p.box, Qt::Key_2);
+        QTest::keyClick(p.box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(p.box, Qt::Key_5);
+        QCOMPARE(p.box->text(), shown);
+        QCOMPARE(*p.stored, double(QLocale(locale).toFloat(shown)));
+    }
+
+    void pastedPointIsTheSeparator_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ru") << "ru_RU"
+                            << "0.7"
+                            << "0,7";
+        QTest::newRow("ru negative") << "ru_RU"
+                                     << "-12.25"
+                                     << "-12,25";
+        QTest::newRow("ru two points: the text stops before the second") << "ru_RU"
+                                                                         << "1.2.3"
+                                                                         << "1,2";
+        QTest::newRow("en") << "en_US"
+                            << "0.7"
+                            << "0.7";
+    }
+    void pastedPointIsTheSeparator() {
+        QFETCH(QString, locale);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(locale));
+        Probe p(NumKind::Real, true);
+        QGuiApplication::clipboard()->setText(pasted);
+        p.box->setFocus();
+        QTest::keyClick(p.box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(p.box->text(), shown);
+        QCOMPARE(*p.stored, double(QLocale(locale).toFloat(shown)));
+    }
+
+    // The limit of typing counts the separator a point became.
+    void pointCountsAgainstTheLimit() {
+        QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        box->setMaxLength(4);
+        std::optional<double> stored;
+        kvr::attachNumericRule(
+            box, kvr::NumericRule{NumKind::Real, false, [&](double v) { stored = v; }, {}, {}});
+        QTest::keyClicks(box, QStringLiteral("12.345"));
+        QCOMPARE(box->text(), QStringLiteral("12,3"));
+        QCOMPARE(*stored, double(12.3f));
     }
 
     void programTextIsFilteredInItsOwnBox() {

@@ -164,11 +164,14 @@ void TestViewer::scrollMaximumReachesTheFooter() {
     frmRes& v = viewer();
     FakeForm* form = fake(Forms::Rosna);
     QVERIFY(form->footerEnd > 16000 && form->footerEnd < 16838);
-    // The page area above the button frame is 8520 twips high; the window's top stands at
-    // value x 300 twips of the sheet.
+    // The page area above the button frame is 8520 twips high, less the horizontal bar's 255
+    // while the page is wider than the window; the window's top stands at value x 300 twips
+    // of the sheet.
+    const int area = v.findChild<QWidget*>("PageView")->height() * 15;
+    QCOMPARE(area, v.HScroll1()->isVisibleTo(&v) ? 8520 - 255 : 8520);
     const int max = v.VScroll1()->maximum();
-    QVERIFY2(max * 300 + 8520 >= form->footerEnd, qPrintable(QString::number(max)));
-    QVERIFY((max - 1) * 300 + 8520 < form->footerEnd);  // and no further than needed
+    QVERIFY2(max * 300 + area >= form->footerEnd, qPrintable(QString::number(max)));
+    QVERIFY((max - 1) * 300 + area < form->footerEnd);  // and no further than needed
     QCOMPARE(v.VScroll1()->minimum(), 0);
 
     // At the maximum the footer's text is on screen, above the button frame.

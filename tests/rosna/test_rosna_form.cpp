@@ -160,9 +160,9 @@ class TestRosnaForm : public QObject {
         QTest::newRow("vapour pressure refuses a lone minus") << "Text14_2"
                                                               << "-"
                                                               << "" << 0.0;
-        QTest::newRow("point is no separator here") << "Text2_1"
-                                                    << "5.5"
-                                                    << "55" << 55.0;
+        QTest::newRow("a point is the separator") << "Text2_1"
+                                                  << "5.5"
+                                                  << "5,5" << 5.5;
         QTest::newRow("at most 5 characters") << "Text12_4"
                                               << "123456"
                                               << "12345" << 12345.0;
@@ -295,7 +295,7 @@ class TestRosnaForm : public QObject {
         button("Command3")->click();
         QCOMPARE(list()->currentText(), QStringLiteral("2"));
         QCOMPARE(box("Text7")->text(), QStringLiteral("0,1"));
-        QCOMPARE(box("Text6")->text(), QStringLiteral("Минвата") + QString(18, ' '));
+        QCOMPARE(box("Text6")->text(), QStringLiteral("Минвата"));
         QCOMPARE(int(form->model().LayerCount), 2);
         // Removed layers travel in the file.
         const QByteArray block = form->saveBlock();
@@ -402,10 +402,11 @@ class TestRosnaForm : public QObject {
         m.UniformityR = 0.87f;
         const QByteArray block = saveRosnaBlock(m);
         form->openBlock(block);
-        QCOMPARE(box("Text11")->text(), QStringLiteral("Новосибирск") + QString(14, ' '));
+        // The stored texts without their padding; saved padded again.
+        QCOMPARE(box("Text11")->text(), QStringLiteral("Новосибирск"));
         QCOMPARE(list()->count(), 3);
         QCOMPARE(list()->currentText(), QStringLiteral("1"));
-        QCOMPARE(box("Text6")->text(), QStringLiteral("Кирпич") + QString(19, ' '));
+        QCOMPARE(box("Text6")->text(), QStringLiteral("Кирпич"));
         QCOMPARE(box("Text7")->text(), QStringLiteral("0,12"));
         QCOMPARE(box("Text12_1")->text(), QStringLiteral("-11,85"));
         QCOMPARE(box("Text14_12")->text(), QStringLiteral("1,9"));

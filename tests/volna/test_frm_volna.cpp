@@ -163,8 +163,8 @@ class TestFrmVolna : public QObject {
                                              << "100" << 100.0;
         QTest::newRow("point in a Russian box") << "Text8"
                                                 << "23.5"
-                                                << "235"
-                                                << "235" << 235.0;
+                                                << "23,5"
+                                                << "23,5" << 23.5;
         QTest::newRow("typing stops at the length") << "Text3"
                                                     << "0,12345"
                                                     << "0,123"
