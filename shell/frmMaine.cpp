@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "check/GroupCheckWindow.h"
 #include "shell/AppInfo.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
@@ -98,6 +99,9 @@ frmMaine::frmMaine(QWidget* parent)
     connect(open, &QAction::triggered, this, [this] {
         if (onOpen) onOpen();
     });
+    QAction* group = file->addAction(QStringLiteral("Проверка группы…"));
+    group->setObjectName(QStringLiteral("mnuGroupCheck"));
+    connect(group, &QAction::triggered, this, [this] { kvr::GroupCheckWindow::showFor(*this); });
     QAction* save = file->addAction(QStringLiteral("Сохранить"));
     save->setObjectName(QStringLiteral("mnuSave"));
     connect(save, &QAction::triggered, this, [this] {
