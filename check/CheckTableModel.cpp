@@ -14,7 +14,9 @@ constexpr const char* kSystems[5] = {"возд.", "конв.", "рад.", "по�
 constexpr const char* kSystemNames[5] = {"воздушное", "конвекторное", "радиаторное",
                                          "потолочное панельное", "напольное панельное"};
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 struct Head {
     const char* text;
@@ -28,8 +30,9 @@ constexpr Head kHeads[CheckTableModel::ColumnCount] = {
     {"Rosna\nRп.вн",
      "Сопротивление паропроницанию между внутренней средой и плоскостью возможной конденсации"},
     {"Rosna\nRп1,тр", "Требуемое: из условия недопустимости накопления влаги за год"},
-    {"Rosna\nRп2,тр", "Требуемое: из условия ограничения влаги за период с отрицательными "
-                      "температурами"},
+    {"Rosna\nRп2,тр",
+     "Требуемое: из условия ограничения влаги за период с отрицательными "
+     "температурами"},
     {"Rosna\nвывод", "Проходит, когда Rп.вн не меньше обоих требуемых"},
     {"Volna\nTn в конце", "Температура внутренней поверхности после последнего шага, °C"},
     {"Volna\nTn наим.", "Наименьшая температура внутренней поверхности, °C"},
@@ -44,10 +47,18 @@ constexpr Head kHeads[CheckTableModel::ColumnCount] = {
 
 }  // namespace
 
-QColor CheckTableModel::failColour() { return QColor(246, 196, 196); }
-QColor CheckTableModel::refusedColour() { return QColor(255, 220, 168); }
-QColor CheckTableModel::unreadableColour() { return QColor(217, 217, 217); }
-QColor CheckTableModel::sameColour() { return QColor(255, 243, 176); }
+QColor CheckTableModel::failColour() {
+    return QColor(246, 196, 196);
+}
+QColor CheckTableModel::refusedColour() {
+    return QColor(255, 220, 168);
+}
+QColor CheckTableModel::unreadableColour() {
+    return QColor(217, 217, 217);
+}
+QColor CheckTableModel::sameColour() {
+    return QColor(255, 243, 176);
+}
 
 CheckTableModel::CheckTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -92,11 +103,16 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
                 if (c == File) return r.file;
                 if (c == Student) return QStringLiteral("Не прочитан: ") + r.error;
                 return {};
-            case Qt::ToolTipRole: return QStringLiteral("Не прочитан: ") + r.error;
-            case Qt::BackgroundRole: return unreadableColour();
-            case Qt::ForegroundRole: return c == Student ? QVariant(QColor(122, 0, 0)) : QVariant();
-            case SortRole: return c == File ? QVariant(r.file) : QVariant();
-            default: return {};
+            case Qt::ToolTipRole:
+                return QStringLiteral("Не прочитан: ") + r.error;
+            case Qt::BackgroundRole:
+                return unreadableColour();
+            case Qt::ForegroundRole:
+                return c == Student ? QVariant(QColor(122, 0, 0)) : QVariant();
+            case SortRole:
+                return c == File ? QVariant(r.file) : QVariant();
+            default:
+                return {};
         }
     }
 
@@ -105,23 +121,34 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
     const bool first = c == RpVn || c == TnEnd || c == AirTemp;
     if (inModule && !mc.ok) {
         switch (role) {
-            case Qt::DisplayRole: return first ? mc.message : QVariant();
-            case Qt::ToolTipRole: return mc.message;
-            case Qt::BackgroundRole: return refusedColour();
-            default: return {};
+            case Qt::DisplayRole:
+                return first ? mc.message : QVariant();
+            case Qt::ToolTipRole:
+                return mc.message;
+            case Qt::BackgroundRole:
+                return refusedColour();
+            default:
+                return {};
         }
     }
 
     const bool pass = r.rosna.pass;
     auto values = [&]() -> std::optional<float> {
         switch (c) {
-            case RpVn: return r.rosna.Rp_vn;
-            case Rp1Tr: return r.rosna.Rp1_tr;
-            case Rp2Tr: return r.rosna.Rp2_tr;
-            case TnEnd: return r.volna.TnEnd;
-            case TnMin: return r.volna.TnMin;
-            case SwitchOff: return r.volna.SwitchOffMark;
-            default: break;
+            case RpVn:
+                return r.rosna.Rp_vn;
+            case Rp1Tr:
+                return r.rosna.Rp1_tr;
+            case Rp2Tr:
+                return r.rosna.Rp2_tr;
+            case TnEnd:
+                return r.volna.TnEnd;
+            case TnMin:
+                return r.volna.TnMin;
+            case SwitchOff:
+                return r.volna.SwitchOffMark;
+            default:
+                break;
         }
         if (c >= AirTemp && c < AirTemp + 5) return r.komnar.AirTemp[std::size_t(c - AirTemp)];
         return std::nullopt;
@@ -130,7 +157,8 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
         QStringList parts;
         for (Module m : AllModules) {
             QStringList names;
-            for (int j : r.sameInput[std::size_t(m)]) names << result_->records[std::size_t(j)].file;
+            for (int j : r.sameInput[std::size_t(m)])
+                names << result_->records[std::size_t(j)].file;
             if (!names.isEmpty())
                 parts << u(moduleName(m)) + QStringLiteral(": ") + names.join(QStringLiteral(", "));
         }
@@ -140,33 +168,44 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             switch (c) {
-                case File: return r.file;
-                case Student: return r.student;
-                case Group: return r.group;
+                case File:
+                    return r.file;
+                case Student:
+                    return r.student;
+                case Group:
+                    return r.group;
                 case Saved:
                     return r.saved.date().isValid() ? generalDateText(r.saved, locale_) : QString();
-                case Verdict: return pass ? u("проходит") : u("не проходит");
-                case SameInput: return same(QStringLiteral("; "));
-                default: break;
+                case Verdict:
+                    return pass ? u("проходит") : u("не проходит");
+                case SameInput:
+                    return same(QStringLiteral("; "));
+                default:
+                    break;
             }
             if (const auto v = values()) return number(*v, "0.00");
             return {};
         case SortRole:
             switch (c) {
-                case File: return r.file;
-                case Student: return r.student.isEmpty() ? QVariant() : QVariant(r.student);
-                case Group: return r.group.isEmpty() ? QVariant() : QVariant(r.group);
+                case File:
+                    return r.file;
+                case Student:
+                    return r.student.isEmpty() ? QVariant() : QVariant(r.student);
+                case Group:
+                    return r.group.isEmpty() ? QVariant() : QVariant(r.group);
                 case Saved:
                     return r.saved.date().isValid()
                                ? QVariant(r.saved.date().toString(Qt::ISODate) +
                                           r.saved.time().toString(QStringLiteral("THH:mm:ss")))
                                : QVariant();
-                case Verdict: return pass ? u("проходит") : u("не проходит");
+                case Verdict:
+                    return pass ? u("проходит") : u("не проходит");
                 case SameInput: {
                     const QString t = same(QStringLiteral("; "));
                     return t.isEmpty() ? QVariant() : QVariant(t);
                 }
-                default: break;
+                default:
+                    break;
             }
             if (const auto v = values()) return double(*v);
             return {};
@@ -178,8 +217,9 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
                          number(r.rosna.Rp2_tr, "0.00"));
             if (c >= AirTemp && c < AirTemp + 5) {
                 const std::size_t s = std::size_t(c - AirTemp);
-                return QStringLiteral("Отопление %1: t воздуха %2 °C, t радиационная %3 °C, "
-                                      "теплопотери %4 Вт")
+                return QStringLiteral(
+                           "Отопление %1: t воздуха %2 °C, t радиационная %3 °C, "
+                           "теплопотери %4 Вт")
                     .arg(u(kSystemNames[s]), number(r.komnar.AirTemp[s], "0.00"),
                          number(r.komnar.RadTemp[s], "0.00"), number(r.komnar.HeatLoss[s], "0.0"));
             }
@@ -198,13 +238,16 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole:
             if (values()) return int(Qt::AlignRight | Qt::AlignVCenter);
             return int(Qt::AlignLeft | Qt::AlignVCenter);
-        default: return {};
+        default:
+            return {};
     }
 }
 
 QVariant CheckTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
     if (role == Qt::DisplayRole) return u(kHeads[section].text);
+    // The first click on a heading sorts up: the smallest value, the first name first.
+    if (role == Qt::InitialSortOrderRole) return int(Qt::AscendingOrder);
     if (role == Qt::ToolTipRole) {
         if (section >= AirTemp && section < AirTemp + 5)
             return QStringLiteral("Температура воздуха, °C: отопление ") +
@@ -220,7 +263,8 @@ bool CheckSortModel::lessThan(const QModelIndex& left, const QModelIndex& right)
     // Missing values go last whichever way the column is sorted.
     const bool up = sortOrder() == Qt::AscendingOrder;
     if (!a.isValid() || !b.isValid()) {
-        if (a.isValid() == b.isValid()) return up ? left.row() < right.row() : left.row() > right.row();
+        if (a.isValid() == b.isValid())
+            return up ? left.row() < right.row() : left.row() > right.row();
         const bool aFirst = a.isValid();
         return up ? aFirst : !aFirst;
     }

@@ -36,7 +36,9 @@ const char* const kGeometryKey = "groupCheck/geometry";
 const char* const kPdfFolderKey = "groupCheck/pdfFolder";
 const char* const kSaveFolderKey = "groupCheck/saveFolder";
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 struct Export {
     CheckFormat format;
@@ -53,11 +55,11 @@ constexpr Export kExports[] = {
 
 // A failure message lists what could not be written, one line each, within reason.
 QString failureList(const QStringList& errors, int total) {
-    QString text = QStringLiteral("Не удалось записать PDF: %1 из %2.").arg(errors.size()).arg(total);
+    QString text =
+        QStringLiteral("Не удалось записать PDF: %1 из %2.").arg(errors.size()).arg(total);
     const int shown = std::min<int>(int(errors.size()), 20);
     for (int i = 0; i < shown; ++i) text += QLatin1Char('\r') + errors[i];
-    if (errors.size() > shown)
-        text += QStringLiteral("\rи ещё %1.").arg(errors.size() - shown);
+    if (errors.size() > shown) text += QStringLiteral("\rи ещё %1.").arg(errors.size() - shown);
     return text;
 }
 
@@ -82,7 +84,8 @@ GroupCheckWindow::GroupCheckWindow(frmMaine& main)
     folderLabel->setBuddy(folder_);
     auto* choose = new QPushButton(QStringLiteral("Выбрать папку…"), this);
     choose->setObjectName(QStringLiteral("chooseFolder"));
-    auto* again = new QPushButton(QStringLiteral("Проверить снова"), this);
+    auto* again = new QPushButton(QStringLiteral("Проверить"), this);
+    again->setToolTip(QStringLiteral("Проверить выбранную папку ещё раз"));
     again->setObjectName(QStringLiteral("rescan"));
     top->addWidget(folderLabel);
     top->addWidget(folder_, 1);
@@ -97,8 +100,9 @@ GroupCheckWindow::GroupCheckWindow(frmMaine& main)
     table_->setObjectName(QStringLiteral("records"));
     table_->setAccessibleName(QStringLiteral("Файлы группы"));
     table_->setModel(sorted_);
+    // The records come in the order of the check until a heading is clicked.
+    table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
-    table_->sortByColumn(CheckTableModel::File, Qt::AscendingOrder);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -120,7 +124,7 @@ GroupCheckWindow::GroupCheckWindow(frmMaine& main)
     progress_->setRange(0, 1);
     progress_->setValue(0);
     progress_->setTextVisible(true);
-    progress_->setFormat(QStringLiteral("%v из %m"));
+    progress_->setFormat(QString());
     cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
     cancel_->setObjectName(QStringLiteral("cancel"));
     cancel_->setEnabled(false);
@@ -163,6 +167,10 @@ GroupCheckWindow::GroupCheckWindow(frmMaine& main)
     connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { openRow(i); });
 
     folder_->setText(settings().value(QLatin1String(kFolderKey)).toString());
+    summary_->setText(folder().isEmpty()
+                          ? QStringLiteral("Выберите папку с файлами проектов группы.")
+                          : QStringLiteral("Нажмите «Проверить», чтобы проверить эту папку, или "
+                                           "выберите другую."));
     setBusy(false);
     resize(1100, 560);
 }
@@ -228,6 +236,7 @@ void GroupCheckWindow::chooseAndScan() {
 }
 
 void GroupCheckWindow::showProgress(int done, int total, const QString& what) {
+    progress_->setFormat(QStringLiteral("%v из %m"));
     progress_->setRange(0, std::max(total, 1));
     progress_->setValue(done);
     status_->setText(what);
@@ -243,6 +252,7 @@ void GroupCheckWindow::scan(const QString& chosen) {
     summary_->clear();
     stop_ = std::make_shared<std::atomic<bool>>(false);
     setBusy(true);
+    progress_->setFormat(QString());
     progress_->setRange(0, 0);  // the files are not counted yet
     status_->setText(QStringLiteral("Поиск файлов проектов…"));
 
@@ -259,7 +269,8 @@ void GroupCheckWindow::scan(const QString& chosen) {
                 },
                 Qt::QueuedConnection);
         };
-        CheckResult result = checkFiles(findProjectFiles({path}, observer.cancelled), locale, observer);
+        CheckResult result =
+            checkFiles(findProjectFiles({path}, observer.cancelled), locale, observer);
         if (stop->load()) result.cancelled = true;
         QMetaObject::invokeMethod(
             this, [this, r = std::move(result)]() mutable { finishScan(std::move(r)); },
@@ -282,6 +293,7 @@ void GroupCheckWindow::finishScan(CheckResult result) {
     for (int c = 0; c < CheckTableModel::ColumnCount - 1; ++c)
         table_->setColumnWidth(c, std::min(table_->columnWidth(c), 260));
     const int files = result_.summary.files;
+    progress_->setFormat(QStringLiteral("%v из %m"));
     progress_->setRange(0, std::max(files, 1));
     progress_->setValue(files);
     QString summary = summaryLine(result_.summary);
@@ -323,9 +335,11 @@ void GroupCheckWindow::save(CheckFormat format) {
     if (checkFormatOf(path) != format) path += QLatin1String(e->suffix);
     settings().setValue(QLatin1String(kSaveFolderKey), QFileInfo(path).absolutePath());
     if (QFileInfo::exists(path) &&
-        message(QStringLiteral("Заменить существующий файл «%1»?").arg(QDir::toNativeSeparators(path)),
-                MsgIcon::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        message(
+            QStringLiteral("Заменить существующий файл «%1»?").arg(QDir::toNativeSeparators(path)),
+            MsgIcon::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
+    progress_->setFormat(QStringLiteral("%p%"));
     progress_->setRange(0, 1);
     progress_->setValue(0);
     status_->setText(QStringLiteral("Записывается: ") + QDir::toNativeSeparators(path));

@@ -65,8 +65,8 @@ private slots:
         QCOMPARE(top[1]->text(), QStringLiteral("Помощь"));
         QStringList file;
         for (QAction* a : top[0]->menu()->actions()) file << (a->isSeparator() ? "-" : a->text());
-        QCOMPARE(file, (QStringList{"Открыть", "Проверка группы…", "Сохранить", "-", "Результаты расчётов",
-                                     "-", "Выход"}));
+        QCOMPARE(file, (QStringList{"Открыть", "Проверка группы…", "Сохранить", "-",
+                                    "Результаты расчётов", "-", "Выход"}));
         QCOMPARE(top[1]->menu()->actions().size(), 1);
         QCOMPARE(top[1]->menu()->actions()[0]->text(), QStringLiteral("О программе"));
     }
