@@ -209,33 +209,48 @@ bool writeReport(CheckRecord& record, const QString& path, const QLocale& locale
     return true;
 }
 
+ReportBatch::ReportBatch(CheckResult& result, const QString& dir, const QLocale& locale)
+    : result_(result), locale_(locale), paths_(reportPaths(result.records, dir)) {
+    for (int i = 0; i < int(result.records.size()); ++i) {
+        const CheckRecord& r = result.records[std::size_t(i)];
+        const QString canonical = QFileInfo(r.path).canonicalFilePath();
+        if (!canonical.isEmpty()) inputs_.insert(canonical);
+        if (r.read()) order_.push_back(i);
+    }
+}
+
+const QString& ReportBatch::nextFile() const {
+    static const QString none;
+    return atEnd() ? none : result_.records[std::size_t(order_[std::size_t(done_)])].file;
+}
+
+bool ReportBatch::writeNext() {
+    if (atEnd()) return false;
+    const int i = order_[std::size_t(done_++)];
+    CheckRecord& r = result_.records[std::size_t(i)];
+    const QString& path = paths_[std::size_t(i)];
+    // Nothing is written over a file under check, whatever it is named.
+    if (inputs_.contains(QFileInfo(path).canonicalFilePath())) {
+        r.report.clear();
+        r.reportError = QStringLiteral("Не удалось записать файл «%1»: это проверяемый файл")
+                            .arg(QDir::toNativeSeparators(path));
+        ++failed_;
+        return false;
+    }
+    if (writeReport(r, path, locale_)) return true;
+    ++failed_;
+    return false;
+}
+
 int writeReports(CheckResult& result, const QString& dir, const QLocale& locale,
                  const CheckObserver& observer) {
-    const std::vector<QString> paths = reportPaths(result.records, dir);
-    // Nothing is written over a file under check, whatever it is named.
-    QSet<QString> inputs;
-    for (const CheckRecord& r : result.records) {
-        const QString canonical = QFileInfo(r.path).canonicalFilePath();
-        if (!canonical.isEmpty()) inputs.insert(canonical);
-    }
-    int failed = 0;
-    const int total = int(result.records.size());
-    for (int i = 0; i < total; ++i) {
-        CheckRecord& r = result.records[std::size_t(i)];
-        if (!r.read()) continue;
+    ReportBatch batch(result, dir, locale);
+    while (!batch.atEnd()) {
         if (observer.cancelled && observer.cancelled()) break;
-        if (observer.progress) observer.progress(i, total, r.file);
-        const QString& path = paths[std::size_t(i)];
-        if (inputs.contains(QFileInfo(path).canonicalFilePath())) {
-            r.report.clear();
-            r.reportError = QStringLiteral("Не удалось записать файл «%1»: это проверяемый файл")
-                                .arg(QDir::toNativeSeparators(path));
-            ++failed;
-            continue;
-        }
-        if (!writeReport(r, path, locale)) ++failed;
+        if (observer.progress) observer.progress(batch.done(), batch.total(), batch.nextFile());
+        batch.writeNext();
     }
-    return failed;
+    return batch.failed();
 }
 
 bool writeCheckFile(const QString& path, const QByteArray& bytes, QString* error) {

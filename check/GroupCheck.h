@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <functional>
@@ -105,6 +106,32 @@ QByteArray reportPdf(const CheckRecord& record, const QLocale& locale, QString* 
 // Writes it to `path` (folders are created) whole or not at all; sets record.report or
 // record.reportError.
 bool writeReport(CheckRecord& record, const QString& path, const QLocale& locale);
+// The PDFs of every readable record under `dir`, one at a time, so that a window can show each
+// step between two; never over a file under check.
+class ReportBatch {
+  public:
+    // `result` must outlive the batch.
+    ReportBatch(CheckResult& result, const QString& dir, const QLocale& locale);
+    int total() const { return int(order_.size()); }
+    int done() const { return done_; }
+    int failed() const { return failed_; }
+    bool atEnd() const { return done_ >= total(); }
+    // The record the next step writes.
+    const QString& nextFile() const;
+    // Writes the next PDF; false when it could not be (its record's reportError says why).
+    bool writeNext();
+    // The record the last step wrote (-1 before the first).
+    int lastRecord() const { return done_ > 0 ? order_[std::size_t(done_ - 1)] : -1; }
+
+  private:
+    CheckResult& result_;
+    QLocale locale_;
+    std::vector<QString> paths_;
+    std::vector<int> order_;  // the readable records
+    QSet<QString> inputs_;
+    int done_ = 0, failed_ = 0;
+};
+
 // Every readable record's PDF under `dir`; the number of PDFs that could not be written.
 int writeReports(CheckResult& result, const QString& dir, const QLocale& locale,
                  const CheckObserver& observer = {});

@@ -45,14 +45,22 @@ QMessageBox::StandardButton message(const QString& text, MsgIcon icon,
 
 void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
 
-QString chooseFile(FileDialogKind kind, const QString& filter, QWidget* parent) {
-    if (fileHook()) return fileHook()(FileDialogCall{kind, filter});
+QString chooseFile(FileDialogKind kind, const QString& filter, QWidget* parent,
+                   const QString& directory) {
+    if (kind == FileDialogKind::Folder) return chooseFolder(directory, parent);
+    if (fileHook()) return fileHook()(FileDialogCall{kind, filter, directory});
     if (!parent) parent = dialogParent();
     // The dialog neither asks about overwriting nor insists on existence: the commands do.
     const QFileDialog::Options options = QFileDialog::DontConfirmOverwrite;
     if (kind == FileDialogKind::Open)
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), filter, nullptr, options);
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr, options);
+        return QFileDialog::getOpenFileName(parent, QString(), directory, filter, nullptr, options);
+    return QFileDialog::getSaveFileName(parent, QString(), directory, filter, nullptr, options);
+}
+
+QString chooseFolder(const QString& directory, QWidget* parent) {
+    if (fileHook()) return fileHook()(FileDialogCall{FileDialogKind::Folder, QString(), directory});
+    if (!parent) parent = dialogParent();
+    return QFileDialog::getExistingDirectory(parent, QString(), directory);
 }
 
 void setFileDialogHook(FileDialogHook hook) { fileHook() = std::move(hook); }

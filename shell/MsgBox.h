@@ -24,15 +24,19 @@ QMessageBox::StandardButton message(const QString& text, MsgIcon icon = MsgIcon:
 // While a hook is set, no box is shown: the hook answers.
 void setMessageHook(MessageHook hook);
 
-enum class FileDialogKind { Open, Save };
+enum class FileDialogKind { Open, Save, Folder };
 struct FileDialogCall {
     FileDialogKind kind;
     QString filter;
+    QString directory;  // where the dialog starts; empty: the system's choice
 };
 using FileDialogHook = std::function<QString(const FileDialogCall&)>;
 
 // The chosen full path, or an empty text when cancelled.
-QString chooseFile(FileDialogKind kind, const QString& filter, QWidget* parent = nullptr);
+QString chooseFile(FileDialogKind kind, const QString& filter, QWidget* parent = nullptr,
+                   const QString& directory = QString());
+// The system's folder dialog starting at `directory`: the chosen folder, or empty when cancelled.
+QString chooseFolder(const QString& directory, QWidget* parent = nullptr);
 void setFileDialogHook(FileDialogHook hook);
 
 }  // namespace kvr

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <span>
 
+#include "check/GroupCheckWindow.h"
 #include "shell/AppInfo.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
@@ -105,6 +106,8 @@ frmMaine::frmMaine(QWidget* parent)
          [this] {
              if (onOpen) onOpen();
          }},
+        {"mnuGroupCheck", "&Проверка группы…", {},
+         [this] { kvr::GroupCheckWindow::showFor(*this); }},
         {"mnuSave", "&Сохранить", QKeySequence(Qt::CTRL | Qt::Key_S),
          [this] {
              if (onSave) onSave();

@@ -26,10 +26,13 @@
 #include <map>
 #include <thread>
 
+#include "GroupFixture.h"
 #include "doc/ProjectFile.h"
 #include "shell/AppInfo.h"
 
 using namespace kvr;
+using namespace test::group;
+using test::fixture;
 
 namespace {
 
@@ -81,18 +84,6 @@ QJsonObject jsonOf(const QByteArray& text) {
     const QJsonDocument d = QJsonDocument::fromJson(text, &e);
     if (e.error != QJsonParseError::NoError) qWarning("bad JSON: %s", qPrintable(e.errorString()));
     return d.object();
-}
-
-QString fixture(const char* name) {
-    return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name);
-}
-
-Project student(Project p, const char* surname, const char* first, const char* patronymic,
-                const char* group, double saved) {
-    p.student = {studentText(QString::fromUtf8(surname)), studentText(QString::fromUtf8(first)),
-                 studentText(QString::fromUtf8(patronymic)), studentText(QString::fromUtf8(group))};
-    p.saved = saved;
-    return p;
 }
 
 // Every file under the folder with its size and modification time: nothing may change there.
@@ -163,21 +154,6 @@ QString findTool(const char* name) {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
-// The group: nested folders, Cyrillic names with blanks, an upper-case extension, two students
-// with the same Rosna input, two new projects, a refused module, a foreign file, a text file.
-const QStringList kExpectedOrder = {
-    QStringLiteral("Новый проект.kvr"),
-    QStringLiteral("ТГВ-31/Иванов Иван.kvr"),
-    QStringLiteral("ТГВ-31/Новый 2.kvr"),
-    QStringLiteral("ТГВ-31/Петров Пётр.KVR"),
-    QStringLiteral("ТГВ-31/вложенная папка/Сидоров Семён.kvr"),
-    QStringLiteral("чужой.kvr"),
-};
-const QString kIvanov = kExpectedOrder[1];
-const QString kPetrov = kExpectedOrder[3];
-const QString kSidorov = kExpectedOrder[4];
-const QString kForeign = kExpectedOrder[5];
-
 }  // namespace
 
 class TestCheckCli : public QObject {
@@ -188,36 +164,7 @@ class TestCheckCli : public QObject {
         group_ = root_.filePath(QStringLiteral("группа 1"));
         out_ = root_.filePath(QStringLiteral("выход"));
         QVERIFY(QDir().mkpath(out_));
-        QString error;
-        const std::optional<Project> known =
-            readProject(readAll(fixture("project-known.kvr")), &error);
-        QVERIFY2(known, qPrintable(error));
-
-        Project ivanov = student(*known, "Иванов", "Иван", "Иванович", "ТГВ-3-1", 46742.5);
-        // A vapour barrier on the inside: the wall passes the moisture check.
-        ivanov.rosna.VapourPermeability[3] = 0.002f;
-        Project petrov = student(*known, "Петров", "Пётр", "Петрович", "ТГВ-3-1", 46742.6);
-        petrov.rosna = ivanov.rosna;
-        petrov.volna.EndTime = 48;
-        petrov.komnar.RoomWidth = 5;
-        Project sidorov =
-            student(*known, "  Сидоров", "Семён ", "Семёнович", " ТГВ-3-1 ", 46741.25);
-        sidorov.volna.EndTime = 60;
-        sidorov.komnar.KValue[1] = -1;  // the form's check refuses it
-        Project fresh;
-        fresh.header = currentHeader();
-        const Project fresh1 = student(fresh, "Новиков", "Николай", "", "ТГВ-3-1", 0);
-        const Project fresh2 = student(fresh, "Новикова", "Нина", "", "ТГВ-3-1", std::nan(""));
-
-        writeFile(group_ + QStringLiteral("/") + kIvanov, writeProject(ivanov));
-        writeFile(group_ + QStringLiteral("/") + kPetrov, writeProject(petrov));
-        writeFile(group_ + QStringLiteral("/") + kSidorov, writeProject(sidorov));
-        writeFile(group_ + QStringLiteral("/") + kExpectedOrder[0], writeProject(fresh1));
-        writeFile(group_ + QStringLiteral("/") + kExpectedOrder[2], writeProject(fresh2));
-        writeFile(group_ + QStringLiteral("/") + kForeign,
-                  QByteArray("Это не файл проекта, а записка студента.\n").repeated(60));
-        writeFile(group_ + QStringLiteral("/заметки.txt"), QByteArray("Список группы\n"));
-        writeFile(group_ + QStringLiteral("/ТГВ-31/список.json"), QByteArray("[]\n"));
+        test::makeGroup(group_);
         before_ = snapshot(group_);
     }
 

@@ -73,9 +73,9 @@ private slots:
             mnemonics << QKeySequence::mnemonic(a->text()).toString();
             shortcuts << a->shortcut().toString();
         }
-        QCOMPARE(file, (QStringList{"Открыть", "Сохранить", "-", "Результаты расчётов", "-", "Выход"}));
-        QCOMPARE(mnemonics, (QStringList{"Alt+О", "Alt+С", "Alt+Р", "Alt+В"}));
-        QCOMPARE(shortcuts, (QStringList{"Ctrl+O", "Ctrl+S", "", ""}));
+        QCOMPARE(file, (QStringList{"Открыть", "Проверка группы…", "Сохранить", "-", "Результаты расчётов", "-", "Выход"}));
+        QCOMPARE(mnemonics, (QStringList{"Alt+О", "Alt+П", "Alt+С", "Alt+Р", "Alt+В"}));
+        QCOMPARE(shortcuts, (QStringList{"Ctrl+O", "", "Ctrl+S", "", ""}));
         QCOMPARE(top[1]->menu()->actions().size(), 1);
         QAction* about = top[1]->menu()->actions()[0];
         QCOMPARE(visible(about), QStringLiteral("О программе"));

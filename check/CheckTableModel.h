@@ -1,0 +1,75 @@
+#pragma once
+// The records of a group check as a table: file, student, group, saved, each module's key
+// results or its refusal, the Rosna verdict and the same input. A failed verdict, a refused
+// module and an unreadable file stand out in colour, with the message in full as the tooltip.
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+
+#include "check/GroupCheck.h"
+
+namespace kvr {
+
+class CheckTableModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    enum Column {
+        File,
+        Student,
+        Group,
+        Saved,
+        RpVn,
+        Rp1Tr,
+        Rp2Tr,
+        Verdict,
+        TnEnd,
+        TnMin,
+        SwitchOff,
+        AirTemp,  // five columns, one per heating system
+        SameInput = AirTemp + 5,
+        ColumnCount
+    };
+    // The key a column sorts by: a number, a text, or nothing (sorted last either way).
+    static constexpr int SortRole = Qt::UserRole;
+    // The index of the record in the result.
+    static constexpr int RecordRole = Qt::UserRole + 1;
+
+    // The colours that make a row or a cell stand out.
+    static QColor failColour();
+    static QColor refusedColour();
+    static QColor unreadableColour();
+    static QColor sameColour();
+
+    explicit CheckTableModel(QObject* parent = nullptr);
+
+    // The result shown; it must outlive its showing (until the next call).
+    void setResult(const CheckResult* result, const QLocale& locale);
+    const CheckResult* result() const { return result_; }
+    // The records changed in place (their PDFs).
+    void refresh();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+  private:
+    Module moduleOf(int column) const;
+    QString number(float v, const char* pattern) const;
+
+    const CheckResult* result_ = nullptr;
+    QLocale locale_;
+};
+
+// Sorts by CheckTableModel::SortRole: numbers as numbers, texts in Russian order, missing values
+// last in both directions, equal keys in file order.
+class CheckSortModel : public QSortFilterProxyModel {
+    Q_OBJECT
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};
+
+}  // namespace kvr

@@ -1,0 +1,423 @@
+#include "check/GroupCheckWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+
+#include "shell/FileCommands.h"
+#include "shell/MsgBox.h"
+#include "shell/frmMaine.h"
+
+namespace kvr {
+
+namespace {
+
+GroupCheckWindow*& instancePointer() {
+    static GroupCheckWindow* window = nullptr;
+    return window;
+}
+
+QSettings settings() {
+    return QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"));
+}
+
+const char* const kFolderKey = "groupCheck/folder";
+const char* const kGeometryKey = "groupCheck/geometry";
+const char* const kPdfFolderKey = "groupCheck/pdfFolder";
+const char* const kSaveFolderKey = "groupCheck/saveFolder";
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+struct Export {
+    CheckFormat format;
+    const char* name;
+    const char* caption;
+    const char* filter;
+    const char* suffix;
+};
+constexpr Export kExports[] = {
+    {CheckFormat::Csv, "saveCsv", "Сохранить CSV…", "Таблица CSV (*.csv)", ".csv"},
+    {CheckFormat::Html, "saveHtml", "Сохранить HTML…", "Страница HTML (*.html)", ".html"},
+    {CheckFormat::Json, "saveJson", "Сохранить JSON…", "Данные JSON (*.json)", ".json"},
+};
+
+// A failure message lists what could not be written, one line each, within reason.
+QString failureList(const QStringList& errors, int total) {
+    QString text =
+        QStringLiteral("Не удалось записать PDF: %1 из %2.").arg(errors.size()).arg(total);
+    const int shown = std::min<int>(int(errors.size()), 20);
+    for (int i = 0; i < shown; ++i) text += QLatin1Char('\r') + errors[i];
+    if (errors.size() > shown) text += QStringLiteral("\rи ещё %1.").arg(errors.size() - shown);
+    return text;
+}
+
+}  // namespace
+
+GroupCheckWindow::GroupCheckWindow(frmMaine& main)
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      main_(main) {
+    setObjectName(QStringLiteral("GroupCheckWindow"));
+    setWindowTitle(QStringLiteral("Проверка группы"));
+    setModal(false);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* folderLabel = new QLabel(QStringLiteral("Папка группы:"), this);
+    folder_ = new QLineEdit(this);
+    folder_->setObjectName(QStringLiteral("folder"));
+    folder_->setReadOnly(true);
+    folder_->setAccessibleName(QStringLiteral("Папка группы"));
+    folder_->setPlaceholderText(QStringLiteral("выберите папку с файлами проектов группы"));
+    folderLabel->setBuddy(folder_);
+    auto* choose = new QPushButton(QStringLiteral("Выбрать папку…"), this);
+    choose->setObjectName(QStringLiteral("chooseFolder"));
+    auto* again = new QPushButton(QStringLiteral("Проверить"), this);
+    again->setToolTip(QStringLiteral("Проверить выбранную папку ещё раз"));
+    again->setObjectName(QStringLiteral("rescan"));
+    top->addWidget(folderLabel);
+    top->addWidget(folder_, 1);
+    top->addWidget(choose);
+    top->addWidget(again);
+    layout->addLayout(top);
+
+    model_ = new CheckTableModel(this);
+    sorted_ = new CheckSortModel(this);
+    sorted_->setSourceModel(model_);
+    table_ = new QTableView(this);
+    table_->setObjectName(QStringLiteral("records"));
+    table_->setAccessibleName(QStringLiteral("Файлы группы"));
+    table_->setModel(sorted_);
+    // The records come in the order of the check until a heading is clicked.
+    table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    table_->setSortingEnabled(true);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setWordWrap(false);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    layout->addWidget(table_, 1);
+
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("summary"));
+    summary_->setWordWrap(true);
+    layout->addWidget(summary_);
+
+    auto* bottom = new QHBoxLayout;
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setAccessibleName(QStringLiteral("Ход работы"));
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    progress_->setTextVisible(true);
+    progress_->setFormat(QString());
+    cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel_->setObjectName(QStringLiteral("cancel"));
+    cancel_->setEnabled(false);
+    cancel_->setAutoDefault(false);
+    bottom->addWidget(progress_, 1);
+    bottom->addWidget(cancel_);
+    bottom->addSpacing(12);
+    for (const Export& e : kExports) {
+        auto* b = new QPushButton(u(e.caption), this);
+        b->setObjectName(QLatin1String(e.name));
+        const CheckFormat format = e.format;
+        connect(b, &QPushButton::clicked, this, [this, format] { save(format); });
+        bottom->addWidget(b);
+        actions_ << b;
+    }
+    auto* pdfs = new QPushButton(QStringLiteral("PDF всех студентов…"), this);
+    pdfs->setObjectName(QStringLiteral("writePdfs"));
+    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    close->setObjectName(QStringLiteral("close"));
+    bottom->addWidget(pdfs);
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    layout->addWidget(status_);
+
+    for (QPushButton* b : {choose, again}) actions_ << b;
+    actions_ << pdfs;
+    for (QPushButton* b : actions_) b->setAutoDefault(false);
+    close->setAutoDefault(false);
+
+    connect(choose, &QPushButton::clicked, this, [this] { chooseAndScan(); });
+    connect(again, &QPushButton::clicked, this, [this] {
+        if (!folder().isEmpty()) scan(folder());
+    });
+    connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(pdfs, &QPushButton::clicked, this, [this] { writePdfs(); });
+    connect(close, &QPushButton::clicked, this, [this] { reject(); });
+    connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { openRow(i); });
+
+    folder_->setText(settings().value(QLatin1String(kFolderKey)).toString());
+    summary_->setText(folder().isEmpty()
+                          ? QStringLiteral("Выберите папку с файлами проектов группы.")
+                          : QStringLiteral("Нажмите «Проверить», чтобы проверить эту папку, или "
+                                           "выберите другую."));
+    setBusy(false);
+    resize(1100, 560);
+}
+
+GroupCheckWindow::~GroupCheckWindow() {
+    stop_->store(true);
+    // The scan stops after the file in hand; a read never blocks.
+    if (worker_) {
+        worker_->wait();
+        delete worker_;
+    }
+    if (instancePointer() == this) instancePointer() = nullptr;
+}
+
+GroupCheckWindow& GroupCheckWindow::showFor(frmMaine& main) {
+    GroupCheckWindow*& w = instancePointer();
+    if (!w) {
+        w = new GroupCheckWindow(main);
+        // It is no child of the main window, so that either can come to the front; it goes
+        // with it.
+        QObject::connect(&main, &QObject::destroyed, w, [] { destroyInstance(); });
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return *w;
+}
+
+GroupCheckWindow* GroupCheckWindow::existing() {
+    return instancePointer();
+}
+
+void GroupCheckWindow::destroyInstance() {
+    delete instancePointer();
+    instancePointer() = nullptr;
+}
+
+QString GroupCheckWindow::folder() const {
+    return folder_->text();
+}
+
+bool GroupCheckWindow::busy() const {
+    return worker_ != nullptr || batch_ != nullptr;
+}
+
+void GroupCheckWindow::setBusy(bool on) {
+    for (QPushButton* b : actions_) b->setEnabled(!on);
+    const bool haveRecords = !result_.records.empty();
+    for (QPushButton* b : actions_)
+        if (b->objectName() != QLatin1String("chooseFolder") &&
+            b->objectName() != QLatin1String("rescan"))
+            b->setEnabled(!on && haveRecords);
+    if (QPushButton* again = findChild<QPushButton*>(QStringLiteral("rescan")))
+        again->setEnabled(!on && !folder().isEmpty());
+    cancel_->setEnabled(on);
+}
+
+void GroupCheckWindow::chooseAndScan() {
+    const QString start = folder().isEmpty() ? QDir::homePath() : folder();
+    const QString chosen = chooseFolder(start, this);
+    if (chosen.isEmpty()) return;
+    scan(chosen);
+}
+
+void GroupCheckWindow::showProgress(int done, int total, const QString& what) {
+    progress_->setFormat(QStringLiteral("%v из %m"));
+    progress_->setRange(0, std::max(total, 1));
+    progress_->setValue(done);
+    status_->setText(what);
+}
+
+void GroupCheckWindow::scan(const QString& chosen) {
+    if (busy()) return;
+    const QString path = QDir::cleanPath(chosen);
+    folder_->setText(QDir::toNativeSeparators(path));
+    settings().setValue(QLatin1String(kFolderKey), path);
+    model_->setResult(nullptr, locale_);
+    result_ = CheckResult{};
+    summary_->clear();
+    stop_ = std::make_shared<std::atomic<bool>>(false);
+    setBusy(true);
+    progress_->setFormat(QString());
+    progress_->setRange(0, 0);  // the files are not counted yet
+    status_->setText(QStringLiteral("Поиск файлов проектов…"));
+
+    const std::shared_ptr<std::atomic<bool>> stop = stop_;
+    const QLocale locale = locale_;
+    worker_ = QThread::create([this, stop, locale, path] {
+        CheckObserver observer;
+        observer.cancelled = [stop] { return stop->load(); };
+        observer.progress = [this](int done, int total, const QString& file) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, done, total, file] {
+                    showProgress(done, total, QStringLiteral("Проверяется: ") + file);
+                },
+                Qt::QueuedConnection);
+        };
+        CheckResult result =
+            checkFiles(findProjectFiles({path}, observer.cancelled), locale, observer);
+        if (stop->load()) result.cancelled = true;
+        QMetaObject::invokeMethod(
+            this, [this, r = std::move(result)]() mutable { finishScan(std::move(r)); },
+            Qt::QueuedConnection);
+    });
+    worker_->setObjectName(QStringLiteral("groupCheckScan"));
+    worker_->start();
+}
+
+void GroupCheckWindow::finishScan(CheckResult result) {
+    if (worker_) {
+        worker_->wait();
+        delete worker_;
+        worker_ = nullptr;
+    }
+    result_ = std::move(result);
+    model_->setResult(&result_, locale_);
+    table_->resizeColumnsToContents();
+    // A long name or message should not push every other column out of sight.
+    for (int c = 0; c < CheckTableModel::ColumnCount - 1; ++c)
+        table_->setColumnWidth(c, std::min(table_->columnWidth(c), 260));
+    const int files = result_.summary.files;
+    progress_->setFormat(QStringLiteral("%v из %m"));
+    progress_->setRange(0, std::max(files, 1));
+    progress_->setValue(files);
+    QString summary = summaryLine(result_.summary);
+    if (result_.cancelled)
+        summary += QStringLiteral(" Проверка прервана: показаны файлы, прочитанные до отмены.");
+    else if (files == 0)
+        summary = QStringLiteral("В папке нет файлов проектов (*.kvr).");
+    summary_->setText(summary);
+    status_->setText(result_.cancelled ? QStringLiteral("Проверка прервана.")
+                                       : QStringLiteral("Проверка закончена."));
+    setBusy(false);
+    emit scanFinished();
+}
+
+void GroupCheckWindow::cancel() {
+    stop_->store(true);
+}
+
+void GroupCheckWindow::openRow(const QModelIndex& index) {
+    const int row = sorted_->mapToSource(index).row();
+    if (row < 0 || row >= int(result_.records.size())) return;
+    const CheckRecord& r = result_.records[std::size_t(row)];
+    if (!r.read()) return;
+    // The ordinary open routine, with its checks and messages.
+    if (!openProjectPath(main_, r.path)) return;
+    main_.show();
+    main_.raise();
+    main_.activateWindow();
+}
+
+void GroupCheckWindow::save(CheckFormat format) {
+    if (busy() || result_.records.empty()) return;
+    const Export* e = &kExports[0];
+    for (const Export& x : kExports)
+        if (x.format == format) e = &x;
+    const QString start = settings().value(QLatin1String(kSaveFolderKey), folder()).toString();
+    QString path = chooseFile(FileDialogKind::Save, u(e->filter), this, start);
+    if (path.isEmpty()) return;
+    if (checkFormatOf(path) != format) path += QLatin1String(e->suffix);
+    settings().setValue(QLatin1String(kSaveFolderKey), QFileInfo(path).absolutePath());
+    if (QFileInfo::exists(path) &&
+        message(
+            QStringLiteral("Заменить существующий файл «%1»?").arg(QDir::toNativeSeparators(path)),
+            MsgIcon::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    progress_->setFormat(QStringLiteral("%p%"));
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    status_->setText(QStringLiteral("Записывается: ") + QDir::toNativeSeparators(path));
+    QString why;
+    const bool ok = writeCheckFile(path, checkOutput(format, result_, locale_, path), &why);
+    progress_->setValue(1);
+    if (!ok) {
+        status_->setText(QStringLiteral("Файл не записан."));
+        message(QStringLiteral("Не удалось записать файл «%1»: %2")
+                    .arg(QDir::toNativeSeparators(path), why),
+                MsgIcon::Critical);
+        return;
+    }
+    status_->setText(QStringLiteral("Записан файл ") + QDir::toNativeSeparators(path));
+}
+
+void GroupCheckWindow::writePdfs() {
+    if (busy() || result_.records.empty()) return;
+    const QString start = settings().value(QLatin1String(kPdfFolderKey), folder()).toString();
+    const QString dir = chooseFolder(start, this);
+    if (dir.isEmpty()) return;
+    settings().setValue(QLatin1String(kPdfFolderKey), dir);
+    batchFolder_ = dir;
+    batchErrors_.clear();
+    stop_ = std::make_shared<std::atomic<bool>>(false);
+    batch_ = std::make_unique<ReportBatch>(result_, dir, locale_);
+    setBusy(true);
+    // The reports are drawn here, between events, one student at a time: the text cache of the
+    // report surfaces belongs to this thread.
+    QTimer::singleShot(0, this, [this] { pdfStep(); });
+}
+
+void GroupCheckWindow::pdfStep() {
+    if (!batch_) return;
+    if (batch_->atEnd() || stop_->load()) {
+        finishPdfs();
+        return;
+    }
+    showProgress(batch_->done(), batch_->total(), QStringLiteral("PDF: ") + batch_->nextFile());
+    if (!batch_->writeNext())
+        batchErrors_ << result_.records[std::size_t(batch_->lastRecord())].reportError;
+    progress_->setValue(batch_->done());
+    QTimer::singleShot(0, this, [this] { pdfStep(); });
+}
+
+void GroupCheckWindow::finishPdfs() {
+    const int total = batch_->total();
+    const int done = batch_->done();
+    const bool stopped = !batch_->atEnd();
+    batch_.reset();
+    model_->refresh();
+    setBusy(false);
+    status_->setText(QStringLiteral("PDF записаны: %1 из %2 в папку %3%4")
+                         .arg(done - int(batchErrors_.size()))
+                         .arg(total)
+                         .arg(QDir::toNativeSeparators(batchFolder_),
+                              stopped ? QStringLiteral(" (прервано)") : QString()));
+    if (!batchErrors_.isEmpty()) message(failureList(batchErrors_, total), MsgIcon::Critical);
+    emit reportsFinished();
+}
+
+void GroupCheckWindow::reject() {
+    cancel();
+    QDialog::reject();
+}
+
+void GroupCheckWindow::showEvent(QShowEvent* event) {
+    if (!restored_) {
+        restored_ = true;
+        const QByteArray geometry = settings().value(QLatin1String(kGeometryKey)).toByteArray();
+        if (!geometry.isEmpty()) restoreGeometry(geometry);
+    }
+    QDialog::showEvent(event);
+}
+
+void GroupCheckWindow::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) settings().setValue(QLatin1String(kGeometryKey), saveGeometry());
+    QDialog::hideEvent(event);
+}
+
+}  // namespace kvr
