@@ -96,8 +96,8 @@ class TestGroupWindow : public QObject {
     void theFileMenuOpensIt() {
         QMenu* file = main_->menuBar()->actions().at(0)->menu();
         const QList<QAction*> items = file->actions();
-        QCOMPARE(items.at(0)->text(), QStringLiteral("Открыть"));
-        QCOMPARE(items.at(1)->text(), QStringLiteral("Проверка группы…"));
+        QCOMPARE(QString(items.at(0)->text()).remove(QLatin1Char('&')), QStringLiteral("Открыть"));
+        QCOMPARE(QString(items.at(1)->text()).remove(QLatin1Char('&')), QStringLiteral("Проверка группы…"));
         items.at(1)->trigger();
         GroupCheckWindow* w = GroupCheckWindow::existing();
         QVERIFY(w && w->isVisible());
