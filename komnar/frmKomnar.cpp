@@ -10,11 +10,8 @@
 #include <QPushButton>
 
 #include "komnar/KomnarBlock.h"
-#include "komnar/KomnarRefresh.h"
-#include "komnar/KomnarReport.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "shell/MsgBox.h"
 #include "shell/NumericBox.h"
 
@@ -108,14 +105,26 @@ constexpr MarkRow kMarks[4] = {
 }  // namespace
 
 frmKomnar::frmKomnar(QWidget* parent)
-    : ModuleForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : ModuleForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      doc_(Forms::project()), m_(doc_.komnar) {
     setObjectName(QStringLiteral("frmKomnar"));
     setWindowTitle(QStringLiteral("Расчёт температуры воздуха и поверхностей ограждений"));
     setModal(true);
     setFixedTwipSize(this, 9015, 7455);
     buildControls();
     attachRules();
+    // A form created for a document already opened or calculated shows it and leaves it as it
+    // is.
+    starting_ = true;
+    const KomnarModel document = m_;
     loadSequence();
+    if (saveKomnarBlock(document) != saveKomnarBlock(KomnarModel{})) {
+        m_ = document;
+        showDocument();
+    }
+    m_ = document;
+    starting_ = false;
+    command5_->setEnabled(doc_.komnarState.ResultsValid);
 }
 
 frmKomnar::~frmKomnar() {
@@ -281,7 +290,7 @@ void frmKomnar::buildControls() {
 
     connect(command1_, &QPushButton::clicked, this, [this] { calculate(); });
     connect(command4_, &QPushButton::clicked, this, [this] { accept(); });
-    connect(command5_, &QPushButton::clicked, this, [] { Forms::showResults(Forms::Komnar); });
+    connect(command5_, &QPushButton::clicked, this, [] { Forms::showResults(Module::Komnar); });
     connect(combo1_, &QComboBox::currentIndexChanged, this, [this] { ceilingRule(); });
     connect(combo2_, &QComboBox::currentIndexChanged, this, [this] { floorRule(); });
     for (int k = 0; k < 4; ++k) {
@@ -419,11 +428,7 @@ void frmKomnar::ShowInputs() {
 
 void frmKomnar::InvalidateResults() {
     command5_->setEnabled(false);
-    Module1::ResultsValid[Module1::KomnarFlag] = 0;
-}
-
-const KomnarResults* frmKomnar::results() const {
-    return haveResults_ && Module1::ResultsValid[Module1::KomnarFlag] == 1 ? &results_ : nullptr;
+    if (!starting_) doc_.invalidate(Module::Komnar);
 }
 
 void frmKomnar::setBehind(int i, float value) {
@@ -506,35 +511,21 @@ void frmKomnar::reapplyTypeRules() {
 
 void frmKomnar::calculate() {
     command5_->setEnabled(false);
-    Module1::ResultsValid[Module1::KomnarFlag] = 0;
+    doc_.invalidate(Module::Komnar);
     ShowInputs();
-    KomnarOutcome out = calculateKomnar(m_);
-    m_ = out.model;
-    if (!out.results) {
-        message(QString::fromStdString(out.message), MsgIcon::Warning);
+    const QString refused = doc_.calculate(Module::Komnar);
+    if (!refused.isEmpty()) {
+        message(refused, MsgIcon::Warning);
         return;
     }
-    results_ = *out.results;
-    haveResults_ = true;
     command5_->setEnabled(true);
-    Module1::ResultsValid[Module1::KomnarFlag] = 1;
 }
 
-void frmKomnar::drawReport(ReportSurface& surface) {
-    ResKomnar(surface, Module1::student(), m_, results());
-}
-
-QByteArray frmKomnar::saveBlock() {
-    return saveKomnarBlock(m_);
-}
-
-void frmKomnar::openBlock(QByteArrayView block) {
-    const auto read = openKomnarBlock(block);
-    if (!read) return;  // the container refuses such a file before any form is touched
-    const std::uint8_t surfaces = m_.SurfCount;
+void frmKomnar::showDocument() {
+    // The start-up sequence first, then the document's model shown with the rules quiet.
+    const KomnarModel shown = m_;
     loadSequence();
-    m_ = refreshKomnar(*read, numberLocale());
-    m_.SurfCount = surfaces;
+    m_ = shown;
     quiet_ = true;
     for (int k = 0; k < 4; ++k) combo3_[k]->setCurrentIndex(m_.WallType[k]);
     combo1_->setCurrentIndex(m_.CeilingType);
@@ -543,5 +534,9 @@ void frmKomnar::openBlock(QByteArrayView block) {
     // A count the list already showed ran no rule: set the marks and boxes for every wall.
     for (int k = 0; k < 4; ++k) windowCountRule(k);
     quiet_ = false;
+}
+
+void frmKomnar::showOpened() {
+    showDocument();
     InvalidateResults();
 }

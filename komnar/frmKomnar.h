@@ -3,8 +3,7 @@
 // rules, and the calculation button.
 #include <array>
 
-#include "komnar/KomnarCalc.h"
-#include "komnar/KomnarModel.h"
+#include "doc/Project.h"
 #include "shell/ModuleForm.h"
 
 class QComboBox;
@@ -19,13 +18,12 @@ class frmKomnar : public ModuleForm {
     ~frmKomnar() override;
 
     void calculate() override;
-    void drawReport(ReportSurface& surface) override;
-    QByteArray saveBlock() override;
-    void openBlock(QByteArrayView block) override;
+    void showOpened() override;
 
-    const KomnarModel& model() const { return m_; }
+    // The input the form edits: the document's.
+    const KomnarModel& model() const { return doc_.komnar; }
     // The results of the last successful calculation while they belong to the input.
-    const KomnarResults* results() const;
+    const KomnarResults* results() const { return doc_.komnarState.results(); }
 
   private:
     enum class Range { None, K, Infiltration, Velocity };
@@ -47,11 +45,13 @@ class frmKomnar : public ModuleForm {
     void setBehind(int i, float value);
     void refill(QComboBox* list, const QStringList& entries);
 
-    KomnarModel m_;
-    KomnarResults results_;
-    bool haveResults_ = false;
+    void showDocument();
+
+    kvr::Project& doc_;
+    KomnarModel& m_;  // the document's model
     // While an opened block is shown, the rules only set the controls' states.
     bool quiet_ = false;
+    bool starting_ = false;  // the start-up writes the boxes without editing the document
 
     QLineEdit *text1_ = nullptr, *text2_ = nullptr, *text3_ = nullptr, *text4_ = nullptr,
               *text5_ = nullptr, *text9_ = nullptr, *text11_ = nullptr, *text12_ = nullptr,

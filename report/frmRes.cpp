@@ -16,10 +16,9 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "doc/Project.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
-#include "shell/ModuleForm.h"
 #include "shell/MsgBox.h"
 
 using kvr::twips;
@@ -151,9 +150,9 @@ void frmRes::destroyInstance() {
 }
 
 void frmRes::registerOpener() {
-    Forms::setViewerOpener([](int module) {
+    Forms::setViewerOpener([](std::optional<kvr::Module> module) {
         frmRes& viewer = instance();
-        if (module >= 0 && module < viewer.combo1_->count()) viewer.combo1_->setCurrentIndex(module);
+        if (module) viewer.combo1_->setCurrentIndex(int(kvr::moduleIndex(*module)));
         if (!viewer.isVisible()) viewer.exec();
     });
 }
@@ -181,7 +180,7 @@ void frmRes::loadLists() {
     combo2_->setCurrentIndex(chosen);
     choosePrinter(chosen);
 
-    combo1_->addItems({QStringLiteral("Rosna"), QStringLiteral("Volna"), QStringLiteral("Komnar")});
+    for (kvr::Module m : kvr::AllModules) combo1_->addItem(QString::fromUtf8(kvr::moduleName(m)));
     vscroll1_->setMinimum(0);
     combo1_->setCurrentIndex(0);
     chooseModule();
@@ -225,23 +224,25 @@ void frmRes::chooseModule() {
     redraw();
 }
 
-kvr::PageDrawing frmRes::moduleDrawing(int module) {
+std::optional<kvr::Module> frmRes::chosenModule() const {
+    const int i = combo1_ ? combo1_->currentIndex() : -1;
+    if (i < 0 || i >= kvr::ModuleCount) return std::nullopt;
+    return kvr::AllModules[std::size_t(i)];
+}
+
+kvr::PageDrawing frmRes::moduleDrawing() const {
+    const std::optional<kvr::Module> module = chosenModule();
+    // The document as it is when the page is drawn.
     return [module](ReportSurface& surface) {
-        ModuleForm* form = Forms::module(module);
-        if (!form) return;
-        Module1::ReportSurface = &surface;
-        form->drawReport(surface);
-        // The surface lives only while its page is drawn.
-        Module1::ReportSurface = nullptr;
+        if (module) Forms::project().draw(*module, surface);
     };
 }
 
 void frmRes::redraw() {
     if (printing_ || !combo1_) return;
-    const int module = combo1_->currentIndex();
-    const bool drawn = module >= 0 && Forms::module(module) != nullptr;
+    const bool drawn = chosenModule().has_value();
     const kvr::RenderedPage rendered =
-        kvr::renderPageImage(moduleDrawing(module), geometry_, ScreenDpi, devicePixelRatioF());
+        kvr::renderPageImage(moduleDrawing(), geometry_, ScreenDpi, devicePixelRatioF());
     page_ = rendered.image;
     setScrollMaximum(drawn ? rendered.endSheetY : -1);
     view_->update();
@@ -293,7 +294,7 @@ void frmRes::resizeEvent(QResizeEvent* event) {
 }
 
 void frmRes::calculate() {
-    if (ModuleForm* form = Forms::module(combo1_->currentIndex())) form->calculate();
+    if (const std::optional<kvr::Module> module = chosenModule()) Forms::calculate(*module);
     {
         const QSignalBlocker block(vscroll1_);
         vscroll1_->setValue(0);
@@ -309,7 +310,7 @@ void frmRes::copyPage() {
 }
 
 void frmRes::print() {
-    const kvr::PageDrawing draw = moduleDrawing(combo1_->currentIndex());
+    const kvr::PageDrawing draw = moduleDrawing();
     if (pdfChosen()) {
         QString error;
         QString path = kvr::chooseFile(kvr::FileDialogKind::Save,
@@ -334,7 +335,7 @@ void frmRes::print() {
         return;
     }
     printing_ = true;
-    const QString title = kvr::printJobTitle(combo1_->currentText(), Module1::student());
+    const QString title = kvr::printJobTitle(combo1_->currentText(), Forms::project().studentData());
     const kvr::PrintOutcome outcome = kvr::printOnQueue(*printer_, draw, title);
     printing_ = false;
     // A stopped queue took the page but keeps it: the student should know why nothing comes out.

@@ -7,6 +7,9 @@
 #include <QList>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "doc/Modules.h"
 
 #include "report/PageRender.h"
 #include "report/PrintQueue.h"
@@ -75,7 +78,8 @@ private:
     void setScrollMaximum(double endSheetY);
     void layOut();
     void printProblem(int number, const QString& description);
-    kvr::PageDrawing moduleDrawing(int module);
+    std::optional<kvr::Module> chosenModule() const;
+    kvr::PageDrawing moduleDrawing() const;
 
     QGroupBox* frame1_ = nullptr;
     QComboBox* combo1_ = nullptr;

@@ -9,11 +9,8 @@
 
 #include "doc/NumberText.h"
 #include "rosna/RosnaBlock.h"
-#include "rosna/RosnaRefresh.h"
-#include "rosna/RosnaReport.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "shell/MsgBox.h"
 #include "shell/NumericBox.h"
 
@@ -169,7 +166,8 @@ QByteArrayView bytesOf(const RosnaText& t) {
 }  // namespace
 
 frmRosna::frmRosna(QWidget* parent)
-    : ModuleForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : ModuleForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      doc_(Forms::project()) {
     setObjectName(QStringLiteral("frmRosna"));
     setWindowTitle(QStringLiteral("Расчёт влажностного режима ограждения (Rosna)"));
     setFixedTwipSize(this, 9345, 4530);
@@ -214,10 +212,13 @@ frmRosna::frmRosna(QWidget* parent)
     // The material name does not enter the calculation: editing it keeps the results.
     connect(material_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const int k = shownLayer();
-        if (k >= 1) storeFixedText(text, model_.LayerName[std::size_t(k)]);
+        if (k >= 1) storeFixedText(text, doc_.rosna.LayerName[std::size_t(k)]);
     });
     city_ = addBox(this, "Text11", twips(6480, 3480, 2775, 285), 25,
                    QStringLiteral("Район строительства"));
+    // The box holds the city; the bytes read stay as they were until the text is edited.
+    connect(city_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { storeFixedText(text, doc_.rosna.City); });
 
     layers_ =
         addList(parents[InFrame2], "Combo2", twips(2280, 480, 615, 315), QStringLiteral("Слой"));
@@ -250,19 +251,29 @@ frmRosna::frmRosna(QWidget* parent)
     connect(b[0], &QPushButton::clicked, this, [this] { addLayer(); });
     connect(b[1], &QPushButton::clicked, this, [this] { removeLayer(); });
     connect(calc, &QPushButton::clicked, this, [this] { calculate(); });
-    connect(results5_, &QPushButton::clicked, this, [] { Forms::showResults(Forms::Rosna); });
+    connect(results5_, &QPushButton::clicked, this, [] { Forms::showResults(Module::Rosna); });
     connect(b[4], &QPushButton::clicked, this, [this] { accept(); });
     // The tables above are in the order ShowInputs writes the boxes, not the order a student
     // fills them in.
     orderTabsByPosition(this);
 
-    // Start-up: layer 1 shown, the model's values in the boxes.
+    // Start-up: layer 1 shown, the model's values in the boxes. A form created for a document
+    // already opened or calculated shows it and leaves it as it is.
+    starting_ = true;
+    const RosnaModel document = doc_.rosna;
     city_->setText(QStringLiteral("Москва"));
     layers_->addItem(QStringLiteral("1"));
     layers_->setCurrentIndex(0);
-    model_.LayerCount = 1;
+    doc_.rosna.LayerCount = 1;
     ShowInputs();
     InvalidateResults();
+    if (saveRosnaBlock(document) != saveRosnaBlock(RosnaModel{})) {
+        doc_.rosna = document;
+        showDocument();
+    }
+    doc_.rosna = document;
+    starting_ = false;
+    results5_->setEnabled(doc_.rosnaState.ResultsValid);
 }
 
 int frmRosna::shownLayer() const {
@@ -274,25 +285,25 @@ QString frmRosna::fieldText(Field f, int i) const {
     const auto layer = std::size_t(std::max(shownLayer(), 0));
     switch (f) {
         case Field::MonthTemp:
-            return generalText(model_.MonthTemp[k]);
+            return generalText(doc_.rosna.MonthTemp[k]);
         case Field::MonthVapour:
-            return generalText(model_.MonthVapourPressure[k]);
+            return generalText(doc_.rosna.MonthVapourPressure[k]);
         case Field::IndoorTemp:
-            return generalText(model_.IndoorTemp[k]);
+            return generalText(doc_.rosna.IndoorTemp[k]);
         case Field::IndoorHumidity:
-            return generalText(model_.IndoorHumidity[k]);
+            return generalText(doc_.rosna.IndoorHumidity[k]);
         case Field::Density:
-            return generalText(static_cast<long long>(model_.InsulationDensity));
+            return generalText(static_cast<long long>(doc_.rosna.InsulationDensity));
         case Field::DwLimit:
-            return generalText(static_cast<long long>(model_.MoistureGainLimit));
+            return generalText(static_cast<long long>(doc_.rosna.MoistureGainLimit));
         case Field::R:
-            return generalText(model_.UniformityR);
+            return generalText(doc_.rosna.UniformityR);
         case Field::Thickness:
-            return generalText(model_.Thickness[layer]);
+            return generalText(doc_.rosna.Thickness[layer]);
         case Field::Conductivity:
-            return generalText(model_.Conductivity[layer]);
+            return generalText(doc_.rosna.Conductivity[layer]);
         case Field::Permeability:
-            return generalText(model_.VapourPermeability[layer]);
+            return generalText(doc_.rosna.VapourPermeability[layer]);
     }
     return {};
 }
@@ -304,34 +315,34 @@ void frmRosna::storeField(Field f, int i, double v) {
     // convertNumber has checked the range of every kind.
     switch (f) {
         case Field::MonthTemp:
-            model_.MonthTemp[k] = float(v);
+            doc_.rosna.MonthTemp[k] = float(v);
             break;
         case Field::MonthVapour:
-            model_.MonthVapourPressure[k] = float(v);
+            doc_.rosna.MonthVapourPressure[k] = float(v);
             break;
         case Field::IndoorTemp:
-            model_.IndoorTemp[k] = float(v);
+            doc_.rosna.IndoorTemp[k] = float(v);
             break;
         case Field::IndoorHumidity:
-            model_.IndoorHumidity[k] = float(v);
+            doc_.rosna.IndoorHumidity[k] = float(v);
             break;
         case Field::Density:
-            model_.InsulationDensity = static_cast<std::int16_t>(v);
+            doc_.rosna.InsulationDensity = static_cast<std::int16_t>(v);
             break;
         case Field::DwLimit:
-            model_.MoistureGainLimit = static_cast<std::uint8_t>(v);
+            doc_.rosna.MoistureGainLimit = static_cast<std::uint8_t>(v);
             break;
         case Field::R:
-            model_.UniformityR = float(v);
+            doc_.rosna.UniformityR = float(v);
             break;
         case Field::Thickness:
-            if (shown >= 1) model_.Thickness[layer] = float(v);
+            if (shown >= 1) doc_.rosna.Thickness[layer] = float(v);
             break;
         case Field::Conductivity:
-            if (shown >= 1) model_.Conductivity[layer] = float(v);
+            if (shown >= 1) doc_.rosna.Conductivity[layer] = float(v);
             break;
         case Field::Permeability:
-            if (shown >= 1) model_.VapourPermeability[layer] = float(v);
+            if (shown >= 1) doc_.rosna.VapourPermeability[layer] = float(v);
             break;
     }
 }
@@ -341,7 +352,7 @@ void frmRosna::leaveBox(const NumericBox& b) {
         setBoxText(b.box, fieldText(b.field, b.index));
         return;
     }
-    if (b.field == Field::DwLimit && model_.MoistureGainLimit > 30) model_.MoistureGainLimit = 30;
+    if (b.field == Field::DwLimit && doc_.rosna.MoistureGainLimit > 30) doc_.rosna.MoistureGainLimit = 30;
     ShowInputs();
 }
 
@@ -352,14 +363,14 @@ void frmRosna::ShowInputs() {
 
 void frmRosna::InvalidateResults() {
     if (results5_) results5_->setEnabled(false);
-    Module1::ResultsValid[Module1::RosnaFlag] = 0;
+    if (!starting_) doc_.invalidate(Module::Rosna);
 }
 
 void frmRosna::showLayer() {
     for (const NumericBox& b : numeric_)
         if (ruleOf(b.field).layer) setBoxText(b.box, fieldText(b.field, b.index));
     const int k = shownLayer();
-    if (k >= 1) setBoxText(material_, shownFixedText(bytesOf(model_.LayerName[std::size_t(k)])));
+    if (k >= 1) setBoxText(material_, shownFixedText(bytesOf(doc_.rosna.LayerName[std::size_t(k)])));
 }
 
 void frmRosna::addLayer() {
@@ -368,7 +379,7 @@ void frmRosna::addLayer() {
     layers_->addItem(QString::number(count + 1));
     // A layer removed earlier comes back with its old values: removing clears nothing.
     layers_->setCurrentIndex(count);
-    model_.LayerCount = std::uint8_t(layers_->count());
+    doc_.rosna.LayerCount = std::uint8_t(layers_->count());
 }
 
 void frmRosna::removeLayer() {
@@ -376,65 +387,38 @@ void frmRosna::removeLayer() {
     if (count < 2) return;
     layers_->removeItem(count - 1);
     layers_->setCurrentIndex(count - 2);
-    model_.LayerCount = std::uint8_t(layers_->count());
-}
-
-void frmRosna::syncCity() {
-    // The box holds the city; the bytes read stay as they were until the text is edited.
-    storeFixedText(city_->text(), model_.City);
-}
-
-const RosnaModel& frmRosna::model() {
-    syncCity();
-    return model_;
+    doc_.rosna.LayerCount = std::uint8_t(layers_->count());
 }
 
 void frmRosna::calculate() {
     InvalidateResults();
     ShowInputs();
-    const RosnaOutcome out = calculateRosna(model());
-    if (!out.results) {
-        message(QString::fromStdString(out.message), MsgIcon::Warning);
+    const QString refused = doc_.calculate(Module::Rosna);
+    if (!refused.isEmpty()) {
+        message(refused, MsgIcon::Warning);
         return;
     }
-    results_ = out.results;
-    calculated_ = model_;
     results5_->setEnabled(true);
-    Module1::ResultsValid[Module1::RosnaFlag] = 1;
 }
 
-void frmRosna::drawReport(ReportSurface& surface) {
-    const bool current = Module1::ResultsValid[Module1::RosnaFlag] == 1 && results_;
-    ResRosna(surface, Module1::student(), model(), current ? &*results_ : nullptr);
-}
-
-QByteArray frmRosna::saveBlock() {
-    return saveRosnaBlock(model());
-}
-
-void frmRosna::openBlock(QByteArrayView block) {
-    const std::optional<RosnaModel> read = openRosnaBlock(block);
-    if (!read) return;  // the project file has refused such a block before any form is touched
-    model_ = *read;
-    setBoxText(city_, shownFixedText(bytesOf(read->City)));
+void frmRosna::showDocument() {
+    setBoxText(city_, shownFixedText(bytesOf(doc_.rosna.City)));
     // The list is rebuilt silently and then set to layer 1, so the layer boxes show the values
     // read, as edits of the boxes.
     {
         const QSignalBlocker quiet(layers_);
         layers_->clear();
-        for (int k = 1; k <= read->LayerCount; ++k) layers_->addItem(QString::number(k));
+        for (int k = 1; k <= doc_.rosna.LayerCount; ++k) layers_->addItem(QString::number(k));
         layers_->setCurrentIndex(-1);
     }
     layers_->setCurrentIndex(0);
     ShowInputs();
-    model_ = refreshRosna(*read, numberLocale());
+}
 
-    // Results computed from other input must not stay current because every box happened to
-    // show the same text (the layers behind the list, for instance).
-    auto physics = [](RosnaModel m) {
-        m.City = {};
-        m.LayerName = {};
-        return saveRosnaBlock(m);
-    };
-    if (physics(model_) != physics(calculated_)) InvalidateResults();
+void frmRosna::showOpened() {
+    // The boxes' rules store what they show, which the document already holds as opened.
+    const RosnaModel opened = doc_.rosna;
+    showDocument();
+    doc_.rosna = opened;
+    results5_->setEnabled(doc_.rosnaState.ResultsValid);
 }

@@ -1,9 +1,8 @@
 #pragma once
 // The Rosna input form: the monthly climate, the indoor air, the layers and the insulation.
-#include <QByteArray>
-#include <QByteArrayView>
-#include <optional>
 #include <vector>
+
+#include "doc/Project.h"
 
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModel.h"
@@ -19,14 +18,12 @@ class frmRosna : public ModuleForm {
     explicit frmRosna(QWidget* parent = nullptr);
 
     void calculate() override;
-    void drawReport(ReportSurface& surface) override;
-    QByteArray saveBlock() override;
-    void openBlock(QByteArrayView block) override;
+    void showOpened() override;
 
-    // The input as the form now holds it, the city box included.
-    const RosnaModel& model();
-    // The results of the last successful calculation (printed only while they are current).
-    const RosnaResults* results() const { return results_ ? &*results_ : nullptr; }
+    // The input the form edits: the document's.
+    const RosnaModel& model() const { return doc_.rosna; }
+    // The results of the last successful calculation while they are current.
+    const RosnaResults* results() const { return doc_.rosnaState.results(); }
 
     void ShowInputs();
     void InvalidateResults();
@@ -59,11 +56,10 @@ class frmRosna : public ModuleForm {
     void showLayer();
     void addLayer();
     void removeLayer();
-    void syncCity();
+    void showDocument();
 
-    RosnaModel model_;
-    std::optional<RosnaResults> results_;
-    RosnaModel calculated_;  // the input of results_
+    kvr::Project& doc_;
+    bool starting_ = false;  // the start-up writes the boxes without editing the document
 
     std::vector<NumericBox> numeric_;
     QLineEdit* material_ = nullptr;    // Text6

@@ -13,13 +13,9 @@
 #include "doc/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "shell/MsgBox.h"
 #include "shell/NumericBox.h"
 #include "volna/VolnaBlock.h"
-#include "volna/VolnaGraph.h"
-#include "volna/VolnaRefresh.h"
-#include "volna/VolnaReport.h"
 #include "volna/VolnaTexts.h"
 
 using namespace kvr;
@@ -159,7 +155,8 @@ class GraphView : public QFrame {
 }  // namespace
 
 frmVolna::frmVolna(QWidget* parent)
-    : ModuleForm(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : ModuleForm(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      doc_(Forms::project()) {
     setObjectName(QStringLiteral("frmVolna"));
     setWindowTitle(QStringLiteral("Volna"));
     setModal(true);
@@ -194,7 +191,7 @@ void frmVolna::buildLayerFrame() {
     connect(Text1, &QLineEdit::textChanged, this, [this](const QString& text) {
         // The name is no input of the calculation: it never clears the results.
         if (opening_) return;
-        storeFixedText(text, model_.LayerName[static_cast<std::size_t>(selectedLayer())], true);
+        storeFixedText(text, doc_.volna.LayerName[static_cast<std::size_t>(selectedLayer())], true);
     });
 }
 
@@ -219,20 +216,20 @@ void frmVolna::buildSchemeFrames() {
         auto value = [this, row]() -> QString {
             if (row->layer)
                 return generalText(
-                    (model_.*(row->layer))[static_cast<std::size_t>(selectedLayer())]);
-            if (row->real) return generalText(model_.*(row->real));
-            return generalText(static_cast<long long>(model_.*(row->byte)));
+                    (doc_.volna.*(row->layer))[static_cast<std::size_t>(selectedLayer())]);
+            if (row->real) return generalText(doc_.volna.*(row->real));
+            return generalText(static_cast<long long>(doc_.volna.*(row->byte)));
         };
         NumericRule rule;
         rule.kind = r.kind;
         rule.store = [this, row](double v) {
             if (row->layer)
-                (model_.*(row->layer))[static_cast<std::size_t>(selectedLayer())] =
+                (doc_.volna.*(row->layer))[static_cast<std::size_t>(selectedLayer())] =
                     static_cast<float>(v);
             else if (row->real)
-                model_.*(row->real) = static_cast<float>(v);
+                doc_.volna.*(row->real) = static_cast<float>(v);
             else
-                model_.*(row->byte) = static_cast<std::uint8_t>(v);
+                doc_.volna.*(row->byte) = static_cast<std::uint8_t>(v);
         };
         rule.changed = [this] { InvalidateResults(); };
         if (r.layer)
@@ -314,17 +311,22 @@ void frmVolna::buildButtons() {
     Command5->setEnabled(false);
     QPushButton* close =
         addButton(this, "Command4", QStringLiteral("Закрыть"), twips(11520, 7200, 855, 375));
-    Picture1 = new GraphView(this, &graph_);
+    Picture1 = new GraphView(this, &doc_.volnaState.graph);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setAccessibleName(QStringLiteral("График температур поверхностей"));
     Picture1->setGeometry(twips(6000, 0, 6375, 7095));
 
     connect(Command1, &QPushButton::clicked, this, &frmVolna::calculate);
-    connect(Command5, &QPushButton::clicked, this, [] { Forms::showResults(Forms::Volna); });
+    connect(Command5, &QPushButton::clicked, this, [] { Forms::showResults(Module::Volna); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void frmVolna::startUp() {
+    // A form created for a document already opened or calculated shows it and leaves it as it
+    // is.
+    starting_ = true;
+    const VolnaModel document = doc_.volna;
+    doc_.volnaState.graphFace = Picture1->font();
     for (const char* item : volna::RegimeItems) Combo1->addItem(u(item));
     Combo1->setCurrentIndex(-1);
     Combo2->addItem(QStringLiteral("1"));
@@ -333,8 +335,8 @@ void frmVolna::startUp() {
     Combo4->addItems({QStringLiteral("Распределение температур по толщине"),
                       QStringLiteral("Распределение температур"),
                       QStringLiteral("Температура внутренней поверхности")});
-    model_.Regime[1] = 0;
-    model_.Regime[2] = 4;
+    doc_.volna.Regime[1] = 0;
+    doc_.volna.Regime[2] = 4;
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text24")), generalText(0.87f));
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text26")), generalText(100LL));
     sideSelection();
@@ -342,6 +344,13 @@ void frmVolna::startUp() {
     Combo4->setCurrentIndex(2);
     Combo4->setEnabled(false);
     InvalidateResults();
+    if (saveVolnaBlock(document) != saveVolnaBlock(VolnaModel{})) {
+        doc_.volna = document;
+        showDocument();
+    }
+    doc_.volna = document;
+    starting_ = false;
+    Command5->setEnabled(doc_.volnaState.ResultsValid);
 }
 
 int frmVolna::selectedLayer() const {
@@ -351,16 +360,17 @@ int frmVolna::selectedLayer() const {
 
 void frmVolna::showLayer() {
     const auto i = static_cast<std::size_t>(selectedLayer());
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text5")), generalText(model_.Conductivity[i]));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text3")), generalText(model_.Thickness[i]));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text6")), generalText(model_.HeatCapacity[i]));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text27")), generalText(model_.Density[i]));
-    setBoxText(Text1, shownFixedText(QByteArrayView(model_.LayerName[i].data(), 25), true));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text5")), generalText(doc_.volna.Conductivity[i]));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text3")), generalText(doc_.volna.Thickness[i]));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text6")), generalText(doc_.volna.HeatCapacity[i]));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text27")), generalText(doc_.volna.Density[i]));
+    setBoxText(Text1, shownFixedText(QByteArrayView(doc_.volna.LayerName[i].data(), 25), true));
 }
 
 void frmVolna::addLayer() {
     if (Combo2->count() >= VolnaMaxLayers) return;
     Combo2->addItem(QString::number(Combo2->count() + 1));
+    doc_.volna.LayerCount = static_cast<std::uint8_t>(Combo2->count());
     Combo2->setCurrentIndex(Combo2->count() - 1);
 }
 
@@ -368,6 +378,7 @@ void frmVolna::deleteLayer() {
     if (Combo2->count() < 2) return;
     // The values of the removed layer stay in the model and are saved with it.
     Combo2->removeItem(Combo2->count() - 1);
+    doc_.volna.LayerCount = static_cast<std::uint8_t>(Combo2->count());
     Combo2->setCurrentIndex(Combo2->count() - 1);
 }
 
@@ -375,7 +386,7 @@ void frmVolna::sideSelection() {
     Loading = 1;
     CurrentSide = TabStrip1->currentIndex() == 0 ? 1 : 2;
     Combo1->setCurrentIndex(
-        model_.Regime[CurrentSide] < VolnaRegimeCount ? model_.Regime[CurrentSide] : 0);
+        doc_.volna.Regime[CurrentSide] < VolnaRegimeCount ? doc_.volna.Regime[CurrentSide] : 0);
     writeRegimeBoxes();
     Loading = 0;
 }
@@ -383,15 +394,15 @@ void frmVolna::sideSelection() {
 void frmVolna::regimeChosen(int index) {
     for (QGroupBox* f : Frame5) f->hide();
     Frame5[static_cast<std::size_t>(index)]->show();
-    model_.Regime[CurrentSide] = static_cast<std::uint8_t>(index);
+    doc_.volna.Regime[CurrentSide] = static_cast<std::uint8_t>(index);
 }
 
 void frmVolna::writeRegimeBoxes() {
     const int regime = Combo1->currentIndex();
-    const auto& sideSlots = model_.RegimeParam[CurrentSide];
+    const auto& sideSlots = doc_.volna.RegimeParam[CurrentSide];
     for (const RegimeRow& r : kRegimeRows) {
         if (r.frame != regime) continue;
-        const float v = r.solar ? model_.*(r.solar) : sideSlots[static_cast<std::size_t>(r.slot)];
+        const float v = r.solar ? doc_.volna.*(r.solar) : sideSlots[static_cast<std::size_t>(r.slot)];
         setBoxText(Frame5[static_cast<std::size_t>(r.frame)]->findChild<QLineEdit*>(
                        QString::fromLatin1(r.box)),
                    generalText(v));
@@ -402,7 +413,7 @@ void frmVolna::storeRegimeParams() {
     InvalidateResults();
     if (Loading == 1) return;
     const int regime = Combo1->currentIndex();
-    auto& sideSlots = model_.RegimeParam[CurrentSide];
+    auto& sideSlots = doc_.volna.RegimeParam[CurrentSide];
     for (const RegimeRow& r : kRegimeRows) {
         if (r.frame != regime) continue;
         const QLineEdit* b = Frame5[static_cast<std::size_t>(r.frame)]->findChild<QLineEdit*>(
@@ -410,7 +421,7 @@ void frmVolna::storeRegimeParams() {
         const auto v = convertNumber(b->text(), NumKind::Real);
         if (!v) continue;
         if (r.solar)
-            model_.*(r.solar) = static_cast<float>(*v);
+            doc_.volna.*(r.solar) = static_cast<float>(*v);
         else
             sideSlots[static_cast<std::size_t>(r.slot)] = static_cast<float>(*v);
     }
@@ -418,75 +429,46 @@ void frmVolna::storeRegimeParams() {
 
 void frmVolna::ShowInputs() {
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text26")),
-               generalText(static_cast<long long>(model_.PointCount)));
+               generalText(static_cast<long long>(doc_.volna.PointCount)));
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text28")),
-               generalText(static_cast<long long>(model_.EndTime)));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text8")), generalText(model_.AlphaOut));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text7")), generalText(model_.AlphaIn));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text24")), generalText(model_.UniformityR));
+               generalText(static_cast<long long>(doc_.volna.EndTime)));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text8")), generalText(doc_.volna.AlphaOut));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text7")), generalText(doc_.volna.AlphaIn));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text24")), generalText(doc_.volna.UniformityR));
 }
 
 void frmVolna::InvalidateResults() {
     Command5->setEnabled(false);
-    Module1::ResultsValid[Module1::VolnaFlag] = 0;
-    results_.reset();
-    graph_ = QPicture();
+    if (!starting_) doc_.invalidate(Module::Volna);
     Picture1->update();
 }
 
-const VolnaResults* frmVolna::results() const {
-    return Module1::ResultsValid[Module1::VolnaFlag] == 1 && results_ ? &*results_ : nullptr;
-}
-
 double frmVolna::headerPoints() const {
-    return graphFontSet_ ? 5 : Picture1->font().pointSizeF();
+    return doc_.volnaState.headerPoints();
 }
 
 void frmVolna::calculate() {
     Command5->setEnabled(false);
-    Module1::ResultsValid[Module1::VolnaFlag] = 0;
+    doc_.invalidate(Module::Volna);
     sideSelection();
-    results_.reset();
-    graph_ = QPicture();
     Picture1->update();
-    model_.LayerCount = static_cast<std::uint8_t>(Combo2->count());
-
-    VolnaOutcome outcome = calculateVolna(model_);
-    if (!outcome.results) {
-        message(QString::fromStdString(outcome.message), MsgIcon::Warning);
+    doc_.volna.LayerCount = static_cast<std::uint8_t>(Combo2->count());
+    doc_.volnaState.graphFace = Picture1->font();
+    const QString refused = doc_.calculate(Module::Volna);
+    if (!refused.isEmpty()) {
+        message(refused, MsgIcon::Warning);
         return;
     }
-    QFont face = Picture1->font();
-    graph_ = drawVolnaGraph(model_, *outcome.results, face, headerPoints(), numberLocale());
-    graphFontSet_ = true;
-    results_ = std::move(outcome.results);
     Picture1->update();
     Command5->setEnabled(true);
-    Module1::ResultsValid[Module1::VolnaFlag] = 1;
 }
 
-void frmVolna::drawReport(ReportSurface& surface) {
-    VolnaModel shown = model_;
-    shown.LayerCount = static_cast<std::uint8_t>(Combo2->count());
-    ResVolna(surface, Module1::student(), shown, results(), results() ? &graph_ : nullptr);
-}
-
-QByteArray frmVolna::saveBlock() {
-    VolnaModel written = model_;
-    written.LayerCount = static_cast<std::uint8_t>(Combo2->count());
-    return saveVolnaBlock(written);
-}
-
-void frmVolna::openBlock(QByteArrayView block) {
-    const std::optional<VolnaModel> read = openVolnaBlock(block);
-    if (!read) return;
-    const QByteArray before = saveBlock();
+void frmVolna::showDocument() {
     opening_ = true;
     Loading = 1;
-    model_ = refreshVolna(*read, numberLocale());
     Combo2->blockSignals(true);
     Combo2->clear();
-    for (int i = 1; i <= model_.LayerCount; ++i) Combo2->addItem(QString::number(i));
+    for (int i = 1; i <= doc_.volna.LayerCount; ++i) Combo2->addItem(QString::number(i));
     Combo2->setCurrentIndex(0);
     Combo2->blockSignals(false);
     showLayer();
@@ -494,7 +476,13 @@ void frmVolna::openBlock(QByteArrayView block) {
     ShowInputs();
     Loading = 0;
     opening_ = false;
-    // Results belong to the input they were computed from: input that no box shows (other
-    // layers, the other side, the layer count) counts as changed too.
-    if (saveBlock() != before) InvalidateResults();
+}
+
+void frmVolna::showOpened() {
+    // The boxes' rules store what they show, which the document already holds as opened.
+    const VolnaModel opened = doc_.volna;
+    showDocument();
+    doc_.volna = opened;
+    Command5->setEnabled(doc_.volnaState.ResultsValid);
+    Picture1->update();
 }

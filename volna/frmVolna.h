@@ -3,8 +3,8 @@
 #include <QPicture>
 #include <QWidget>
 #include <array>
-#include <optional>
 
+#include "doc/Project.h"
 #include "shell/ModuleForm.h"
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaModel.h"
@@ -21,16 +21,14 @@ class frmVolna : public ModuleForm {
     explicit frmVolna(QWidget* parent = nullptr);
 
     void calculate() override;
-    void drawReport(ReportSurface& surface) override;
-    QByteArray saveBlock() override;
-    void openBlock(QByteArrayView block) override;
+    void showOpened() override;
 
-    // The input as the form holds it (LayerCount as last copied from the layer list).
-    const VolnaModel& model() const { return model_; }
+    // The input the form edits: the document's.
+    const VolnaModel& model() const { return doc_.volna; }
     // The results of the last successful calculation while they are current.
-    const VolnaResults* results() const;
+    const VolnaResults* results() const { return doc_.volnaState.results(); }
     // What Picture1 shows.
-    const QPicture& graph() const { return graph_; }
+    const QPicture& graph() const { return doc_.volnaState.graph; }
     // The size the next calculation prints the graph's header at.
     double headerPoints() const;
     int currentSide() const { return CurrentSide; }
@@ -52,11 +50,10 @@ class frmVolna : public ModuleForm {
     void writeRegimeBoxes();
     void ShowInputs();
     void InvalidateResults();
+    void showDocument();
 
-    VolnaModel model_;
-    std::optional<VolnaResults> results_;
-    QPicture graph_;
-    bool graphFontSet_ = false;  // the graph prints at 5 points once a calculation drew it
+    kvr::Project& doc_;
+    bool starting_ = false;  // the start-up writes the boxes without editing the document
     std::uint8_t CurrentSide = 1;
     std::uint8_t Loading = 0;
     bool opening_ = false;
