@@ -1,12 +1,16 @@
 #include "doc/ProjectFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QtEndian>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
+#include "doc/FilePaths.h"
 #include "doc/FixedText.h"
 #include "shell/AppInfo.h"
 
@@ -155,49 +159,27 @@ double daysFromDate(const QDateTime& moment) {
 }
 
 std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit) {
-    // Only a regular file: a pipe or a device named *.kvr would block or never end.
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = f.read(limit);
-    if (f.error() != QFileDevice::NoError) return std::nullopt;
+    const QByteArray native = encodePath(path);
+    if (native.isEmpty() || native.contains('\0')) return std::nullopt;
+    // Only a regular file: a pipe or a device named *.kvr would block or never end, so the
+    // opening itself must not wait for a writer.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    QByteArray bytes;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    while (ok && bytes.size() < limit) {
+        char chunk[65536];
+        const auto want = std::size_t(std::min<qint64>(qint64(sizeof chunk), limit - bytes.size()));
+        const ssize_t n = ::read(fd, chunk, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(chunk, n);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
     return bytes;
-}
-
-bool writeAll(QIODevice& device, QByteArrayView bytes) {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = device.write(bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
-bool saveFileAtomically(const QString& path, QByteArrayView bytes, QString* error) {
-    return saveFileAtomically(
-        path, [bytes](QIODevice& device) { return writeAll(device, bytes); }, error);
-}
-
-bool saveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
-                        QString* error) {
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    if (QFileInfo(path).isDir()) return fail(QStringLiteral("это папка"));
-    QSaveFile f(path);
-    // Never fall back to writing the target in place: that is what loses the old file.
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-    if (!write(f)) {
-        const QString why =
-            f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("запись прервана");
-        f.cancelWriting();
-        return fail(why);
-    }
-    if (!f.commit()) return fail(f.errorString());
-    if (error) error->clear();
-    return true;
 }
 
 }  // namespace kvr

@@ -1,24 +1,22 @@
 #pragma once
 // The project file: header, moment of saving, the student's four texts, then the Rosna, Volna
 // and Komnar blocks, each of fixed length. Reading parses the whole file into fresh models and
-// refuses it as a whole; saving goes through a temporary file so the old one survives a failure.
+// refuses it as a whole; saving goes through saveFileAtomically (AtomicWrite.h).
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <functional>
 #include <optional>
 
+#include "doc/AtomicWrite.h"
 #include "komnar/KomnarBlock.h"
 #include "komnar/KomnarModel.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/RosnaModel.h"
 #include "volna/VolnaBlock.h"
 #include "volna/VolnaModel.h"
-
-class QIODevice;
 
 namespace kvr {
 
@@ -83,17 +81,8 @@ QString studentField(const FixedText25& text);
 QDateTime dateFromDays(double days);
 double daysFromDate(const QDateTime& moment);
 
-// Reads at most `limit` bytes of a regular file; nullopt when it is none or cannot be opened or
-// read (the file is only read, so a read-only file opens).
+// Reads at most `limit` bytes of a regular file (a name as FilePaths.h holds it); nullopt when
+// it is none or cannot be opened or read (the file is only read, so a read-only file opens).
 std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit = 1 << 20);
-// Writes all bytes; false on any failure of the device.
-bool writeAll(QIODevice& device, QByteArrayView bytes);
-// Writes a temporary file in the target's folder and renames it over the target: on any
-// failure the old file stays as it was and no partial file remains.
-bool saveFileAtomically(const QString& path, QByteArrayView bytes, QString* error = nullptr);
-// The same with the content written by `write` into the temporary file; a false from it is a
-// failure like any other.
-bool saveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
-                        QString* error = nullptr);
 
 }  // namespace kvr
