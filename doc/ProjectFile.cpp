@@ -18,9 +18,6 @@ namespace kvr {
 
 namespace {
 
-constexpr std::array<int, 3> kBlockOffset = {RosnaOffset, VolnaOffset, KomnarOffset};
-constexpr std::array<int, 3> kBlockSize = {RosnaBlockSize, VolnaBlockSize, KomnarBlockSize};
-
 // The calendar the saved date can stand for (years 100 to 9999, as the date type of the files'
 // first writer).
 constexpr double kFirstDay = -657434.0;
@@ -39,6 +36,14 @@ void copyInto(std::array<char, N>& to, QByteArrayView from) {
 template <std::size_t N>
 QByteArrayView viewOf(const std::array<char, N>& a) {
     return QByteArrayView(a.data(), qsizetype(N));
+}
+
+// The length of the Komnar block at the start of `bytes` when it parses (and, with `exact`,
+// takes exactly that many bytes).
+std::optional<qsizetype> komnarBlockLength(QByteArrayView bytes, qsizetype exact = -1) {
+    qsizetype n = 0;
+    if (!openKomnarBlock(bytes, &n) || (exact >= 0 && n != exact)) return std::nullopt;
+    return n;
 }
 
 std::optional<Project> refuse(QString* error) {
@@ -67,7 +72,7 @@ bool headerAccepted(QByteArrayView header) {
 }
 
 std::optional<Project> readProject(QByteArrayView bytes, QString* error) {
-    if (bytes.size() < ProjectFileSize) return refuse(error);
+    if (bytes.size() < KomnarOffset) return refuse(error);
     if (!headerAccepted(bytes.first(HeaderSize))) return refuse(error);
 
     Project p;
@@ -79,7 +84,7 @@ std::optional<Project> readProject(QByteArrayView bytes, QString* error) {
 
     auto rosna = openRosnaBlock(blockOf(bytes, 0));
     auto volna = openVolnaBlock(blockOf(bytes, 1));
-    auto komnar = openKomnarBlock(blockOf(bytes, 2));
+    auto komnar = openKomnarBlock(bytes.sliced(KomnarOffset));
     if (!rosna || !volna || !komnar) return refuse(error);
     p.rosna = *rosna;
     p.volna = *volna;
@@ -92,7 +97,7 @@ QByteArray assembleProject(const std::array<char, HeaderSize>& header, double sa
                            const std::array<FixedText25, 4>& student, QByteArrayView rosnaBlock,
                            QByteArrayView volnaBlock, QByteArrayView komnarBlock) {
     if (rosnaBlock.size() != RosnaBlockSize || volnaBlock.size() != VolnaBlockSize ||
-        komnarBlock.size() != KomnarBlockSize)
+        !komnarBlockLength(komnarBlock, komnarBlock.size()))
         return {};
     QByteArray out;
     out.reserve(ProjectFileSize);
@@ -104,7 +109,6 @@ QByteArray assembleProject(const std::array<char, HeaderSize>& header, double sa
     out.append(rosnaBlock);
     out.append(volnaBlock);
     out.append(komnarBlock);
-    Q_ASSERT(out.size() == ProjectFileSize);
     return out;
 }
 
@@ -114,9 +118,21 @@ QByteArray writeProject(const Project& p) {
 }
 
 QByteArrayView blockOf(QByteArrayView file, int module) {
-    const auto m = std::size_t(module);
-    if (module < 0 || module > 2 || file.size() < kBlockOffset[m] + kBlockSize[m]) return {};
-    return file.sliced(kBlockOffset[m], kBlockSize[m]);
+    switch (module) {
+        case 0:
+            if (file.size() < RosnaOffset + RosnaBlockSize) return {};
+            return file.sliced(RosnaOffset, RosnaBlockSize);
+        case 1:
+            if (file.size() < VolnaOffset + VolnaBlockSize) return {};
+            return file.sliced(VolnaOffset, VolnaBlockSize);
+        case 2:
+            if (file.size() < KomnarOffset) return {};
+            if (const auto n = komnarBlockLength(file.sliced(KomnarOffset)))
+                return file.sliced(KomnarOffset, *n);
+            return {};
+        default:
+            return {};
+    }
 }
 
 FixedText25 studentText(const QString& text) {

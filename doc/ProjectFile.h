@@ -27,7 +27,8 @@ inline constexpr int StudentOffset = 24;
 inline constexpr int RosnaOffset = StudentOffset + 4 * StudentTextSize;  // 124
 inline constexpr int VolnaOffset = RosnaOffset + RosnaBlockSize;         // 544
 inline constexpr int KomnarOffset = VolnaOffset + VolnaBlockSize;        // 1329
-inline constexpr int ProjectFileSize = KomnarOffset + KomnarBlockSize;   // 1545
+// As the form writes it; a file with empty window counts is shorter (1537 bytes at least).
+inline constexpr int ProjectFileSize = KomnarOffset + KomnarBlockSize;  // 1545
 
 // Refusal of a file that is not a project of this major version, or is damaged.
 inline constexpr const char* NotMyFileText =
@@ -55,19 +56,22 @@ std::array<char, HeaderSize> currentHeader();
 // characters dropped, the rest reads "KVR" and the major version ("KVR1.7" yes, "KVR1.10" no).
 bool headerAccepted(QByteArrayView header);
 
-// The whole project, or nullopt (the reason in *error) for a wrong header, a file shorter than
-// a project or a block its module refuses. Bytes after the Komnar block are ignored.
+// The whole project, or nullopt (the reason in *error) for a wrong header or a block its
+// module refuses (a file that ends before its Komnar block is complete included). The Komnar
+// block is read by its content; bytes after it are ignored.
 std::optional<Project> readProject(QByteArrayView bytes, QString* error = nullptr);
-// Exactly ProjectFileSize bytes.
+// The file of the project: ProjectFileSize bytes when the window counts are as the form holds
+// them.
 QByteArray writeProject(const Project& project);
 
-// The container around blocks that the forms wrote; an empty result when a block has the wrong
-// length (then nothing must be written).
+// The container around blocks that the forms wrote; an empty result when a block is not one of
+// its module (then nothing must be written).
 QByteArray assembleProject(const std::array<char, HeaderSize>& header, double saved,
                            const std::array<FixedText25, 4>& student, QByteArrayView rosnaBlock,
                            QByteArrayView volnaBlock, QByteArrayView komnarBlock);
 
-// The block of module m (0 Rosna, 1 Volna, 2 Komnar) in a file already read.
+// The block of module m (0 Rosna, 1 Volna, 2 Komnar) in a file already read; empty when the
+// file holds no such block.
 QByteArrayView blockOf(QByteArrayView file, int module);
 
 // Fixed texts of the student: the box text cut or padded to 25 bytes, and back as stored.

@@ -137,7 +137,8 @@ class TestFileForms : public QObject {
             opened += loaded ? 1 : 0;
             for (int m = 0; m < 3; ++m)
                 if (ModuleForm* form = Forms::existing(m)) {
-                    QCOMPARE(form->saveBlock().size(), blockOf(b, m).size());
+                    // The form writes the block at the length it always writes.
+                    QCOMPARE(form->saveBlock().size(), blockOf(writeProject(Project{}), m).size());
                     form->calculate();
                 }
         }

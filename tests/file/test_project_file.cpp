@@ -216,13 +216,15 @@ class TestProjectFile : public QObject {
         QVERIFY(readProject(bytes));
     }
 
-    void layerCountZeroOpensAsOne() {
+    void layerCountZeroIsKeptAsStored() {
+        // The file keeps its 0; only opening into the forms and the calculation make it one
+        // layer.
         const QByteArray k = withByte(withByte(known(), 124 + 25, 0), 544, 0);
         const auto p = readProject(k);
         QVERIFY(p);
-        const QByteArray again = writeProject(*p);
-        QCOMPARE(again.at(124 + 25), char(1));
-        QCOMPARE(again.at(544), char(1));
+        QCOMPARE(int(p->rosna.LayerCount), 0);
+        QCOMPARE(int(p->volna.LayerCount), 0);
+        QCOMPARE(writeProject(*p), k);
     }
 
     void studentTexts_data() {
@@ -409,8 +411,10 @@ class TestProjectFile : public QObject {
                 continue;
             }
             ++opened;
+            // Everything read is written back as it was (what follows the blocks is no part of
+            // the project).
             const QByteArray written = writeProject(*p);
-            QCOMPARE(written.size(), ProjectFileSize);
+            QCOMPARE(written, b.left(written.size()));
             const auto again = readProject(written);
             QVERIFY(again);
             QCOMPARE(writeProject(*again), written);

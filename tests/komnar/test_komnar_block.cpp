@@ -221,7 +221,9 @@ class TestKomnarBlock : public QObject {
         QCOMPARE(m.KValue[3], 0.3333333f);
         QCOMPARE(m.windowCount(2), 2);
         QCOMPARE(m.WindowWidth[2], 1.2f);
-        QVERIFY(!m.WindowCount[3]);
+        // The list shows an empty count as 0 and the form stores it as an integer.
+        QCOMPARE(m.WindowCount[3], std::optional<std::int16_t>(0));
+        QVERIFY(!m.WindowCount[0]);
         QCOMPARE(int(m.SurfCount), 8);
     }
 };

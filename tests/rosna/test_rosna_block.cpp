@@ -126,7 +126,8 @@ class TestRosnaBlock : public QObject {
         QTest::newRow("6 layers") << withCount(6) << true << 6;
         QTest::newRow("7 layers refused") << withCount(7) << false << 0;
         QTest::newRow("255 layers refused") << withCount(255) << false << 0;
-        QTest::newRow("0 layers opens as 1") << withCount(0) << true << 1;
+        // Read as stored; opening makes it one layer (the refresh).
+        QTest::newRow("0 layers read as 0") << withCount(0) << true << 0;
         QTest::newRow("one byte short") << good.left(419) << false << 0;
         QTest::newRow("one byte long") << good + '\0' << false << 0;
         QTest::newRow("empty") << QByteArray() << false << 0;
@@ -138,6 +139,7 @@ class TestRosnaBlock : public QObject {
         const auto m = openRosnaBlock(block);
         QCOMPARE(m.has_value(), opens);
         if (opens) QCOMPARE(int(m->LayerCount), layers);
+        if (opens) QCOMPARE(int(refreshRosna(*m, QLocale::c()).LayerCount), std::max(layers, 1));
     }
 
     void jsonRoundTrip() {

@@ -154,7 +154,10 @@ class TestVolnaBlock : public QObject {
         b[0] = 0;
         const auto m = openVolnaBlock(b);
         QVERIFY(m);
-        QCOMPARE(m->LayerCount, 1);
+        // The block keeps what is stored; opening makes it one layer.
+        QCOMPARE(m->LayerCount, 0);
+        QCOMPARE(saveVolnaBlock(*m), b);
+        QCOMPARE(refreshVolna(*m, QLocale::c()).LayerCount, 1);
     }
 
     void jsonRoundTrip() {
