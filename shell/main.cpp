@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     kvr::installFileCommands(window);
     window.show();
     // `kvr work.kvr`: the words after the program's name are its command line.
-    const QString commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    const QString commandLine = kvr::windowCommandLine(argc, argv);
     if (!commandLine.isEmpty())
         QTimer::singleShot(0, &window, [&window, commandLine] {
             kvr::openProjectFromCommandLine(window, commandLine);

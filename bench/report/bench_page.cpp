@@ -2,6 +2,7 @@
 // fixture with its results, and a sample page as wide as the widest report.
 #include <benchmark/benchmark.h>
 
+#include <QCborMap>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -29,7 +30,8 @@ const RosnaPage& rosnaPage() {
         const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
         const QJsonArray s = o.value("student").toArray();
         QString error;
-        const auto model = rosnaModelFromJson(o.value("rosna").toObject(), &error);
+        const auto model =
+            rosnaModelFromJson(QCborMap::fromJsonObject(o.value("rosna").toObject()), &error);
         if (!model) qFatal("fixture: %s", qPrintable(error));
         const RosnaOutcome out = calculateRosna(*model);
         if (!out.results) qFatal("fixture does not calculate");

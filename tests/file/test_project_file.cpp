@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -14,6 +13,7 @@
 #include <cstring>
 
 #include "doc/FixedText.h"
+#include "doc/JsonValues.h"
 #include "doc/ProjectFile.h"
 #include "doc/ProjectJson.h"
 
@@ -46,10 +46,6 @@ QByteArray withHeader(QByteArray bytes, const QByteArray& header) {
     return bytes;
 }
 
-float floatAt(const QByteArray& b, int offset) {
-    return qFromLittleEndian<float>(b.constData() + offset);
-}
-
 // A device that accepts `limit` bytes, then fails.
 class FailingDevice : public QIODevice {
   public:
@@ -68,14 +64,6 @@ class FailingDevice : public QIODevice {
   private:
     qint64 limit_;
 };
-
-// Whether byte i of both files lies in a 4-byte window that holds a NaN in each (a NaN's
-// payload need not survive the trip through JSON).
-bool insideNaN(const QByteArray& a, const QByteArray& b, int i) {
-    for (int s = std::max(0, i - 3); s <= i && s + 4 <= a.size(); ++s)
-        if (std::isnan(floatAt(a, s)) && std::isnan(floatAt(b, s))) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -419,18 +407,12 @@ class TestProjectFile : public QObject {
             QVERIFY(again);
             QCOMPARE(writeProject(*again), written);
 
+            // Through the text of `kvr dump` and back through `kvr build`: every byte.
             QString error;
-            const auto viaJson = projectFromJson(
-                QJsonDocument::fromJson(QJsonDocument(projectToJson(*p)).toJson()).object(),
-                &error);
+            const auto viaJson =
+                projectFromJson(parseJson(jsonText(projectToJson(*p)))->toMap(), &error);
             QVERIFY2(viaJson, qPrintable(error));
-            const QByteArray rebuilt = writeProject(*viaJson);
-            for (int i = 0; i < rebuilt.size(); ++i)
-                if (rebuilt[i] != written[i] && !insideNaN(rebuilt, written, i))
-                    QFAIL(qPrintable(QStringLiteral("byte %1 differs after dump and build: %2 / %3")
-                                         .arg(i)
-                                         .arg(QString::fromLatin1(written.mid(i - 4, 8).toHex()),
-                                              QString::fromLatin1(rebuilt.mid(i - 4, 8).toHex()))));
+            QCOMPARE(writeProject(*viaJson).toHex(), written.toHex());
         }
         QVERIFY(opened > 500);
         QVERIFY(refused > 500);

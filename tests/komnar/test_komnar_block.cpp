@@ -1,4 +1,5 @@
 // The Komnar file block: offsets, tagged counts, refusals, JSON and the refresh on opening.
+#include <QCborMap>
 #include <QDataStream>
 #include <QJsonArray>
 #include <QtTest>
@@ -124,13 +125,13 @@ class TestKomnarBlock : public QObject {
     void jsonRoundTrip() {
         auto m = openKomnarBlock(knownBlock(0));
         QVERIFY(m);
-        const QJsonObject o = komnarModelToJson(*m);
+        const QJsonObject o = komnarModelToJson(*m).toJsonObject();
         QVERIFY(o["WindowCount"].toArray().at(0).isNull());
         QVERIFY(o["WindowCount"].toArray().at(1).isNull());
         QCOMPARE(o["WindowCount"].toArray().at(2).toInt(), 0);
         QCOMPARE(o["AirVelocity"].toDouble(), 0.3);  // shortest text of the float
         QString error;
-        const auto back = komnarModelFromJson(o, &error);
+        const auto back = komnarModelFromJson(QCborMap::fromJsonObject(o), &error);
         QVERIFY2(back, qPrintable(error));
         QCOMPARE(saveKomnarBlock(*back), saveKomnarBlock(*m));
         QCOMPARE(back->WindowCount, m->WindowCount);
@@ -155,18 +156,18 @@ class TestKomnarBlock : public QObject {
         QFETCH(QString, key);
         QFETCH(QJsonValue, value);
         QFETCH(QString, named);
-        QJsonObject o = komnarModelToJson(KomnarModel{});
+        QJsonObject o = komnarModelToJson(KomnarModel{}).toJsonObject();
         if (value.isUndefined())
             o.remove(key);
         else
             o[key] = value;
         QString error;
-        QVERIFY(!komnarModelFromJson(o, &error));
+        QVERIFY(!komnarModelFromJson(QCborMap::fromJsonObject(o), &error));
         QVERIFY2(error.contains(named), qPrintable(error));
     }
 
     void calcJsonShapes() {
-        const QJsonObject refused = komnarCalcJson(KomnarModel{});
+        const QJsonObject refused = komnarCalcJson(KomnarModel{}).toJsonObject();
         QCOMPARE(refused["ok"].toBool(), false);
         QCOMPARE(refused["message"].toString(),
                  QString("Неверные значения коэффициентов теплопередачи. Расчёт остановлен!"));
@@ -175,7 +176,7 @@ class TestKomnarBlock : public QObject {
         m.WindowCount[2] = 1;
         m.WindowWidth[2] = 1;
         m.WindowOffset[2] = 1;
-        const QJsonObject o = komnarCalcJson(m);
+        const QJsonObject o = komnarCalcJson(m).toJsonObject();
         QCOMPARE(o["ok"].toBool(), true);
         const QJsonObject r = o["results"].toObject();
         QCOMPARE(r["SurfCount"].toInt(), 7);

@@ -1,4 +1,5 @@
 // `kvr calc` and `kvr report` of a room with windows on two walls, run as the built program.
+#include <QCborMap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,9 +57,11 @@ class TestKomnarCli : public QObject {
         QVERIFY(f.open(QIODevice::ReadOnly));
         QString error;
         const auto model = komnarModelFromJson(
-            QJsonDocument::fromJson(f.readAll()).object()["komnar"].toObject(), &error);
+            QCborMap::fromJsonObject(
+                QJsonDocument::fromJson(f.readAll()).object()["komnar"].toObject()),
+            &error);
         QVERIFY2(model, qPrintable(error));
-        QCOMPARE(k, komnarCalcJson(refreshKomnar(*model, QLocale::c())));
+        QCOMPARE(k, komnarCalcJson(refreshKomnar(*model, QLocale::c())).toJsonObject());
         QCOMPARE(r["HeatLoss"].toArray().size(), 5);
     }
 

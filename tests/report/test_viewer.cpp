@@ -1,6 +1,7 @@
 // The results viewer, headless, with small fake module forms registered for the test.
 #include <QtTest>
 #include <QApplication>
+#include <QCborMap>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -425,7 +426,9 @@ void TestViewer::rosnaCalculateThenPrintShowsTheResults() {
     QFile f(QStringLiteral(KVR_FIXTURES "/rosna_report.json"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QString error;
-    const auto model = rosnaModelFromJson(QJsonDocument::fromJson(f.readAll()).object()["rosna"].toObject(), &error);
+    const auto model = rosnaModelFromJson(
+        QCborMap::fromJsonObject(QJsonDocument::fromJson(f.readAll()).object()["rosna"].toObject()),
+        &error);
     QVERIFY2(model, qPrintable(error));
     Forms::setModuleFactory(Forms::Rosna, [] { return new frmRosna; });
     test::MessageLog log;

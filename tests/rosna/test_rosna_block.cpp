@@ -1,5 +1,6 @@
 // The Rosna block: offsets of every field, byte-exact round trips, refusals; its JSON and the
 // refresh of an opened block.
+#include <QCborMap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "doc/FixedText.h"
+#include "doc/JsonValues.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaJson.h"
@@ -147,13 +149,13 @@ class TestRosnaBlock : public QObject {
         m.LayerName[6] = RosnaText{};  // never written: 25 zero characters
         m.MonthTemp[0] = std::numeric_limits<float>::quiet_NaN();
         m.MonthTemp[1] = -std::numeric_limits<float>::infinity();
-        const QJsonObject o = rosnaModelToJson(m);
+        const QJsonObject o = rosnaModelToJson(m).toJsonObject();
         QCOMPARE(o.value("City").toString(), QStringLiteral("Екатеринбург") + QString(13, ' '));
         QCOMPARE(o.value("LayerName").toArray().at(6).toString(), QString(25, QChar(0)));
         QCOMPARE(o.value("MonthTemp").toArray().at(0).toString(), QStringLiteral("NaN"));
         QCOMPARE(o.value("UniformityR").toDouble(), 0.87);  // the shortest text of the float
         // Through the text of a file, as `kvr dump` writes it and `kvr build` reads it.
-        const QJsonObject read = QJsonDocument::fromJson(QJsonDocument(o).toJson()).object();
+        const QCborMap read = kvr::parseJson(kvr::jsonText(rosnaModelToJson(m)))->toMap();
         QString error;
         const auto back = rosnaModelFromJson(read, &error);
         QVERIFY2(back, qPrintable(error));
@@ -179,21 +181,21 @@ class TestRosnaBlock : public QObject {
         QFETCH(QString, key);
         QFETCH(QJsonValue, value);
         QFETCH(QString, named);
-        QJsonObject o = rosnaModelToJson(RosnaModel{});
+        QJsonObject o = rosnaModelToJson(RosnaModel{}).toJsonObject();
         if (value.isUndefined())
             o.remove(key);
         else
             o[key] = value;
         QString error;
-        QVERIFY(!rosnaModelFromJson(o, &error));
+        QVERIFY(!rosnaModelFromJson(QCborMap::fromJsonObject(o), &error));
         QVERIFY2(error.contains(named), qPrintable(error));
     }
 
     void jsonCutsAndPadsTexts() {
-        QJsonObject o = rosnaModelToJson(RosnaModel{});
+        QJsonObject o = rosnaModelToJson(RosnaModel{}).toJsonObject();
         o["City"] = QStringLiteral("Петропавловск-Камчатский край");
         QString error;
-        const auto m = rosnaModelFromJson(o, &error);
+        const auto m = rosnaModelFromJson(QCborMap::fromJsonObject(o), &error);
         QVERIFY(m);
         QCOMPARE(saveRosnaBlock(*m).left(25),
                  kvr::toFixedText(QStringLiteral("Петропавловск-Камчатский "), 25));
@@ -230,7 +232,7 @@ class TestRosnaBlock : public QObject {
         RosnaModel m = distinct();
         m.Conductivity[2] = 0.04f;
         m.MonthTemp = {0, 1, 2, 3, 8, 12, 16, 18, 16, 11, 6, 2, 1};  // no frost: η not computed
-        const QJsonObject o = rosnaCalcJson(m);
+        const QJsonObject o = rosnaCalcJson(m).toJsonObject();
         QCOMPARE(o.value("ok").toBool(), true);
         const QJsonObject r = o.value("results").toObject();
         const QStringList keys = {"InsulationLayer",
@@ -274,7 +276,7 @@ class TestRosnaBlock : public QObject {
         QVERIFY(r.value("eta").isNull());
 
         m.UniformityR = 0;
-        const QJsonObject refused = rosnaCalcJson(m);
+        const QJsonObject refused = rosnaCalcJson(m).toJsonObject();
         QCOMPARE(refused.value("ok").toBool(true), false);
         QCOMPARE(
             refused.value("message").toString(),

@@ -1,5 +1,6 @@
 // The Rosna page on the text surface under a Russian locale, against the expected page of a
 // small fixture (worked out from the column rules and the formulas).
+#include <QCborMap>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,7 +31,8 @@ Fixture load() {
         QJsonDocument::fromJson(readFile(QStringLiteral("rosna_report.json"))).object();
     const QJsonArray s = o.value("student").toArray();
     QString error;
-    const auto m = rosnaModelFromJson(o.value("rosna").toObject(), &error);
+    const auto m =
+        rosnaModelFromJson(QCborMap::fromJsonObject(o.value("rosna").toObject()), &error);
     if (!m) qFatal("fixture: %s", qPrintable(error));
     return {
         StudentData{s.at(0).toString(), s.at(1).toString(), s.at(2).toString(), s.at(3).toString()},
