@@ -215,6 +215,43 @@ class TestProjectFile : public QObject {
         QCOMPARE(writeProject(*p), k);
     }
 
+    void everyFileOfTheFormatRoundTrips_data() {
+        // Files that the forms never write, built from the byte tables
+        // (fixtures/make_edge_fixtures.py): each opens and comes back byte for byte.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("emptyCounts");
+        QTest::newRow("known") << "project-known.kvr" << 1545 << 1;
+        QTest::newRow("all counts empty") << "edge-counts-all-empty.kvr" << 1537 << 5;
+        QTest::newRow("two counts empty") << "edge-counts-one-empty.kvr" << 1543 << 2;
+        QTest::newRow("element 0 an integer") << "edge-counts-first-integer.kvr" << 1547 << 0;
+        QTest::newRow("non-finite values") << "edge-non-finite.kvr" << 1545 << 1;
+        QTest::newRow("date -0") << "edge-date-negative-zero.kvr" << 1545 << 1;
+        QTest::newRow("extreme floats") << "edge-extreme-floats.kvr" << 1545 << 1;
+        QTest::newRow("subnormal date") << "edge-date-subnormal.kvr" << 1545 << 1;
+        QTest::newRow("layer counts 0") << "edge-layers-zero.kvr" << 1545 << 1;
+    }
+    void everyFileOfTheFormatRoundTrips() {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(int, emptyCounts);
+        const QByteArray bytes = fixture(qPrintable(name));
+        QCOMPARE(bytes.size(), size);
+        QString error;
+        const auto p = readProject(bytes, &error);
+        QVERIFY2(p, qPrintable(error));
+        int empty = 0;
+        for (const auto& c : p->komnar.WindowCount) empty += c ? 0 : 1;
+        QCOMPARE(empty, emptyCounts);
+        QCOMPARE(blockOf(bytes, 2).size(), qsizetype(size - KomnarOffset));
+        QCOMPARE(writeProject(*p).toHex(), bytes.toHex());
+        const QByteArray text = jsonText(projectToJson(*p));
+        QCOMPARE(text.count("null"), qsizetype(emptyCounts));
+        const auto built = projectFromJson(parseJson(text)->toMap(), &error);
+        QVERIFY2(built, qPrintable(error));
+        QCOMPARE(writeProject(*built).toHex(), bytes.toHex());
+    }
+
     void studentTexts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("stored");
