@@ -20,6 +20,8 @@ struct StudentData {
 
 // Column stop: column n starts at x = (n - 1) column units.
 struct Tab {
+    // Tab(n) as the reports write it; clang before 16 has no parenthesised aggregates.
+    constexpr explicit Tab(int c) : column(c) {}
     int column;
 };
 

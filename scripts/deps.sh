@@ -23,3 +23,4 @@ kvr_ensure_packages() {
 
 KVR_RUNTIME_PACKAGES=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-liberation2 libgl-dev)
 KVR_TEST_PACKAGES=(poppler-utils libbenchmark-dev locales)
+KVR_TEST_PACKAGES+=(clang libclang-rt-dev)  # the libFuzzer targets (scripts/fuzz.sh)
