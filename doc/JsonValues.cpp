@@ -58,47 +58,57 @@ std::optional<double> namedNumber(const QString& s) {
 
 // ---- writing
 
+void appendUnicodeEscape(QByteArray& out, char16_t c) {
+    static const char kHex[] = "0123456789abcdef";
+    const char e[6] = {
+        '\\', 'u', kHex[(c >> 12) & 15], kHex[(c >> 8) & 15], kHex[(c >> 4) & 15], kHex[c & 15]};
+    out.append(e, 6);
+}
+
+// The escape of a character that JSON text cannot hold as it is, or nullptr.
+const char* escapeOf(char16_t c) {
+    switch (c) {
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+        case '\b':
+            return "\\b";
+        case '\f':
+            return "\\f";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        default:
+            return nullptr;
+    }
+}
+
 void writeString(QByteArray& out, const QString& s) {
     out.append('"');
+    qsizetype plain = 0;  // start of the characters not yet written, which need no escape
+    auto flush = [&](qsizetype end) {
+        if (end > plain) out.append(QStringView(s).sliced(plain, end - plain).toUtf8());
+    };
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s.at(i).unicode();
-        switch (c) {
-            case '"':
-                out.append("\\\"");
-                continue;
-            case '\\':
-                out.append("\\\\");
-                continue;
-            case '\b':
-                out.append("\\b");
-                continue;
-            case '\f':
-                out.append("\\f");
-                continue;
-            case '\n':
-                out.append("\\n");
-                continue;
-            case '\r':
-                out.append("\\r");
-                continue;
-            case '\t':
-                out.append("\\t");
-                continue;
-            default:
-                break;
-        }
-        const bool pair =
-            QChar::isHighSurrogate(c) && i + 1 < s.size() && s.at(i + 1).isLowSurrogate();
-        if (pair) {
-            out.append(s.mid(i, 2).toUtf8());
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
             ++i;
-        } else if (c < 0x20 || QChar::isSurrogate(c)) {
-            // A lone surrogate (a file name's byte that is no UTF-8) stays valid JSON so.
-            out.append("\\u" + hexBits(c, 4).toLower().toLatin1());
-        } else {
-            out.append(QString(QChar(c)).toUtf8());
+            continue;
         }
+        const char* e = escapeOf(c);
+        if (!e && c >= 0x20 && !QChar::isSurrogate(c)) continue;
+        flush(i);
+        plain = i + 1;
+        if (e)
+            out.append(e);
+        else  // a control character, or a lone surrogate (a file name's byte that is no UTF-8)
+            appendUnicodeEscape(out, c);
     }
+    flush(s.size());
     out.append('"');
 }
 
@@ -124,8 +134,7 @@ bool isShort(const QCborValue& v) {
 }
 
 void writeValue(QByteArray& out, const QCborValue& v, int depth) {
-    const QByteArray indent(4 * (depth + 1), ' ');
-    const QByteArray close(4 * depth, ' ');
+    const auto indent = [&](int level) { out.append(4 * level, ' '); };
     if (v.isMap()) {
         const QCborMap m = v.toMap();
         if (m.isEmpty()) {
@@ -137,12 +146,14 @@ void writeValue(QByteArray& out, const QCborValue& v, int depth) {
         for (auto it = m.cbegin(); it != m.cend(); ++it) {
             if (!first) out.append(",\n");
             first = false;
-            out.append(indent);
+            indent(depth + 1);
             writeString(out, it.key().toString());
             out.append(": ");
             writeValue(out, it.value(), depth + 1);
         }
-        out.append('\n' + close + '}');
+        out.append('\n');
+        indent(depth);
+        out.append('}');
     } else if (v.isArray()) {
         const QCborArray a = v.toArray();
         bool plain = true;
@@ -159,10 +170,12 @@ void writeValue(QByteArray& out, const QCborValue& v, int depth) {
         out.append("[\n");
         for (qsizetype i = 0; i < a.size(); ++i) {
             if (i) out.append(",\n");
-            out.append(indent);
+            indent(depth + 1);
             writeValue(out, a.at(i), depth + 1);
         }
-        out.append('\n' + close + ']');
+        out.append('\n');
+        indent(depth);
+        out.append(']');
     } else if (v.isInteger()) {
         out.append(QByteArray::number(v.toInteger()));
     } else if (v.isDouble()) {

@@ -70,7 +70,11 @@ void followProject(QByteArrayView file) {
     check(kvr::writeProject(*built) == written, "dump and build keep every byte");
 
     const StudentData student = studentOf(*p);
-    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Russian, QLocale::Russia)}) {
+    // One locale an input, chosen by a byte of the saved date: both are explored, each run is
+    // half as long.
+    const bool comma = file.size() > 16 && (file[16] & 1);
+    {
+        const QLocale locale = comma ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c();
         const RosnaModel rosna = refreshed(p->rosna, refreshRosna, saveRosnaBlock, locale);
         const VolnaModel volna = refreshed(p->volna, refreshVolna, saveVolnaBlock, locale);
         const KomnarModel komnar = refreshed(p->komnar, refreshKomnar, saveKomnarBlock, locale);
