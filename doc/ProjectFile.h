@@ -1,7 +1,8 @@
 #pragma once
-// The project file: header, moment of saving, the student's four texts, then the Rosna, Volna
-// and Komnar blocks, each of fixed length. Reading parses the whole file into fresh models and
-// refuses it as a whole; saving goes through saveFileAtomically (AtomicWrite.h).
+// The project file: header, moment of saving, the student's four texts, then the Rosna and
+// Volna blocks of fixed length and the Komnar block, whose empty window counts make it shorter.
+// Reading parses the whole file into fresh models and refuses it as a whole; saving goes through
+// saveFileAtomically (AtomicWrite.h).
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
