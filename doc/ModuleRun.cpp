@@ -59,11 +59,11 @@ const KomnarResults* ModuleRun::komnar() const {
     return r && r->outcome.results ? &*r->outcome.results : nullptr;
 }
 
-QJsonObject ModuleRun::json() const {
+QCborMap ModuleRun::json() const {
     struct {
-        QJsonObject operator()(const RosnaRun& r) const { return rosnaCalcJson(r.outcome); }
-        QJsonObject operator()(const VolnaRun& r) const { return volnaCalcJson(r.outcome); }
-        QJsonObject operator()(const KomnarRun& r) const { return komnarCalcJson(r.outcome); }
+        QCborMap operator()(const RosnaRun& r) const { return rosnaCalcJson(r.outcome); }
+        QCborMap operator()(const VolnaRun& r) const { return volnaCalcJson(r.outcome); }
+        QCborMap operator()(const KomnarRun& r) const { return komnarCalcJson(r.outcome); }
     } visitor;
     return std::visit(visitor, run);
 }

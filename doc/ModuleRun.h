@@ -2,7 +2,7 @@
 // One module of a project computed as its form computes it after the project is opened and
 // "Расчёт" pressed: the input as opening leaves it in the form, then the calculation. `kvr calc`,
 // `kvr check` and the group check window all compute through runModule, so they agree.
-#include <QJsonObject>
+#include <QCborMap>
 #include <QLocale>
 #include <array>
 #include <variant>
@@ -51,7 +51,7 @@ struct ModuleRun {
     const KomnarResults* komnar() const;
 
     // The module's object of `kvr calc`: {"ok": true, "results": {…}} or {"ok": false, …}.
-    QJsonObject json() const;
+    QCborMap json() const;
     // The module's report page as the viewer draws and prints it after that calculation.
     PageDrawing report(const StudentData& student) const;
 };

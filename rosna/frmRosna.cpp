@@ -415,19 +415,22 @@ QByteArray frmRosna::saveBlock() {
 void frmRosna::openBlock(QByteArrayView block) {
     const std::optional<RosnaModel> read = openRosnaBlock(block);
     if (!read) return;  // the project file has refused such a block before any form is touched
+    // Refreshed first: a stored layer count of 0 opens as one layer.
+    const RosnaModel opened = refreshRosna(*read, numberLocale());
     model_ = *read;
+    model_.LayerCount = opened.LayerCount;
     setBoxText(city_, shownFixedText(bytesOf(read->City)));
     // The list is rebuilt silently and then set to layer 1, so the layer boxes show the values
     // read, as edits of the boxes.
     {
         const QSignalBlocker quiet(layers_);
         layers_->clear();
-        for (int k = 1; k <= read->LayerCount; ++k) layers_->addItem(QString::number(k));
+        for (int k = 1; k <= opened.LayerCount; ++k) layers_->addItem(QString::number(k));
         layers_->setCurrentIndex(-1);
     }
     layers_->setCurrentIndex(0);
     ShowInputs();
-    model_ = refreshRosna(*read, numberLocale());
+    model_ = opened;
 
     // Results computed from other input must not stay current because every box happened to
     // show the same text (the layers behind the list, for instance).
