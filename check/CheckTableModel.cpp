@@ -10,7 +10,6 @@ namespace kvr {
 
 namespace {
 
-constexpr const char* kSystems[5] = {"возд.", "конв.", "рад.", "потол.", "напол."};
 constexpr const char* kSystemNames[5] = {"воздушное", "конвекторное", "радиаторное",
                                          "потолочное панельное", "напольное панельное"};
 

@@ -2,9 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QUrl>
 #include <charconv>
 #include <cmath>
@@ -266,9 +267,9 @@ QString checkTable(const CheckResult& result, const QLocale& locale) {
 }
 
 QByteArray checkJson(const CheckResult& result) {
-    QJsonArray files;
+    QCborArray files;
     for (const CheckRecord& r : result.records) {
-        QJsonObject o;
+        QCborMap o;
         o[QStringLiteral("file")] = r.file;
         o[QStringLiteral("ok")] = r.read();
         if (!r.read()) {
@@ -278,55 +279,54 @@ QByteArray checkJson(const CheckResult& result) {
         }
         o[QStringLiteral("student")] = r.student;
         o[QStringLiteral("group")] = r.group;
-        o[QStringLiteral("saved")] = hasDate(r) ? QJsonValue(isoDate(r.saved, QLatin1Char('T')))
-                                                : QJsonValue(QJsonValue::Null);
-        auto module = [&](Module m, const std::function<void(QJsonObject&)>& keys) {
+        o[QStringLiteral("saved")] = hasDate(r) ? QCborValue(isoDate(r.saved, QLatin1Char('T')))
+                                                : QCborValue(nullptr);
+        auto module = [&](Module m, const std::function<void(QCborMap&)>& keys) {
             const ModuleCheck& c = r.module(m);
-            QJsonObject mo{{QStringLiteral("ok"), c.ok}};
+            QCborMap mo{{QStringLiteral("ok"), c.ok}};
             if (c.ok)
                 keys(mo);
             else
                 mo[QStringLiteral("message")] = c.message;
-            o[QLatin1String(moduleKey(m))] = mo;
+            o[QString::fromLatin1(moduleKey(m))] = mo;
         };
-        module(Module::Rosna, [&](QJsonObject& mo) {
+        module(Module::Rosna, [&](QCborMap& mo) {
             mo[QStringLiteral("Rp_vn")] = jsonFloat(r.rosna.Rp_vn);
             mo[QStringLiteral("Rp1_tr")] = jsonFloat(r.rosna.Rp1_tr);
             mo[QStringLiteral("Rp2_tr")] = jsonFloat(r.rosna.Rp2_tr);
             mo[QStringLiteral("verdict")] =
                 r.rosna.pass ? QStringLiteral("pass") : QStringLiteral("fail");
         });
-        module(Module::Volna, [&](QJsonObject& mo) {
+        module(Module::Volna, [&](QCborMap& mo) {
             mo[QStringLiteral("TnEnd")] = jsonFloat(r.volna.TnEnd);
             mo[QStringLiteral("TnMin")] = jsonFloat(r.volna.TnMin);
             mo[QStringLiteral("SwitchOffMark")] = r.volna.SwitchOffMark
                                                       ? jsonFloat(*r.volna.SwitchOffMark)
-                                                      : QJsonValue(QJsonValue::Null);
+                                                      : QCborValue(nullptr);
         });
-        module(Module::Komnar, [&](QJsonObject& mo) {
+        module(Module::Komnar, [&](QCborMap& mo) {
             mo[QStringLiteral("AirTemp")] = jsonFloats(r.komnar.AirTemp);
             mo[QStringLiteral("RadTemp")] = jsonFloats(r.komnar.RadTemp);
             mo[QStringLiteral("HeatLoss")] = jsonFloats(r.komnar.HeatLoss);
         });
-        QJsonObject same;
+        QCborMap same;
         for (Module m : AllModules)
-            same[QLatin1String(moduleKey(m))] = jsonTexts(sameNames(result, r, m));
+            same[QString::fromLatin1(moduleKey(m))] = jsonTexts(sameNames(result, r, m));
         o[QStringLiteral("same_input")] = same;
         if (!r.report.isEmpty()) o[QStringLiteral("report")] = r.report;
         if (!r.reportError.isEmpty()) o[QStringLiteral("report_error")] = r.reportError;
         files.append(o);
     }
     const CheckSummary& s = result.summary;
-    QJsonObject summary{{QStringLiteral("files"), s.files},
+    QCborMap summary{{QStringLiteral("files"), s.files},
                         {QStringLiteral("read"), s.read},
-                        {QStringLiteral("rosna"), QJsonObject{{QStringLiteral("ok"), s.ok[0]},
+                        {QStringLiteral("rosna"), QCborMap{{QStringLiteral("ok"), s.ok[0]},
                                                               {QStringLiteral("pass"), s.pass}}},
-                        {QStringLiteral("volna"), QJsonObject{{QStringLiteral("ok"), s.ok[1]}}},
-                        {QStringLiteral("komnar"), QJsonObject{{QStringLiteral("ok"), s.ok[2]}}}};
+                        {QStringLiteral("volna"), QCborMap{{QStringLiteral("ok"), s.ok[1]}}},
+                        {QStringLiteral("komnar"), QCborMap{{QStringLiteral("ok"), s.ok[2]}}}};
     if (result.cancelled) summary[QStringLiteral("cancelled")] = true;
-    return QJsonDocument(
-               QJsonObject{{QStringLiteral("files"), files}, {QStringLiteral("summary"), summary}})
-        .toJson(QJsonDocument::Indented);
+    return jsonText(
+        QCborMap{{QStringLiteral("files"), files}, {QStringLiteral("summary"), summary}});
 }
 
 QByteArray checkCsv(const CheckResult& result, const QLocale& locale) {

@@ -1,9 +1,8 @@
 #include "cli/Cli.h"
 
+#include <QCborMap>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 #include <QStringList>
 #include <cstdio>
@@ -12,6 +11,8 @@
 
 #include "check/CheckWriters.h"
 #include "cli/CheckCommand.h"
+#include "doc/FilePaths.h"
+#include "doc/JsonValues.h"
 #include "doc/Modules.h"
 #include "doc/NumberText.h"
 #include "doc/Project.h"
@@ -41,22 +42,30 @@ constexpr const char* kUsage =
     "                                   проверка файлов группы (папки просматриваются\n"
     "                                   целиком): таблица, CSV, HTML или JSON, отчёты PDF\n"
     "  kvr --help, kvr --version\n"
-    "Команды calc, report, dump, build и check работают без графического дисплея.\n";
+    "Команды calc, report, dump, build и check работают без графического дисплея.\n"
+    "После -- идут только имена файлов (также начинающиеся с «-»).\n";
 
 constexpr int kExitFailure = 2;
 
-// The one line on standard error of a command that could not do its work.
+// The one line on standard error of a command that could not do its work. Names and arguments
+// quoted in it are printable already (printablePath); whatever else could break the line is
+// escaped here.
 int failure(const QString& text) {
-    std::fprintf(stderr, "kvr: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "kvr: %s\n", oneLine(text).toUtf8().constData());
     return kExitFailure;
+}
+
+// A name or an argument as a message quotes it.
+QString shown(const QString& s) {
+    return printablePath(s);
 }
 
 int usageError(const QString& text) {
     return failure(text + QStringLiteral(" (см. kvr --help)"));
 }
 
-void printJson(const QJsonObject& o) {
-    const QByteArray text = QJsonDocument(o).toJson(QJsonDocument::Indented);
+void printJson(const QCborMap& o) {
+    const QByteArray text = jsonText(o);
     std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
     std::fflush(stdout);
 }
@@ -74,13 +83,15 @@ struct Args {
     QString error;
 };
 
+// "--" ends the options: every word after it is a file name, also one that begins with "-".
 Args parseArgs(const QStringList& list, const QStringList& allowed) {
     Args a;
+    bool options = true;
     for (int i = 0; i < list.size(); ++i) {
         const QString& s = list[i];
         auto value = [&](QString& into) {
             if (!allowed.contains(s)) {
-                a.error = QStringLiteral("неизвестный параметр %1").arg(s);
+                a.error = QStringLiteral("неизвестный параметр %1").arg(shown(s));
             } else if (i + 1 >= list.size()) {
                 a.error = QStringLiteral("после %1 нужно значение").arg(s);
             } else if (!into.isNull()) {
@@ -89,7 +100,11 @@ Args parseArgs(const QStringList& list, const QStringList& allowed) {
                 into = list[++i];
             }
         };
-        if (s == QLatin1String("--module"))
+        if (!options)
+            a.positional << s;
+        else if (s == QLatin1String("--"))
+            options = false;
+        else if (s == QLatin1String("--module"))
             value(a.module);
         else if (s == QLatin1String("-o"))
             value(a.output);
@@ -104,7 +119,7 @@ Args parseArgs(const QStringList& list, const QStringList& allowed) {
         else if (s == QLatin1String("--no-calc") && allowed.contains(s))
             a.noCalc = true;
         else if (s.startsWith(QLatin1Char('-')) && s.size() > 1)
-            a.error = QStringLiteral("неизвестный параметр %1").arg(s);
+            a.error = QStringLiteral("неизвестный параметр %1").arg(shown(s));
         else
             a.positional << s;
         if (!a.error.isEmpty()) break;
@@ -112,22 +127,16 @@ Args parseArgs(const QStringList& list, const QStringList& allowed) {
     return a;
 }
 
-bool samePath(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
-}
-
 // Reads a project; on failure *status holds the exit status.
 std::optional<Project> loadProject(const QString& path, int* status) {
     const std::optional<QByteArray> bytes = readFileBytes(path);
     if (!bytes) {
-        *status = failure(QStringLiteral("Не удалось прочитать файл «%1»").arg(path));
+        *status = failure(QStringLiteral("Не удалось прочитать файл «%1»").arg(shown(path)));
         return std::nullopt;
     }
     QString error;
     std::optional<Project> p = readProject(*bytes, &error);
-    if (!p) *status = failure(path + QStringLiteral(": ") + error);
+    if (!p) *status = failure(shown(path) + QStringLiteral(": ") + error);
     return p;
 }
 
@@ -148,24 +157,21 @@ int runBuild(const QStringList& list) {
     if (a.positional.size() != 1 || a.output.isEmpty())
         return usageError(QStringLiteral("нужны файл JSON и -o ФАЙЛ.kvr"));
     const QString in = a.positional[0];
-    if (samePath(in, a.output))
-        return failure(QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(a.output));
+    if (sameFile(in, a.output))
+        return failure(
+            QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(shown(a.output)));
     const auto bytes = readFileBytes(in, 16 << 20);
-    if (!bytes) return failure(QStringLiteral("Не удалось прочитать файл «%1»").arg(in));
-    QJsonParseError parse{};
-    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &parse);
-    if (parse.error != QJsonParseError::NoError)
-        return failure(QStringLiteral("%1: неверный JSON (позиция %2: %3)")
-                           .arg(in)
-                           .arg(parse.offset)
-                           .arg(parse.errorString()));
-    if (!doc.isObject()) return failure(QStringLiteral("%1: ожидается объект JSON").arg(in));
+    if (!bytes) return failure(QStringLiteral("Не удалось прочитать файл «%1»").arg(shown(in)));
     QString error;
-    const auto p = projectFromJson(doc.object(), &error);
-    if (!p) return failure(error);
+    const auto doc = parseJson(*bytes, &error);
+    if (!doc) return failure(QStringLiteral("%1: неверный JSON (%2)").arg(shown(in), error));
+    if (!doc->isMap()) return failure(QStringLiteral("%1: ожидается объект JSON").arg(shown(in)));
+    const auto p = projectFromJson(doc->toMap(), &error);
+    if (!p) return failure(shown(in) + QStringLiteral(": ") + error);
     QString why;
     if (!saveFileAtomically(a.output, writeProject(*p), &why))
-        return failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(a.output, why));
+        return failure(
+            QStringLiteral("Не удалось записать файл «%1»: %2").arg(shown(a.output), why));
     return 0;
 }
 
@@ -175,18 +181,18 @@ int runCalc(const QStringList& list) {
     if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
     const std::optional<Module> only = a.module.isNull() ? std::nullopt : moduleFromKey(a.module);
     if (!a.module.isNull() && !only)
-        return usageError(QStringLiteral("неизвестный модуль %1").arg(a.module));
+        return usageError(QStringLiteral("неизвестный модуль %1").arg(shown(a.module)));
     int status = 0;
     const auto read = loadProject(a.positional[0], &status);
     if (!read) return status;
     const QLocale locale = numberLocale();
     Project doc;
     doc.open(*read, locale);
-    QJsonObject out;
+    QCborMap out;
     for (Module m : AllModules) {
         if (only && *only != m) continue;
         doc.calculate(m, locale);
-        out.insert(QLatin1String(moduleKey(m)), doc.calcJson(m));
+        out.insert(QString::fromLatin1(moduleKey(m)), doc.calcJson(m));
     }
     printJson(out);
     return 0;
@@ -200,7 +206,7 @@ int runReport(const QStringList& list, int argc, char** argv) {
     if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
     if (a.module.isNull()) return usageError(QStringLiteral("нужен --module rosna|volna|komnar"));
     const std::optional<Module> module = moduleFromKey(a.module);
-    if (!module) return usageError(QStringLiteral("неизвестный модуль %1").arg(a.module));
+    if (!module) return usageError(QStringLiteral("неизвестный модуль %1").arg(shown(a.module)));
     const bool toPrinter = !a.printer.isNull();
     if (toPrinter && !a.output.isNull())
         return usageError(QStringLiteral("нужен либо -o, либо --printer"));
@@ -225,12 +231,13 @@ int runReport(const QStringList& list, int argc, char** argv) {
         locale = QLocale(a.locale);
         if (locale == QLocale::c() && a.locale != QLatin1String("C") &&
             a.locale != QLatin1String("POSIX"))
-            return usageError(QStringLiteral("неизвестная локаль %1").arg(a.locale));
+            return usageError(QStringLiteral("неизвестная локаль %1").arg(shown(a.locale)));
         QLocale::setDefault(locale);
     }
     const QString in = a.positional[0];
-    if (!toPrinter && samePath(in, a.output))
-        return failure(QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(a.output));
+    if (!toPrinter && sameFile(in, a.output))
+        return failure(
+            QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(shown(a.output)));
 
     int status = 0;
     const auto p = loadProject(in, &status);
@@ -241,7 +248,7 @@ int runReport(const QStringList& list, int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "kvr: %s\n", text.toLocal8Bit().constData());
+            std::fprintf(stderr, "kvr: %s\n", oneLine(text).toUtf8().constData());
     });
     QGuiApplication app(argc, argv);
 
@@ -260,13 +267,14 @@ int runReport(const QStringList& list, int argc, char** argv) {
         if (!why.isEmpty()) std::fprintf(stderr, "kvr: %s\n", why.toLocal8Bit().constData());
     } else if (suffix == QLatin1String("txt")) {
         if (!saveFileAtomically(a.output, textPage(draw, locale).toUtf8(), &why))
-            return failure(QStringLiteral("Не удалось записать файл «%1»: %2").arg(a.output, why));
+            return failure(
+                QStringLiteral("Не удалось записать файл «%1»: %2").arg(shown(a.output), why));
     } else if (!(suffix == QLatin1String("pdf") ? writePdf(draw, a.output, &why, locale)
                                                 : writePng(draw, a.output, dpi, &why, locale))) {
         return failure(why);
     }
     // A refused calculation is a result: the report says so, the message tells why.
-    if (!note.isEmpty()) std::fprintf(stderr, "kvr: %s\n", note.toLocal8Bit().constData());
+    if (!note.isEmpty()) std::fprintf(stderr, "kvr: %s\n", oneLine(note).toUtf8().constData());
     return 0;
 }
 
@@ -302,8 +310,16 @@ bool isCliCommand(const char* arg) {
                                            "check", "--help", "-h",   "--version"};
     for (const char* c : commands)
         if (std::strcmp(arg, c) == 0) return true;
-    // A mistyped option ("--verison") is wrong usage, not a project file to open.
-    return arg[0] == '-';
+    // A mistyped option ("--verison") is wrong usage, not a project file to open; after "--"
+    // comes the project of the window.
+    return arg[0] == '-' && std::strcmp(arg, "--") != 0;
+}
+
+QString windowCommandLine(int argc, char** argv) {
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        if (i > 1 || std::strcmp(argv[i], "--") != 0) words << decodePath(argv[i]);
+    return words.join(QLatin1Char(' '));
 }
 
 int runCli(int argc, char** argv) {
@@ -317,10 +333,10 @@ int runCli(int argc, char** argv) {
         return 0;
     }
     if (cmd[0] == '-')
-        return usageError(
-            QStringLiteral("неизвестный параметр %1").arg(QString::fromLocal8Bit(cmd)));
+        return usageError(QStringLiteral("неизвестный параметр %1").arg(shown(decodePath(cmd))));
+    // Every argument as the system's bytes: a file name need not be valid UTF-8.
     QStringList list;
-    for (int i = 2; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
+    for (int i = 2; i < argc; ++i) list << decodePath(argv[i]);
     if (!std::strcmp(cmd, "dump")) return runDump(list);
     if (!std::strcmp(cmd, "build")) return runBuild(list);
     if (!std::strcmp(cmd, "calc")) return runCalc(list);

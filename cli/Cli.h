@@ -21,4 +21,7 @@ void setQueuePrinter(QueuePrinter printer);
 bool isCliCommand(const char* arg);
 // Runs it; the result is the exit status.
 int runCli(int argc, char** argv);
+// What the window takes as its command line: the words after the program's name, file names
+// as the system's bytes, a leading "--" (the end of the options) dropped.
+QString windowCommandLine(int argc, char** argv);
 }  // namespace kvr

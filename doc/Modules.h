@@ -3,7 +3,7 @@
 // of the blocks in the project file and of the viewer's list.
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QJsonObject>
+#include <QCborMap>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -27,22 +27,21 @@ struct ModuleEntry {
     const char* key;      // "rosna": its key in the commands' JSON and their --module value
     const char* name;     // "Rosna": its button, the viewer's list, a print job's title
     const char* caption;  // the main window's description, which its report prints as title
-    int blockOffset, blockSize;
 
     // The block codec on the module's model of a project; openBlock leaves the project as it
     // was when the block is refused.
     QByteArray (*saveBlock)(const Project&);
     bool (*openBlock)(QByteArrayView block, Project&);
     // The model as `kvr dump` writes it and `kvr build` reads it.
-    QJsonObject (*modelJson)(const Project&);
-    bool (*modelFromJson)(const QJsonObject&, Project&, QString* error);
+    QCborMap (*modelJson)(const Project&);
+    bool (*modelFromJson)(const QCborMap&, Project&, QString* error);
     // Opening: the model read becomes the model the form holds (its boxes' texts read back),
     // and the document's results stay current only where the module keeps them.
     void (*open)(Project& document, const Project& read, const QLocale& locale);
     // "Расчёт": an empty text, or the refusal message as the form shows it.
     QString (*calculate)(Project&, const QLocale& locale);
     // The module's object of `kvr calc` after a calculation.
-    QJsonObject (*calcJson)(const Project&);
+    QCborMap (*calcJson)(const Project&);
     // The report page on `surface`, the results printed only while they are current.
     void (*draw)(const Project&, ReportSurface& surface, const StudentData& student);
 };

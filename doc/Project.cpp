@@ -53,7 +53,7 @@ QString Project::calculate(Module module, const QLocale& locale) {
     return moduleEntry(module).calculate(*this, locale);
 }
 
-QJsonObject Project::calcJson(Module module) const {
+QCborMap Project::calcJson(Module module) const {
     return moduleEntry(module).calcJson(*this);
 }
 

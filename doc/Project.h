@@ -87,7 +87,7 @@ struct Project {
     // "Расчёт" of the module: an empty text, or the refusal message.
     QString calculate(Module module, const QLocale& locale = numberLocale());
     // The module's object of `kvr calc` after calculate().
-    QJsonObject calcJson(Module module) const;
+    QCborMap calcJson(Module module) const;
     // The module's report page as the viewer shows and prints it.
     void draw(Module module, ReportSurface& surface) const;
     // The same page drawn later, on any device: the drawing keeps a copy of what it prints.

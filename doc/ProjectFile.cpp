@@ -1,21 +1,22 @@
 #include "doc/ProjectFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QtEndian>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
+#include "doc/FilePaths.h"
 #include "doc/FixedText.h"
 #include "shell/AppInfo.h"
 
 namespace kvr {
 
 namespace {
-
-constexpr std::array<int, 3> kBlockOffset = {RosnaOffset, VolnaOffset, KomnarOffset};
-constexpr std::array<int, 3> kBlockSize = {RosnaBlockSize, VolnaBlockSize, KomnarBlockSize};
 
 // The calendar the saved date can stand for (years 100 to 9999, as the date type of the files'
 // first writer).
@@ -35,6 +36,14 @@ void copyInto(std::array<char, N>& to, QByteArrayView from) {
 template <std::size_t N>
 QByteArrayView viewOf(const std::array<char, N>& a) {
     return QByteArrayView(a.data(), qsizetype(N));
+}
+
+// The length of the Komnar block at the start of `bytes` when it parses (and, with `exact`,
+// takes exactly that many bytes).
+std::optional<qsizetype> komnarBlockLength(QByteArrayView bytes, qsizetype exact = -1) {
+    qsizetype n = 0;
+    if (!openKomnarBlock(bytes, &n) || (exact >= 0 && n != exact)) return std::nullopt;
+    return n;
 }
 
 std::optional<Project> refuse(QString* error) {
@@ -63,7 +72,7 @@ bool headerAccepted(QByteArrayView header) {
 }
 
 std::optional<Project> readProject(QByteArrayView bytes, QString* error) {
-    if (bytes.size() < ProjectFileSize) return refuse(error);
+    if (bytes.size() < KomnarOffset) return refuse(error);
     if (!headerAccepted(bytes.first(HeaderSize))) return refuse(error);
 
     Project p;
@@ -75,7 +84,7 @@ std::optional<Project> readProject(QByteArrayView bytes, QString* error) {
 
     auto rosna = openRosnaBlock(blockOf(bytes, 0));
     auto volna = openVolnaBlock(blockOf(bytes, 1));
-    auto komnar = openKomnarBlock(blockOf(bytes, 2));
+    auto komnar = openKomnarBlock(bytes.sliced(KomnarOffset));
     if (!rosna || !volna || !komnar) return refuse(error);
     p.rosna = *rosna;
     p.volna = *volna;
@@ -88,7 +97,7 @@ QByteArray assembleProject(const std::array<char, HeaderSize>& header, double sa
                            const std::array<FixedText25, 4>& student, QByteArrayView rosnaBlock,
                            QByteArrayView volnaBlock, QByteArrayView komnarBlock) {
     if (rosnaBlock.size() != RosnaBlockSize || volnaBlock.size() != VolnaBlockSize ||
-        komnarBlock.size() != KomnarBlockSize)
+        !komnarBlockLength(komnarBlock, komnarBlock.size()))
         return {};
     QByteArray out;
     out.reserve(ProjectFileSize);
@@ -100,7 +109,6 @@ QByteArray assembleProject(const std::array<char, HeaderSize>& header, double sa
     out.append(rosnaBlock);
     out.append(volnaBlock);
     out.append(komnarBlock);
-    Q_ASSERT(out.size() == ProjectFileSize);
     return out;
 }
 
@@ -110,9 +118,21 @@ QByteArray writeProject(const Project& p) {
 }
 
 QByteArrayView blockOf(QByteArrayView file, int module) {
-    const auto m = std::size_t(module);
-    if (module < 0 || module > 2 || file.size() < kBlockOffset[m] + kBlockSize[m]) return {};
-    return file.sliced(kBlockOffset[m], kBlockSize[m]);
+    switch (module) {
+        case 0:
+            if (file.size() < RosnaOffset + RosnaBlockSize) return {};
+            return file.sliced(RosnaOffset, RosnaBlockSize);
+        case 1:
+            if (file.size() < VolnaOffset + VolnaBlockSize) return {};
+            return file.sliced(VolnaOffset, VolnaBlockSize);
+        case 2:
+            if (file.size() < KomnarOffset) return {};
+            if (const auto n = komnarBlockLength(file.sliced(KomnarOffset)))
+                return file.sliced(KomnarOffset, *n);
+            return {};
+        default:
+            return {};
+    }
 }
 
 FixedText25 studentText(const QString& text) {
@@ -155,49 +175,27 @@ double daysFromDate(const QDateTime& moment) {
 }
 
 std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit) {
-    // Only a regular file: a pipe or a device named *.kvr would block or never end.
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = f.read(limit);
-    if (f.error() != QFileDevice::NoError) return std::nullopt;
+    const QByteArray native = encodePath(path);
+    if (native.isEmpty() || native.contains('\0')) return std::nullopt;
+    // Only a regular file: a pipe or a device named *.kvr would block or never end, so the
+    // opening itself must not wait for a writer.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    QByteArray bytes;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    while (ok && bytes.size() < limit) {
+        char chunk[65536];
+        const auto want = std::size_t(std::min<qint64>(qint64(sizeof chunk), limit - bytes.size()));
+        const ssize_t n = ::read(fd, chunk, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        bytes.append(chunk, n);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
     return bytes;
-}
-
-bool writeAll(QIODevice& device, QByteArrayView bytes) {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = device.write(bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
-bool saveFileAtomically(const QString& path, QByteArrayView bytes, QString* error) {
-    return saveFileAtomically(
-        path, [bytes](QIODevice& device) { return writeAll(device, bytes); }, error);
-}
-
-bool saveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
-                        QString* error) {
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    if (QFileInfo(path).isDir()) return fail(QStringLiteral("это папка"));
-    QSaveFile f(path);
-    // Never fall back to writing the target in place: that is what loses the old file.
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-    if (!write(f)) {
-        const QString why =
-            f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("запись прервана");
-        f.cancelWriting();
-        return fail(why);
-    }
-    if (!f.commit()) return fail(f.errorString());
-    if (error) error->clear();
-    return true;
 }
 
 }  // namespace kvr

@@ -1,22 +1,21 @@
 #pragma once
-// The project file: header, moment of saving, the student's four texts, then the Rosna, Volna
-// and Komnar blocks, each of fixed length. Reading parses the whole file into fresh models and
-// refuses it as a whole; saving goes through a temporary file so the old one survives a failure.
+// The project file: header, moment of saving, the student's four texts, then the Rosna and
+// Volna blocks of fixed length and the Komnar block, whose empty window counts make it shorter.
+// Reading parses the whole file into fresh models and refuses it as a whole; saving goes through
+// saveFileAtomically (AtomicWrite.h).
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <functional>
 #include <optional>
 
+#include "doc/AtomicWrite.h"
 #include "doc/Project.h"
 #include "komnar/KomnarBlock.h"
 #include "rosna/RosnaBlock.h"
 #include "volna/VolnaBlock.h"
-
-class QIODevice;
 
 namespace kvr {
 
@@ -25,7 +24,8 @@ inline constexpr int StudentOffset = 24;
 inline constexpr int RosnaOffset = StudentOffset + 4 * StudentTextSize;  // 124
 inline constexpr int VolnaOffset = RosnaOffset + RosnaBlockSize;         // 544
 inline constexpr int KomnarOffset = VolnaOffset + VolnaBlockSize;        // 1329
-inline constexpr int ProjectFileSize = KomnarOffset + KomnarBlockSize;   // 1545
+// As the form writes it; a file with empty window counts is shorter (1537 bytes at least).
+inline constexpr int ProjectFileSize = KomnarOffset + KomnarBlockSize;  // 1545
 
 // Refusal of a file that is not a project of this major version, or is damaged.
 inline constexpr const char* NotMyFileText =
@@ -41,19 +41,22 @@ std::array<char, HeaderSize> currentHeader();
 // characters dropped, the rest reads "KVR" and the major version ("KVR1.7" yes, "KVR1.10" no).
 bool headerAccepted(QByteArrayView header);
 
-// The whole project, or nullopt (the reason in *error) for a wrong header, a file shorter than
-// a project or a block its module refuses. Bytes after the Komnar block are ignored.
+// The whole project, or nullopt (the reason in *error) for a wrong header or a block its
+// module refuses (a file that ends before its Komnar block is complete included). The Komnar
+// block is read by its content; bytes after it are ignored.
 std::optional<Project> readProject(QByteArrayView bytes, QString* error = nullptr);
-// Exactly ProjectFileSize bytes.
+// The file of the project: ProjectFileSize bytes when the window counts are as the form holds
+// them.
 QByteArray writeProject(const Project& project);
 
-// The container around blocks that the forms wrote; an empty result when a block has the wrong
-// length (then nothing must be written).
+// The container around blocks that the forms wrote; an empty result when a block is not one of
+// its module (then nothing must be written).
 QByteArray assembleProject(const std::array<char, HeaderSize>& header, double saved,
                            const std::array<FixedText25, 4>& student, QByteArrayView rosnaBlock,
                            QByteArrayView volnaBlock, QByteArrayView komnarBlock);
 
-// The block of module m (0 Rosna, 1 Volna, 2 Komnar) in a file already read.
+// The block of module m (0 Rosna, 1 Volna, 2 Komnar) in a file already read; empty when the
+// file holds no such block.
 QByteArrayView blockOf(QByteArrayView file, int module);
 
 // Fixed texts of the student: the box text cut or padded to 25 bytes, and back as stored.
@@ -67,17 +70,8 @@ QString studentField(const FixedText25& text);
 QDateTime dateFromDays(double days);
 double daysFromDate(const QDateTime& moment);
 
-// Reads at most `limit` bytes of a regular file; nullopt when it is none or cannot be opened or
-// read (the file is only read, so a read-only file opens).
+// Reads at most `limit` bytes of a regular file (a name as FilePaths.h holds it); nullopt when
+// it is none or cannot be opened or read (the file is only read, so a read-only file opens).
 std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit = 1 << 20);
-// Writes all bytes; false on any failure of the device.
-bool writeAll(QIODevice& device, QByteArrayView bytes);
-// Writes a temporary file in the target's folder and renames it over the target: on any
-// failure the old file stays as it was and no partial file remains.
-bool saveFileAtomically(const QString& path, QByteArrayView bytes, QString* error = nullptr);
-// The same with the content written by `write` into the temporary file; a false from it is a
-// failure like any other.
-bool saveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
-                        QString* error = nullptr);
 
 }  // namespace kvr

@@ -6,6 +6,7 @@
 #include "doc/JsonValues.h"
 #include "komnar/KomnarJson.h"
 #include "rosna/RosnaJson.h"
+#include "shell/AppInfo.h"
 #include "volna/VolnaJson.h"
 
 namespace kvr {
@@ -26,21 +27,21 @@ std::array<char, N> fixedOf(const QString& text) {
 }
 
 // The module's object, or an empty one after naming the key in the reader's refusal.
-QJsonObject moduleObject(const QJsonObject& json, const char* key, JsonReader& reader) {
-    const QJsonValue v = json.value(QLatin1String(key));
+QCborMap moduleObject(const QCborMap& json, const char* key, JsonReader& reader) {
+    const QCborValue v = json.value(QLatin1String(key));
     if (v.isUndefined())
         reader.fail(QString::fromLatin1(key), QStringLiteral("отсутствует"));
-    else if (!v.isObject())
+    else if (!v.isMap())
         reader.fail(QString::fromLatin1(key), QStringLiteral("ожидается объект"));
-    return v.toObject();
+    return v.toMap();
 }
 
 }  // namespace
 
-QJsonObject projectToJson(const Project& p) {
+QCborMap projectToJson(const Project& p) {
     QStringList student;
     for (const FixedText25& t : p.student) student << textOf(t);
-    QJsonObject o;
+    QCborMap o;
     o.insert(QStringLiteral("header"), textOf(p.header));
     o.insert(QStringLiteral("saved"), jsonDouble(p.saved));
     o.insert(QStringLiteral("student"), jsonTexts(student));
@@ -50,18 +51,24 @@ QJsonObject projectToJson(const Project& p) {
     return o;
 }
 
-std::optional<Project> projectFromJson(const QJsonObject& json, QString* error) {
+std::optional<Project> projectFromJson(const QCborMap& json, QString* error) {
     JsonReader r(json, QString());
     Project p;
     p.header = fixedOf<HeaderSize>(r.text("header"));
+    // A file with another header is one the program refuses to open: build never writes it.
+    if (r.ok() && !headerAccepted(QByteArrayView(p.header.data(), HeaderSize)))
+        r.fail(QStringLiteral("header"),
+               QStringLiteral("заголовок, который программа не откроет (нужен «KVR%1.» и одна "
+                              "цифра)")
+                   .arg(VersionMajor));
     p.saved = r.real64("saved");
     const QStringList student = r.texts("student", 4);
     for (int i = 0; i < 4 && i < student.size(); ++i)
         p.student[std::size_t(i)] = fixedOf<StudentTextSize>(student[i]);
 
-    const QJsonObject rosna = moduleObject(json, "rosna", r);
-    const QJsonObject volna = moduleObject(json, "volna", r);
-    const QJsonObject komnar = moduleObject(json, "komnar", r);
+    const QCborMap rosna = moduleObject(json, "rosna", r);
+    const QCborMap volna = moduleObject(json, "volna", r);
+    const QCborMap komnar = moduleObject(json, "komnar", r);
     if (!r.ok()) {
         if (error) *error = r.error();
         return std::nullopt;

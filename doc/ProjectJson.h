@@ -1,6 +1,6 @@
 #pragma once
 // The project file as the JSON of `kvr dump` and `kvr build`.
-#include <QJsonObject>
+#include <QCborMap>
 #include <QString>
 #include <optional>
 
@@ -8,9 +8,9 @@
 
 namespace kvr {
 
-QJsonObject projectToJson(const Project& project);
+QCborMap projectToJson(const Project& project);
 // nullopt with the refusal in *error, naming the key, for a missing key, a value of the wrong
-// kind or an integer outside its field's range.
-std::optional<Project> projectFromJson(const QJsonObject& json, QString* error);
+// kind, an integer outside its field's range or a header the reader would refuse.
+std::optional<Project> projectFromJson(const QCborMap& json, QString* error);
 
 }  // namespace kvr

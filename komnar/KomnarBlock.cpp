@@ -18,14 +18,14 @@ QByteArray saveKomnarBlock(const KomnarModel& m) {
     w.f32s(m.WindowOffset);
     w.f32s(m.WindowWidth);
     w.f32s(m.WindowSpacing);
-    for (int i = 0; i < 5; ++i) {
-        // The form always writes element 0 empty and the four counts as integers, so that
-        // every block it writes has the one length the container expects.
-        if (i == 0) {
-            w.i16(0);
-        } else {
+    // The form's model holds element 0 empty and the four counts as integers (the refresh
+    // after opening makes them so); a block read elsewhere is written back as it was.
+    for (const auto& count : m.WindowCount) {
+        if (count) {
             w.i16(2);
-            w.i16(static_cast<qint16>(m.windowCount(i)));
+            w.i16(*count);
+        } else {
+            w.i16(0);
         }
     }
     for (quint8 t : m.WallType) w.u8(t);
@@ -37,7 +37,7 @@ QByteArray saveKomnarBlock(const KomnarModel& m) {
     return w.take();
 }
 
-std::optional<KomnarModel> openKomnarBlock(QByteArrayView block) {
+std::optional<KomnarModel> openKomnarBlock(QByteArrayView block, qsizetype* length) {
     BlockReader r(block);
     KomnarModel m;
     m.IndoorTemp = r.f32();
@@ -75,5 +75,6 @@ std::optional<KomnarModel> openKomnarBlock(QByteArrayView block) {
     r.f32s(m.KValue);
     m.AirVelocity = r.f32();
     if (!r.ok()) return std::nullopt;
+    if (length) *length = r.position();
     return m;
 }

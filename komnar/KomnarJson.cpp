@@ -1,34 +1,35 @@
 #include "komnar/KomnarJson.h"
 
-#include <QJsonArray>
+#include <QCborArray>
 
 #include "doc/JsonValues.h"
 #include "komnar/KomnarCalc.h"
 
-QJsonObject komnarModelToJson(const KomnarModel& m) {
-    QJsonObject o;
-    o["IndoorTemp"] = kvr::jsonFloat(m.IndoorTemp);
-    o["OutdoorTemp"] = kvr::jsonFloat(m.OutdoorTemp);
-    o["RoomWidth"] = kvr::jsonFloat(m.RoomWidth);
-    o["RoomDepth"] = kvr::jsonFloat(m.RoomDepth);
-    o["RoomHeight"] = kvr::jsonFloat(m.RoomHeight);
-    o["WindowHeight"] = kvr::jsonFloat(m.WindowHeight);
-    o["SillHeight"] = kvr::jsonFloat(m.SillHeight);
-    o["InfiltrationLoss"] = kvr::jsonFloat(m.InfiltrationLoss);
-    o["WindowOffset"] = kvr::jsonFloats(m.WindowOffset);
-    o["WindowWidth"] = kvr::jsonFloats(m.WindowWidth);
-    o["WindowSpacing"] = kvr::jsonFloats(m.WindowSpacing);
-    QJsonArray counts;
-    for (const auto& c : m.WindowCount) counts.append(c ? QJsonValue(int(*c)) : QJsonValue());
-    o["WindowCount"] = counts;
-    QJsonArray walls;
+QCborMap komnarModelToJson(const KomnarModel& m) {
+    QCborMap o;
+    o[QStringLiteral("IndoorTemp")] = kvr::jsonFloat(m.IndoorTemp);
+    o[QStringLiteral("OutdoorTemp")] = kvr::jsonFloat(m.OutdoorTemp);
+    o[QStringLiteral("RoomWidth")] = kvr::jsonFloat(m.RoomWidth);
+    o[QStringLiteral("RoomDepth")] = kvr::jsonFloat(m.RoomDepth);
+    o[QStringLiteral("RoomHeight")] = kvr::jsonFloat(m.RoomHeight);
+    o[QStringLiteral("WindowHeight")] = kvr::jsonFloat(m.WindowHeight);
+    o[QStringLiteral("SillHeight")] = kvr::jsonFloat(m.SillHeight);
+    o[QStringLiteral("InfiltrationLoss")] = kvr::jsonFloat(m.InfiltrationLoss);
+    o[QStringLiteral("WindowOffset")] = kvr::jsonFloats(m.WindowOffset);
+    o[QStringLiteral("WindowWidth")] = kvr::jsonFloats(m.WindowWidth);
+    o[QStringLiteral("WindowSpacing")] = kvr::jsonFloats(m.WindowSpacing);
+    QCborArray counts;
+    for (const auto& c : m.WindowCount)
+        counts.append(c ? QCborValue(int(*c)) : QCborValue(nullptr));
+    o[QStringLiteral("WindowCount")] = counts;
+    QCborArray walls;
     for (auto t : m.WallType) walls.append(int(t));
-    o["WallType"] = walls;
-    o["CeilingType"] = int(m.CeilingType);
-    o["FloorType"] = int(m.FloorType);
-    o["TempBehind"] = kvr::jsonFloats(m.TempBehind);
-    o["KValue"] = kvr::jsonFloats(m.KValue);
-    o["AirVelocity"] = kvr::jsonFloat(m.AirVelocity);
+    o[QStringLiteral("WallType")] = walls;
+    o[QStringLiteral("CeilingType")] = int(m.CeilingType);
+    o[QStringLiteral("FloorType")] = int(m.FloorType);
+    o[QStringLiteral("TempBehind")] = kvr::jsonFloats(m.TempBehind);
+    o[QStringLiteral("KValue")] = kvr::jsonFloats(m.KValue);
+    o[QStringLiteral("AirVelocity")] = kvr::jsonFloat(m.AirVelocity);
     return o;
 }
 
@@ -43,7 +44,7 @@ void readFloats(kvr::JsonReader& r, const char* key, std::array<float, N>& a) {
 
 }  // namespace
 
-std::optional<KomnarModel> komnarModelFromJson(const QJsonObject& object, QString* error) {
+std::optional<KomnarModel> komnarModelFromJson(const QCborMap& object, QString* error) {
     kvr::JsonReader r(object, QStringLiteral("komnar"));
     KomnarModel m;
     m.IndoorTemp = r.real("IndoorTemp");
@@ -57,10 +58,10 @@ std::optional<KomnarModel> komnarModelFromJson(const QJsonObject& object, QStrin
     readFloats(r, "WindowOffset", m.WindowOffset);
     readFloats(r, "WindowWidth", m.WindowWidth);
     readFloats(r, "WindowSpacing", m.WindowSpacing);
-    const QJsonArray counts = r.array("WindowCount", 5);
+    const QCborArray counts = r.array("WindowCount", 5);
     if (counts.size() == 5) {
         for (int i = 0; i < 5; ++i) {
-            const QJsonValue v = counts.at(i);
+            const QCborValue v = counts.at(i);
             if (v.isNull())
                 m.WindowCount[i].reset();
             else
@@ -84,44 +85,47 @@ std::optional<KomnarModel> komnarModelFromJson(const QJsonObject& object, QStrin
     return m;
 }
 
-QJsonObject komnarCalcJson(const KomnarModel& model) {
+QCborMap komnarCalcJson(const KomnarModel& model) {
     return komnarCalcJson(calculateKomnar(model));
 }
 
-QJsonObject komnarCalcJson(const KomnarOutcome& out) {
-    QJsonObject o;
+QCborMap komnarCalcJson(const KomnarOutcome& out) {
+    QCborMap o;
     if (!out.results) {
-        o["ok"] = false;
-        o["message"] = QString::fromStdString(out.message);
+        o[QStringLiteral("ok")] = false;
+        o[QStringLiteral("message")] = QString::fromStdString(out.message);
         return o;
     }
     const KomnarResults& r = *out.results;
     const int n = r.SurfCount;
     auto row = [](auto get, int from, int to) {
-        QJsonArray a;
+        QCborArray a;
         for (int i = from; i <= to; ++i) a.append(kvr::jsonFloat(get(i)));
         return a;
     };
     auto perSystem = [&](auto get, int rows) {
-        QJsonArray a;
+        QCborArray a;
         for (int s = 1; s <= 5; ++s) a.append(row([&](int i) { return get(i, s); }, 1, rows));
         return a;
     };
-    QJsonObject res;
-    res["SurfCount"] = n;
-    res["SurfCode"] = QString::fromLatin1(r.SurfCode.data() + 1, n);
-    res["SurfArea"] = row([&](int i) { return r.SurfArea[i]; }, 1, n + 1);
-    QJsonArray factors;
+    QCborMap res;
+    res[QStringLiteral("SurfCount")] = n;
+    res[QStringLiteral("SurfCode")] = QString::fromLatin1(r.SurfCode.data() + 1, n);
+    res[QStringLiteral("SurfArea")] = row([&](int i) { return r.SurfArea[i]; }, 1, n + 1);
+    QCborArray factors;
     for (int i = 1; i <= n + 1; ++i)
         factors.append(row([&](int j) { return r.ViewFactor[i][j]; }, 1, n + 1));
-    res["ViewFactor"] = factors;
-    res["PosFactor"] = row([&](int i) { return r.PosFactor[i]; }, 1, n);
-    res["Emissivity"] = row([&](int i) { return r.Emissivity[i]; }, 1, n + 1);
-    res["SurfTemp"] = perSystem([&](int i, int s) { return r.SurfTemp[i][s]; }, n + 3);
-    res["AlphaRad"] = perSystem([&](int i, int s) { return r.AlphaRad[i][s]; }, n + 1);
-    res["AlphaConv"] = perSystem([&](int i, int s) { return r.AlphaConv[i][s]; }, n + 1);
-    res["HeatLoss"] = row([&](int s) { return r.HeatLoss[s]; }, 1, 5);
-    o["ok"] = true;
-    o["results"] = res;
+    res[QStringLiteral("ViewFactor")] = factors;
+    res[QStringLiteral("PosFactor")] = row([&](int i) { return r.PosFactor[i]; }, 1, n);
+    res[QStringLiteral("Emissivity")] = row([&](int i) { return r.Emissivity[i]; }, 1, n + 1);
+    res[QStringLiteral("SurfTemp")] =
+        perSystem([&](int i, int s) { return r.SurfTemp[i][s]; }, n + 3);
+    res[QStringLiteral("AlphaRad")] =
+        perSystem([&](int i, int s) { return r.AlphaRad[i][s]; }, n + 1);
+    res[QStringLiteral("AlphaConv")] =
+        perSystem([&](int i, int s) { return r.AlphaConv[i][s]; }, n + 1);
+    res[QStringLiteral("HeatLoss")] = row([&](int s) { return r.HeatLoss[s]; }, 1, 5);
+    o[QStringLiteral("ok")] = true;
+    o[QStringLiteral("results")] = res;
     return o;
 }

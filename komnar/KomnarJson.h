@@ -1,18 +1,18 @@
 #pragma once
 // The Komnar part of the headless JSON: the input of `kvr dump` / `kvr build` and the results
 // of `kvr calc`.
-#include <QJsonObject>
+#include <QCborMap>
 #include <QString>
 #include <optional>
 
 #include "komnar/KomnarCalc.h"
 #include "komnar/KomnarModel.h"
 
-QJsonObject komnarModelToJson(const KomnarModel& model);
+QCborMap komnarModelToJson(const KomnarModel& model);
 // nullopt with `error` naming the key on a missing key, a wrong kind or a value outside its
 // field (a window count outside 0..3, a type beyond its list).
-std::optional<KomnarModel> komnarModelFromJson(const QJsonObject& object, QString* error);
+std::optional<KomnarModel> komnarModelFromJson(const QCborMap& object, QString* error);
 // {"ok":true,"results":{…}} or {"ok":false,"message":"…"} for the model as given.
-QJsonObject komnarCalcJson(const KomnarModel& model);
+QCborMap komnarCalcJson(const KomnarModel& model);
 // The same object of a calculation already run.
-QJsonObject komnarCalcJson(const KomnarOutcome& outcome);
+QCborMap komnarCalcJson(const KomnarOutcome& outcome);

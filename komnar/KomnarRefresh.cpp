@@ -32,6 +32,10 @@ KomnarModel refreshKomnar(const KomnarModel& read, const QLocale& base) {
         readBack(m.WindowWidth[i], locale);
         readBack(m.WindowSpacing[i], locale);
     }
+    // The count lists show an empty count as 0 and store every count as an integer; the form
+    // keeps element 0 empty.
+    m.WindowCount[0].reset();
+    for (int i = 1; i <= 4; ++i) m.WindowCount[i] = static_cast<std::int16_t>(m.windowCount(i));
     m.TempBehind[7] = m.OutdoorTemp;
     for (int i = 1; i <= 7; ++i) {
         readBack(m.TempBehind[i], locale);

@@ -8,6 +8,7 @@
 // Opening shows every value in its box and each box stores back what it shows: a value reads
 // back at 7 significant digits; an air velocity outside 0..10 becomes 0; a negative K and an
 // infiltration outside 0..10000 are not stored (the value read stays); TempBehind(7) follows
-// OutdoorTemp. The air temperatures do not re-apply the type rules here, so the windows read
+// OutdoorTemp; an empty window count becomes the integer 0 (element 0 stays empty, as the form
+// holds it). The air temperatures do not re-apply the type rules here, so the windows read
 // stay as read. SurfCount is kept.
 KomnarModel refreshKomnar(const KomnarModel& read, const QLocale& locale);

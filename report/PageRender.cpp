@@ -1,14 +1,14 @@
 #include "report/PageRender.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <cmath>
 
+#include "doc/AtomicWrite.h"
+#include "doc/FilePaths.h"
 #include "report/TextSurface.h"
 #include "shell/AppInfo.h"
 
@@ -25,17 +25,14 @@ constexpr double LeftMargin = 567, TopMargin = 240, RightMargin = 340, BottomMar
 constexpr int PdfResolution = 1200;
 
 QString writeFailure(const QString& path, const QString& reason) {
-    return QStringLiteral("Не удалось записать файл «%1»: %2")
-        .arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("Не удалось записать файл «%1»: %2").arg(printablePath(path), reason);
 }
 
 bool saveWhole(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = writeFailure(path, file.errorString());
-        return false;
-    }
-    return true;
+    QString why;
+    if (saveFileAtomically(path, bytes, &why)) return true;
+    if (error) *error = writeFailure(path, why);
+    return false;
 }
 
 }  // namespace
@@ -102,8 +99,7 @@ QByteArray pdfPages(const std::vector<PageDrawing>& pages, QString* error, const
     return bytes;
 }
 
-bool writePdf(const PageDrawing& draw, const QString& path, QString* error,
-              const QLocale& locale) {
+bool writePdf(const PageDrawing& draw, const QString& path, QString* error, const QLocale& locale) {
     const QByteArray bytes = pdfDocument(draw, error, locale);
     if (bytes.isEmpty()) return false;
     return saveWhole(path, bytes, error);
@@ -141,7 +137,8 @@ bool writePng(const PageDrawing& draw, const QString& path, int dpi, QString* er
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!page.image.save(&buffer, "PNG")) {
-        if (error) *error = writeFailure(path, QStringLiteral("изображение не удалось закодировать"));
+        if (error)
+            *error = writeFailure(path, QStringLiteral("изображение не удалось закодировать"));
         return false;
     }
     return saveWhole(path, bytes, error);

@@ -22,7 +22,8 @@ struct StudentData {
 // Column stop: column n starts at x = (n - 1) column units. The constructor lets `Tab(3)`
 // stand in a print list with compilers that lack parenthesised aggregate initialisation.
 struct Tab {
-    constexpr explicit Tab(int n) : column(n) {}
+    // Tab(n) as the reports write it; clang before 16 has no parenthesised aggregates.
+    constexpr explicit Tab(int c) : column(c) {}
     int column;
 };
 

@@ -31,7 +31,6 @@ std::optional<RosnaModel> openRosnaBlock(QByteArrayView block) {
     m.LayerCount = r.u8();
     // The layer list holds at most six entries; a larger count would reach past the arrays.
     if (m.LayerCount > RosnaMaxLayers) return std::nullopt;
-    if (m.LayerCount == 0) m.LayerCount = 1;
     for (RosnaText& name : m.LayerName) r.text(name);
     r.f32s(m.Thickness);
     r.f32s(m.Conductivity);

@@ -1,6 +1,6 @@
 #include "rosna/RosnaJson.h"
 
-#include <QJsonArray>
+#include <QCborArray>
 
 #include "doc/FixedText.h"
 #include "doc/JsonValues.h"
@@ -26,10 +26,10 @@ void copyReals(const std::vector<float>& from, std::array<float, N>& to) {
 
 }  // namespace
 
-QJsonObject rosnaModelToJson(const RosnaModel& m) {
-    QJsonArray names;
+QCborMap rosnaModelToJson(const RosnaModel& m) {
+    QCborArray names;
     for (const RosnaText& n : m.LayerName) names.append(textOf(n));
-    QJsonObject o;
+    QCborMap o;
     o[QStringLiteral("City")] = textOf(m.City);
     o[QStringLiteral("LayerCount")] = int(m.LayerCount);
     o[QStringLiteral("LayerName")] = names;
@@ -46,7 +46,7 @@ QJsonObject rosnaModelToJson(const RosnaModel& m) {
     return o;
 }
 
-std::optional<RosnaModel> rosnaModelFromJson(const QJsonObject& object, QString* error) {
+std::optional<RosnaModel> rosnaModelFromJson(const QCborMap& object, QString* error) {
     kvr::JsonReader j(object, QStringLiteral("rosna"));
     RosnaModel m;
     m.City = fixedOf(j.text("City"));
@@ -72,19 +72,19 @@ std::optional<RosnaModel> rosnaModelFromJson(const QJsonObject& object, QString*
     return m;
 }
 
-QJsonObject rosnaCalcJson(const RosnaModel& model) {
+QCborMap rosnaCalcJson(const RosnaModel& model) {
     return rosnaCalcJson(calculateRosna(model));
 }
 
-QJsonObject rosnaCalcJson(const RosnaOutcome& out) {
-    QJsonObject o;
+QCborMap rosnaCalcJson(const RosnaOutcome& out) {
+    QCborMap o;
     if (!out.results) {
         o[QStringLiteral("ok")] = false;
         o[QStringLiteral("message")] = QString::fromStdString(out.message);
         return o;
     }
     const RosnaResults& r = *out.results;
-    QJsonObject res;
+    QCborMap res;
     auto real = [&res](const char* key, float v) {
         res[QString::fromLatin1(key)] = kvr::jsonFloat(v);
     };
@@ -118,7 +118,7 @@ QJsonObject rosnaCalcJson(const RosnaOutcome& out) {
     real("E3", r.E3);
     real("E", r.E);
     real("Rp1_tr", r.Rp1_tr);
-    res[QStringLiteral("eta")] = r.eta ? kvr::jsonFloat(*r.eta) : QJsonValue(QJsonValue::Null);
+    res[QStringLiteral("eta")] = r.eta ? kvr::jsonFloat(*r.eta) : QCborValue(nullptr);
     real("Rp2_tr", r.Rp2_tr);
     o[QStringLiteral("ok")] = true;
     o[QStringLiteral("results")] = res;

@@ -15,6 +15,7 @@ void throughBox(float& v, const QLocale& locale) {
 RosnaModel refreshRosna(const RosnaModel& read, const QLocale& base) {
     const QLocale locale = kvr::numberLocale(base);
     RosnaModel m = read;
+    if (m.LayerCount == 0) m.LayerCount = 1;
     throughBox(m.Thickness[1], locale);
     throughBox(m.Conductivity[1], locale);
     throughBox(m.VapourPermeability[1], locale);

@@ -31,3 +31,4 @@ KVR_TEST_PACKAGES+=(libreoffice-calc-nogui)  # the group check's CSV opened by a
 KVR_TEST_PACKAGES+=(chromium)  # the group check's HTML page sorted in a real browser
 KVR_RUNTIME_PACKAGES+=(libcups2-dev)  # print jobs sent through the print server's client library
 KVR_TEST_PACKAGES+=(cups cups-client printer-driver-cups-pdf)  # the private print server of the printing tests
+KVR_TEST_PACKAGES+=(clang libclang-rt-dev)  # the libFuzzer targets (scripts/fuzz.sh)

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "doc/Project.h"
+#include "doc/FilePaths.h"
 #include "doc/ProjectFile.h"
 #include "report/Footer.h"
 #include "shell/Forms.h"
@@ -100,7 +101,7 @@ void openProjectCommand(frmMaine& window) {
 }
 
 bool openProjectPath(frmMaine& window, const QString& path) {
-    if (path.right(4).toLower() != extension() || !QFileInfo::exists(path)) {
+    if (path.right(4).toLower() != extension() || !pathExists(path)) {
         refuseName();
         return false;
     }
@@ -115,7 +116,7 @@ bool openProjectFromCommandLine(frmMaine& window, const QString& commandLine) {
                              : commandLine;
     if (name.isEmpty()) return false;
     // A missing project is refused, never created.
-    if (name.right(4).toLower() != extension() || !QFileInfo::exists(name)) {
+    if (name.right(4).toLower() != extension() || !pathExists(name)) {
         refuseName();
         return false;
     }

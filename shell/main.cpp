@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     connectionMade();
     // `kvr work.kvr`: the words after the program's name are its command line.
-    const QString commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    const QString commandLine = kvr::windowCommandLine(argc, argv);
     SingleInstance instance;
     if (!instance.acquire()) {
         // The running program opens the file; a beep says that no running one took it.

@@ -53,6 +53,5 @@ std::optional<VolnaModel> openVolnaBlock(QByteArrayView block) {
     // never used as an index.
     if (m.LayerCount > VolnaMaxLayers) return std::nullopt;
     if (m.Regime[1] >= VolnaRegimeCount || m.Regime[2] >= VolnaRegimeCount) return std::nullopt;
-    if (m.LayerCount == 0) m.LayerCount = 1;
     return m;
 }

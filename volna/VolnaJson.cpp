@@ -1,6 +1,6 @@
 #include "volna/VolnaJson.h"
 
-#include <QJsonArray>
+#include <QCborArray>
 #include <algorithm>
 
 #include "doc/FixedText.h"
@@ -17,10 +17,10 @@ void readReals(kvr::JsonReader& r, const char* key, std::array<float, N>& out) {
 
 }  // namespace
 
-QJsonObject volnaModelToJson(const VolnaModel& m) {
-    QJsonObject o;
+QCborMap volnaModelToJson(const VolnaModel& m) {
+    QCborMap o;
     o[QStringLiteral("LayerCount")] = m.LayerCount;
-    QJsonArray names;
+    QCborArray names;
     for (const auto& n : m.LayerName)
         names.append(kvr::fromFixedText(QByteArrayView(n.data(), 25)));
     o[QStringLiteral("LayerName")] = names;
@@ -33,8 +33,8 @@ QJsonObject volnaModelToJson(const VolnaModel& m) {
     o[QStringLiteral("AlphaIn")] = kvr::jsonFloat(m.AlphaIn);
     o[QStringLiteral("AlphaOut")] = kvr::jsonFloat(m.AlphaOut);
     o[QStringLiteral("UniformityR")] = kvr::jsonFloat(m.UniformityR);
-    o[QStringLiteral("Regime")] = QJsonArray{m.Regime[0], m.Regime[1], m.Regime[2]};
-    QJsonArray params;
+    o[QStringLiteral("Regime")] = QCborArray{m.Regime[0], m.Regime[1], m.Regime[2]};
+    QCborArray params;
     for (const auto& side : m.RegimeParam) params.append(kvr::jsonFloats(side));
     o[QStringLiteral("RegimeParam")] = params;
     o[QStringLiteral("SolarAbsorption")] = kvr::jsonFloat(m.SolarAbsorption);
@@ -44,7 +44,7 @@ QJsonObject volnaModelToJson(const VolnaModel& m) {
     return o;
 }
 
-std::optional<VolnaModel> volnaModelFromJson(const QJsonObject& object, QString* error) {
+std::optional<VolnaModel> volnaModelFromJson(const QCborMap& object, QString* error) {
     kvr::JsonReader r(object, QStringLiteral("volna"));
     VolnaModel m;
     // The program refuses a file with more layers or another regime, so build never writes one.
@@ -63,15 +63,15 @@ std::optional<VolnaModel> volnaModelFromJson(const QJsonObject& object, QString*
     m.AlphaIn = r.real("AlphaIn");
     m.AlphaOut = r.real("AlphaOut");
     m.UniformityR = r.real("UniformityR");
-    const QJsonArray regime = r.array("Regime", 3);
+    const QCborArray regime = r.array("Regime", 3);
     for (int i = 0; i < regime.size() && i < 3; ++i)
         m.Regime[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
             r.integerAt(regime.at(i), QStringLiteral("volna.Regime[%1]").arg(i), 0,
                         i == 0 ? 255 : VolnaRegimeCount - 1));
-    const QJsonArray params = r.array("RegimeParam", 3);
+    const QCborArray params = r.array("RegimeParam", 3);
     for (int s = 0; s < params.size() && s < 3; ++s) {
         const QString where = QStringLiteral("volna.RegimeParam[%1]").arg(s);
-        const QJsonArray side = params.at(s).toArray();
+        const QCborArray side = params.at(s).toArray();
         if (!params.at(s).isArray() || side.size() != VolnaSlotCount) {
             r.fail(where, QStringLiteral("ожидается массив из %1 чисел").arg(VolnaSlotCount));
             break;
@@ -91,30 +91,30 @@ std::optional<VolnaModel> volnaModelFromJson(const QJsonObject& object, QString*
     return m;
 }
 
-QJsonObject volnaCalcJson(const VolnaModel& model) {
+QCborMap volnaCalcJson(const VolnaModel& model) {
     return volnaCalcJson(calculateVolna(model));
 }
 
-QJsonObject volnaCalcJson(const VolnaOutcome& outcome) {
+QCborMap volnaCalcJson(const VolnaOutcome& outcome) {
     if (!outcome.results)
         return {{QStringLiteral("ok"), false},
                 {QStringLiteral("message"), QString::fromStdString(outcome.message)}};
     const VolnaResults& r = *outcome.results;
-    QJsonObject res;
+    QCborMap res;
     res[QStringLiteral("NodeCount")] = r.NodeCount;
     res[QStringLiteral("StepKs")] = kvr::jsonFloat(r.StepKs);
     res[QStringLiteral("AlphaInActive")] = kvr::jsonFloat(r.AlphaInActive);
     res[QStringLiteral("NodeTemp")] = kvr::jsonFloats(r.NodeTemp.data() + 1, r.NodeCount);
     res[QStringLiteral("SwitchOffMark")] =
-        r.SwitchOffMark ? kvr::jsonFloat(*r.SwitchOffMark) : QJsonValue(QJsonValue::Null);
-    QJsonArray steps;
+        r.SwitchOffMark ? kvr::jsonFloat(*r.SwitchOffMark) : QCborValue(nullptr);
+    QCborArray steps;
     for (const VolnaStep& s : r.Steps)
-        steps.append(QJsonObject{{QStringLiteral("F"), s.F},
-                                 {QStringLiteral("tau0"), kvr::jsonFloat(s.tau0)},
-                                 {QStringLiteral("Tout"), kvr::jsonFloat(s.Tout)},
-                                 {QStringLiteral("Tin"), kvr::jsonFloat(s.Tin)},
-                                 {QStringLiteral("T1"), kvr::jsonFloat(s.T1)},
-                                 {QStringLiteral("Tn"), kvr::jsonFloat(s.Tn)}});
+        steps.append(QCborMap{{QStringLiteral("F"), s.F},
+                              {QStringLiteral("tau0"), kvr::jsonFloat(s.tau0)},
+                              {QStringLiteral("Tout"), kvr::jsonFloat(s.Tout)},
+                              {QStringLiteral("Tin"), kvr::jsonFloat(s.Tin)},
+                              {QStringLiteral("T1"), kvr::jsonFloat(s.T1)},
+                              {QStringLiteral("Tn"), kvr::jsonFloat(s.Tn)}});
     res[QStringLiteral("Steps")] = steps;
     return {{QStringLiteral("ok"), true}, {QStringLiteral("results"), res}};
 }

@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QJsonDocument>
 
+#include "doc/JsonValues.h"
 #include "doc/ProjectFile.h"
 #include "doc/ProjectJson.h"
 
@@ -29,13 +29,14 @@ BENCHMARK(BM_WriteProject);
 
 void BM_DumpJson(benchmark::State& state) {
     const kvr::Project p = *kvr::readProject(known());
-    for (auto _ : state) benchmark::DoNotOptimize(QJsonDocument(kvr::projectToJson(p)).toJson());
+    for (auto _ : state) benchmark::DoNotOptimize(kvr::jsonText(kvr::projectToJson(p)));
 }
 BENCHMARK(BM_DumpJson);
 
 void BM_BuildFromJson(benchmark::State& state) {
-    const QJsonObject json = kvr::projectToJson(*kvr::readProject(known()));
-    for (auto _ : state) benchmark::DoNotOptimize(kvr::projectFromJson(json, nullptr));
+    const QByteArray text = kvr::jsonText(kvr::projectToJson(*kvr::readProject(known())));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kvr::projectFromJson(kvr::parseJson(text)->toMap(), nullptr));
 }
 BENCHMARK(BM_BuildFromJson);
 

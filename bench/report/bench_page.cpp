@@ -2,6 +2,8 @@
 // fixture with its results, and a sample page as wide as the widest report.
 #include <benchmark/benchmark.h>
 
+#include <QCborMap>
+#include <QFile>
 #include <QGuiApplication>
 
 #include "report/PageRender.h"

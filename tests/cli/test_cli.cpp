@@ -169,6 +169,12 @@ class TestCli : public QObject {
         negativeZero.replace(124 + 201 + 4, 4, QByteArray("\0\0\0\x80", 4));  // Thickness(1) = -0
         negativeZero.replace(16, 8, QByteArray("\0\0\0\0\0\0\0\x80", 8));     // saved = -0
         QTest::newRow("negative zero") << negativeZero;
+        // Files of the format that the forms never write.
+        for (const char* name :
+             {"edge-counts-all-empty.kvr", "edge-counts-one-empty.kvr",
+              "edge-counts-first-integer.kvr", "edge-non-finite.kvr", "edge-date-negative-zero.kvr",
+              "edge-extreme-floats.kvr", "edge-date-subnormal.kvr", "edge-layers-zero.kvr"})
+            QTest::newRow(name) << test::fixtureBytes(name);
     }
     void dumpAndBuildRoundTrip() {
         QFETCH(QByteArray, bytes);
@@ -212,6 +218,19 @@ class TestCli : public QObject {
                                               << "PointCount";
         QTest::newRow("komnar.CeilingType -1") << "komnar.CeilingType=-1"
                                                << "CeilingType";
+        // A header the reader would refuse: build writes only files that kvr opens.
+        QTest::newRow("header of version 2") << "header=\"KVR2.0\""
+                                             << "header";
+        QTest::newRow("header KVR1.10") << "header=\"KVR1.10\""
+                                        << "header";
+        QTest::newRow("header of NUL bytes") << "header=\"KVR1.0\\u0000\""
+                                             << "header";
+        QTest::newRow("header of another program") << "header=\"PK\\u0003\\u0004\""
+                                                   << "header";
+        QTest::newRow("number that rounds to infinity") << "rosna.UniformityR=3.4028236e38"
+                                                        << "UniformityR";
+        QTest::newRow("NaN bits of a number") << "rosna.UniformityR=\"NaN:3F800000\""
+                                              << "UniformityR";
     }
     void buildRefusals() {
         QFETCH(QString, change);

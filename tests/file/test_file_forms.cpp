@@ -96,6 +96,61 @@ class TestFileForms : public QObject {
         QCOMPARE(again.mid(49, 25), QByteArray("\xCF\xB8\xF2\xF0").leftJustified(25, ' '));
     }
 
+    void emptyCountsAndNoLayersOpenAndSaveAsTheFormWrites_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<int>>("counts");  // the lists of walls 3..6 after opening
+        QTest::addColumn<int>("rosnaLayers");
+        QTest::addColumn<int>("volnaLayers");
+        QTest::newRow("all counts empty")
+            << "edge-counts-all-empty.kvr" << QList<int>{0, 0, 0, 0} << 3 << 2;
+        QTest::newRow("two empty")
+            << "edge-counts-one-empty.kvr" << QList<int>{1, 2, 0, 0} << 3 << 2;
+        QTest::newRow("element 0 an integer")
+            << "edge-counts-first-integer.kvr" << QList<int>{1, 2, 0, 0} << 3 << 2;
+        QTest::newRow("layer counts 0")
+            << "edge-layers-zero.kvr" << QList<int>{1, 2, 0, 0} << 1 << 1;
+    }
+    void emptyCountsAndNoLayersOpenAndSaveAsTheFormWrites() {
+        QFETCH(QString, file);
+        QFETCH(QList<int>, counts);
+        QFETCH(int, rosnaLayers);
+        QFETCH(int, volnaLayers);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("again.kvr"));
+        frmMaine window;
+        installFileCommands(window);
+        test::MessageLog log;
+        test::FileAnswers files({test::fixturePath(qPrintable(file)), out});
+        window.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+        QCOMPARE(log.texts(), QStringList());
+        ModuleForm* komnar = Forms::existing(Forms::Komnar);
+        QVERIFY(komnar);
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(
+                komnar->findChild<QComboBox*>(QStringLiteral("Combo4_%1").arg(k))->currentIndex(),
+                counts[k]);
+        // A stored layer count of 0 shows one layer.
+        const auto layerList = [](int m) {
+            return Forms::existing(m)->findChild<QComboBox*>(QStringLiteral("Combo2"));
+        };
+        QCOMPARE(layerList(Forms::Rosna)->count(), rosnaLayers);
+        QCOMPARE(layerList(Forms::Volna)->count(), volnaLayers);
+
+        window.findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
+        QCOMPARE(log.texts(), QStringList());
+        // The form writes every count as an integer and element 0 empty: 1545 bytes again.
+        const QByteArray again = test::readAll(out);
+        QCOMPARE(again.size(), ProjectFileSize);
+        const auto p = readProject(again);
+        QVERIFY(p);
+        QVERIFY(!p->komnar.WindowCount[0]);
+        for (int i = 1; i <= 4; ++i)
+            QCOMPARE(p->komnar.WindowCount[std::size_t(i)],
+                     std::optional<std::int16_t>(counts[i - 1]));
+        QCOMPARE(int(p->rosna.LayerCount), rosnaLayers);
+        QCOMPARE(int(p->volna.LayerCount), volnaLayers);
+    }
+
     void damagedFilesThroughTheForms() {
         // What the container accepts, the forms take without harm: odd counts, huge, tiny and
         // non-finite numbers in every box.
@@ -126,7 +181,8 @@ class TestFileForms : public QObject {
             opened += loaded ? 1 : 0;
             for (int m = 0; m < 3; ++m)
                 if (ModuleForm* form = Forms::existing(m)) {
-                    QCOMPARE(form->saveBlock().size(), blockOf(b, m).size());
+                    // The form writes the block at the length it always writes.
+                    QCOMPARE(form->saveBlock().size(), blockOf(writeProject(Project{}), m).size());
                     form->calculate();
                 }
         }

@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -14,6 +13,7 @@
 #include <cstring>
 
 #include "doc/FixedText.h"
+#include "doc/JsonValues.h"
 #include "doc/ProjectFile.h"
 #include "doc/ProjectJson.h"
 #include "tests/support/Files.h"
@@ -59,14 +59,6 @@ class FailingDevice : public QIODevice {
   private:
     qint64 limit_;
 };
-
-// Whether byte i of both files lies in a 4-byte window that holds a NaN in each (a NaN's
-// payload need not survive the trip through JSON).
-bool insideNaN(const QByteArray& a, const QByteArray& b, int i) {
-    for (int s = std::max(0, i - 3); s <= i && s + 4 <= a.size(); ++s)
-        if (std::isnan(test::floatAt(a, s)) && std::isnan(test::floatAt(b, s))) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -207,13 +199,52 @@ class TestProjectFile : public QObject {
         QVERIFY(readProject(bytes));
     }
 
-    void layerCountZeroOpensAsOne() {
+    void layerCountZeroIsKeptAsStored() {
+        // The file keeps its 0; only opening into the forms and the calculation make it one
+        // layer.
         const QByteArray k = withByte(withByte(known(), 124 + 25, 0), 544, 0);
         const auto p = readProject(k);
         QVERIFY(p);
-        const QByteArray again = writeProject(*p);
-        QCOMPARE(again.at(124 + 25), char(1));
-        QCOMPARE(again.at(544), char(1));
+        QCOMPARE(int(p->rosna.LayerCount), 0);
+        QCOMPARE(int(p->volna.LayerCount), 0);
+        QCOMPARE(writeProject(*p), k);
+    }
+
+    void everyFileOfTheFormatRoundTrips_data() {
+        // Files that the forms never write, built from the byte tables
+        // (fixtures/make_edge_fixtures.py): each opens and comes back byte for byte.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("emptyCounts");
+        QTest::newRow("known") << "project-known.kvr" << 1545 << 1;
+        QTest::newRow("all counts empty") << "edge-counts-all-empty.kvr" << 1537 << 5;
+        QTest::newRow("two counts empty") << "edge-counts-one-empty.kvr" << 1543 << 2;
+        QTest::newRow("element 0 an integer") << "edge-counts-first-integer.kvr" << 1547 << 0;
+        QTest::newRow("non-finite values") << "edge-non-finite.kvr" << 1545 << 1;
+        QTest::newRow("date -0") << "edge-date-negative-zero.kvr" << 1545 << 1;
+        QTest::newRow("extreme floats") << "edge-extreme-floats.kvr" << 1545 << 1;
+        QTest::newRow("subnormal date") << "edge-date-subnormal.kvr" << 1545 << 1;
+        QTest::newRow("layer counts 0") << "edge-layers-zero.kvr" << 1545 << 1;
+    }
+    void everyFileOfTheFormatRoundTrips() {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(int, emptyCounts);
+        const QByteArray bytes = test::fixtureBytes(qPrintable(name));
+        QCOMPARE(bytes.size(), size);
+        QString error;
+        const auto p = readProject(bytes, &error);
+        QVERIFY2(p, qPrintable(error));
+        int empty = 0;
+        for (const auto& c : p->komnar.WindowCount) empty += c ? 0 : 1;
+        QCOMPARE(empty, emptyCounts);
+        QCOMPARE(blockOf(bytes, 2).size(), qsizetype(size - KomnarOffset));
+        QCOMPARE(writeProject(*p).toHex(), bytes.toHex());
+        const QByteArray text = jsonText(projectToJson(*p));
+        QCOMPARE(text.count("null"), qsizetype(emptyCounts));
+        const auto built = projectFromJson(parseJson(text)->toMap(), &error);
+        QVERIFY2(built, qPrintable(error));
+        QCOMPARE(writeProject(*built).toHex(), bytes.toHex());
     }
 
     void studentTexts_data() {
@@ -400,24 +431,20 @@ class TestProjectFile : public QObject {
                 continue;
             }
             ++opened;
+            // Everything read is written back as it was (what follows the blocks is no part of
+            // the project).
             const QByteArray written = writeProject(*p);
-            QCOMPARE(written.size(), ProjectFileSize);
+            QCOMPARE(written, b.left(written.size()));
             const auto again = readProject(written);
             QVERIFY(again);
             QCOMPARE(writeProject(*again), written);
 
+            // Through the text of `kvr dump` and back through `kvr build`: every byte.
             QString error;
-            const auto viaJson = projectFromJson(
-                QJsonDocument::fromJson(QJsonDocument(projectToJson(*p)).toJson()).object(),
-                &error);
+            const auto viaJson =
+                projectFromJson(parseJson(jsonText(projectToJson(*p)))->toMap(), &error);
             QVERIFY2(viaJson, qPrintable(error));
-            const QByteArray rebuilt = writeProject(*viaJson);
-            for (int i = 0; i < rebuilt.size(); ++i)
-                if (rebuilt[i] != written[i] && !insideNaN(rebuilt, written, i))
-                    QFAIL(qPrintable(QStringLiteral("byte %1 differs after dump and build: %2 / %3")
-                                         .arg(i)
-                                         .arg(QString::fromLatin1(written.mid(i - 4, 8).toHex()),
-                                              QString::fromLatin1(rebuilt.mid(i - 4, 8).toHex()))));
+            QCOMPARE(writeProject(*viaJson).toHex(), written.toHex());
         }
         QVERIFY(opened > 500);
         QVERIFY(refused > 500);

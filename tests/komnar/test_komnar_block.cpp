@@ -1,4 +1,5 @@
 // The Komnar file block: offsets, tagged counts, refusals, JSON and the refresh on opening.
+#include <QCborMap>
 #include <QDataStream>
 #include <QJsonArray>
 #include <QtTest>
@@ -117,13 +118,13 @@ class TestKomnarBlock : public QObject {
     void jsonRoundTrip() {
         auto m = openKomnarBlock(knownBlock(0));
         QVERIFY(m);
-        const QJsonObject o = komnarModelToJson(*m);
+        const QJsonObject o = komnarModelToJson(*m).toJsonObject();
         QVERIFY(o["WindowCount"].toArray().at(0).isNull());
         QVERIFY(o["WindowCount"].toArray().at(1).isNull());
         QCOMPARE(o["WindowCount"].toArray().at(2).toInt(), 0);
         QCOMPARE(o["AirVelocity"].toDouble(), 0.3);  // shortest text of the float
         QString error;
-        const auto back = komnarModelFromJson(o, &error);
+        const auto back = komnarModelFromJson(QCborMap::fromJsonObject(o), &error);
         QVERIFY2(back, qPrintable(error));
         QCOMPARE(saveKomnarBlock(*back), saveKomnarBlock(*m));
         QCOMPARE(back->WindowCount, m->WindowCount);
@@ -148,18 +149,18 @@ class TestKomnarBlock : public QObject {
         QFETCH(QString, key);
         QFETCH(QJsonValue, value);
         QFETCH(QString, named);
-        QJsonObject o = komnarModelToJson(KomnarModel{});
+        QJsonObject o = komnarModelToJson(KomnarModel{}).toJsonObject();
         if (value.isUndefined())
             o.remove(key);
         else
             o[key] = value;
         QString error;
-        QVERIFY(!komnarModelFromJson(o, &error));
+        QVERIFY(!komnarModelFromJson(QCborMap::fromJsonObject(o), &error));
         QVERIFY2(error.contains(named), qPrintable(error));
     }
 
     void calcJsonShapes() {
-        const QJsonObject refused = komnarCalcJson(KomnarModel{});
+        const QJsonObject refused = komnarCalcJson(KomnarModel{}).toJsonObject();
         QCOMPARE(refused["ok"].toBool(), false);
         QCOMPARE(refused["message"].toString(),
                  QString("Неверные значения коэффициентов теплопередачи. Расчёт остановлен!"));
@@ -168,7 +169,7 @@ class TestKomnarBlock : public QObject {
         m.WindowCount[2] = 1;
         m.WindowWidth[2] = 1;
         m.WindowOffset[2] = 1;
-        const QJsonObject o = komnarCalcJson(m);
+        const QJsonObject o = komnarCalcJson(m).toJsonObject();
         QCOMPARE(o["ok"].toBool(), true);
         const QJsonObject r = o["results"].toObject();
         QCOMPARE(r["SurfCount"].toInt(), 7);
@@ -214,7 +215,9 @@ class TestKomnarBlock : public QObject {
         QCOMPARE(m.KValue[3], 0.3333333f);
         QCOMPARE(m.windowCount(2), 2);
         QCOMPARE(m.WindowWidth[2], 1.2f);
-        QVERIFY(!m.WindowCount[3]);
+        // The list shows an empty count as 0 and the form stores it as an integer.
+        QCOMPARE(m.WindowCount[3], std::optional<std::int16_t>(0));
+        QVERIFY(!m.WindowCount[0]);
         QCOMPARE(int(m.SurfCount), 8);
     }
 };

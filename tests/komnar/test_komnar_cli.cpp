@@ -1,4 +1,5 @@
 // `kvr calc` and `kvr report` of a room with windows on two walls, run as the built program.
+#include <QCborMap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,12 +38,12 @@ class TestKomnarCli : public QObject {
         // The room as the fixture holds it, through the refresh the form applies on opening.
         QString error;
         const auto model =
-            komnarModelFromJson(QJsonDocument::fromJson(test::fixtureBytes("komnar-two-walls.json"))
+            komnarModelFromJson(QCborMap::fromJsonObject(QJsonDocument::fromJson(test::fixtureBytes("komnar-two-walls.json"))
                                     .object()["komnar"]
-                                    .toObject(),
+                                    .toObject()),
                                 &error);
         QVERIFY2(model, qPrintable(error));
-        QCOMPARE(k, komnarCalcJson(refreshKomnar(*model, QLocale::c())));
+        QCOMPARE(k, komnarCalcJson(refreshKomnar(*model, QLocale::c())).toJsonObject());
         QCOMPARE(r["HeatLoss"].toArray().size(), 5);
     }
 

@@ -1,6 +1,9 @@
 // The results viewer, headless, with small fake module forms registered for the test.
 #include <QtTest>
 #include <QApplication>
+#include <QCborMap>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QClipboard>
 #include <QComboBox>

@@ -1,5 +1,6 @@
 // The Rosna block: offsets of every field, byte-exact round trips, refusals; its JSON and the
 // refresh of an opened block.
+#include <QCborMap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "doc/FixedText.h"
+#include "doc/JsonValues.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaJson.h"
@@ -126,7 +128,8 @@ class TestRosnaBlock : public QObject {
         QTest::newRow("6 layers") << withCount(6) << true << 6;
         QTest::newRow("7 layers refused") << withCount(7) << false << 0;
         QTest::newRow("255 layers refused") << withCount(255) << false << 0;
-        QTest::newRow("0 layers opens as 1") << withCount(0) << true << 1;
+        // Read as stored; opening makes it one layer (the refresh).
+        QTest::newRow("0 layers read as 0") << withCount(0) << true << 0;
         QTest::newRow("one byte short") << good.left(419) << false << 0;
         QTest::newRow("one byte long") << good + '\0' << false << 0;
         QTest::newRow("empty") << QByteArray() << false << 0;
@@ -138,6 +141,7 @@ class TestRosnaBlock : public QObject {
         const auto m = openRosnaBlock(block);
         QCOMPARE(m.has_value(), opens);
         if (opens) QCOMPARE(int(m->LayerCount), layers);
+        if (opens) QCOMPARE(int(refreshRosna(*m, QLocale::c()).LayerCount), std::max(layers, 1));
     }
 
     void jsonRoundTrip() {
@@ -145,13 +149,13 @@ class TestRosnaBlock : public QObject {
         m.LayerName[6] = RosnaText{};  // never written: 25 zero characters
         m.MonthTemp[0] = std::numeric_limits<float>::quiet_NaN();
         m.MonthTemp[1] = -std::numeric_limits<float>::infinity();
-        const QJsonObject o = rosnaModelToJson(m);
+        const QJsonObject o = rosnaModelToJson(m).toJsonObject();
         QCOMPARE(o.value("City").toString(), QStringLiteral("Екатеринбург") + QString(13, ' '));
         QCOMPARE(o.value("LayerName").toArray().at(6).toString(), QString(25, QChar(0)));
         QCOMPARE(o.value("MonthTemp").toArray().at(0).toString(), QStringLiteral("NaN"));
         QCOMPARE(o.value("UniformityR").toDouble(), 0.87);  // the shortest text of the float
         // Through the text of a file, as `kvr dump` writes it and `kvr build` reads it.
-        const QJsonObject read = QJsonDocument::fromJson(QJsonDocument(o).toJson()).object();
+        const QCborMap read = kvr::parseJson(kvr::jsonText(rosnaModelToJson(m)))->toMap();
         QString error;
         const auto back = rosnaModelFromJson(read, &error);
         QVERIFY2(back, qPrintable(error));
@@ -177,21 +181,21 @@ class TestRosnaBlock : public QObject {
         QFETCH(QString, key);
         QFETCH(QJsonValue, value);
         QFETCH(QString, named);
-        QJsonObject o = rosnaModelToJson(RosnaModel{});
+        QJsonObject o = rosnaModelToJson(RosnaModel{}).toJsonObject();
         if (value.isUndefined())
             o.remove(key);
         else
             o[key] = value;
         QString error;
-        QVERIFY(!rosnaModelFromJson(o, &error));
+        QVERIFY(!rosnaModelFromJson(QCborMap::fromJsonObject(o), &error));
         QVERIFY2(error.contains(named), qPrintable(error));
     }
 
     void jsonCutsAndPadsTexts() {
-        QJsonObject o = rosnaModelToJson(RosnaModel{});
+        QJsonObject o = rosnaModelToJson(RosnaModel{}).toJsonObject();
         o["City"] = QStringLiteral("Петропавловск-Камчатский край");
         QString error;
-        const auto m = rosnaModelFromJson(o, &error);
+        const auto m = rosnaModelFromJson(QCborMap::fromJsonObject(o), &error);
         QVERIFY(m);
         QCOMPARE(saveRosnaBlock(*m).left(25),
                  kvr::toFixedText(QStringLiteral("Петропавловск-Камчатский "), 25));
@@ -228,7 +232,7 @@ class TestRosnaBlock : public QObject {
         RosnaModel m = distinct();
         m.Conductivity[2] = 0.04f;
         m.MonthTemp = {0, 1, 2, 3, 8, 12, 16, 18, 16, 11, 6, 2, 1};  // no frost: η not computed
-        const QJsonObject o = rosnaCalcJson(m);
+        const QJsonObject o = rosnaCalcJson(m).toJsonObject();
         QCOMPARE(o.value("ok").toBool(), true);
         const QJsonObject r = o.value("results").toObject();
         const QStringList keys = {"InsulationLayer",
@@ -272,7 +276,7 @@ class TestRosnaBlock : public QObject {
         QVERIFY(r.value("eta").isNull());
 
         m.UniformityR = 0;
-        const QJsonObject refused = rosnaCalcJson(m);
+        const QJsonObject refused = rosnaCalcJson(m).toJsonObject();
         QCOMPARE(refused.value("ok").toBool(true), false);
         QCOMPARE(
             refused.value("message").toString(),

@@ -1,5 +1,9 @@
 // The Rosna page on the text surface under a Russian locale, against the expected page of a
 // small fixture (worked out from the column rules and the formulas).
+#include <QCborMap>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 #include "report/Footer.h"

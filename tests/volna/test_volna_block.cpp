@@ -1,9 +1,11 @@
+#include <QCborMap>
 #include <QJsonDocument>
 #include <QtEndian>
 #include <QtTest>
 #include <cstring>
 
 #include "doc/FixedText.h"
+#include "doc/JsonValues.h"
 #include "volna/VolnaBlock.h"
 #include "volna/VolnaJson.h"
 #include "volna/VolnaRefresh.h"
@@ -154,18 +156,21 @@ class TestVolnaBlock : public QObject {
         b[0] = 0;
         const auto m = openVolnaBlock(b);
         QVERIFY(m);
-        QCOMPARE(m->LayerCount, 1);
+        // The block keeps what is stored; opening makes it one layer.
+        QCOMPARE(m->LayerCount, 0);
+        QCOMPARE(saveVolnaBlock(*m), b);
+        QCOMPARE(refreshVolna(*m, QLocale::c()).LayerCount, 1);
     }
 
     void jsonRoundTrip() {
         const VolnaModel m = distinctModel();
-        const QJsonObject o = volnaModelToJson(m);
+        const QJsonObject o = volnaModelToJson(m).toJsonObject();
         QCOMPARE(o.value("Regime").toArray().size(), 3);
         QCOMPARE(o.value("RegimeParam").toArray().at(1).toArray().size(), 25);
         QCOMPARE(o.value("LayerName").toArray().at(5).toString(), QString(25, QChar(0)));
         QCOMPARE(o.value("AlphaIn").toDouble(), 8.7);  // shortest text of the single
         // Through the text of a document, as dump and build pass it.
-        const QJsonObject back = QJsonDocument::fromJson(QJsonDocument(o).toJson()).object();
+        const QCborMap back = kvr::parseJson(kvr::jsonText(volnaModelToJson(m)))->toMap();
         QString error;
         const auto m2 = volnaModelFromJson(back, &error);
         QVERIFY2(m2, qPrintable(error));
@@ -192,23 +197,23 @@ class TestVolnaBlock : public QObject {
         QFETCH(QString, key);
         QFETCH(QJsonValue, value);
         QFETCH(QString, named);
-        QJsonObject o = volnaModelToJson(VolnaModel{});
+        QJsonObject o = volnaModelToJson(VolnaModel{}).toJsonObject();
         if (value.isUndefined())
             o.remove(key);
         else
             o[key] = value;
         QString error;
-        QVERIFY(!volnaModelFromJson(o, &error));
+        QVERIFY(!volnaModelFromJson(QCborMap::fromJsonObject(o), &error));
         QVERIFY2(error.contains(named), qPrintable(error));
     }
 
     void jsonTextsPaddedAndCut() {
-        QJsonObject o = volnaModelToJson(VolnaModel{});
+        QJsonObject o = volnaModelToJson(VolnaModel{}).toJsonObject();
         QJsonArray names = o.value("LayerName").toArray();
         names[1] = QStringLiteral("Бетон");
         names[2] = QString(30, QLatin1Char('x'));
         o["LayerName"] = names;
-        const auto m = volnaModelFromJson(o, nullptr);
+        const auto m = volnaModelFromJson(QCborMap::fromJsonObject(o), nullptr);
         QVERIFY(m);
         QCOMPARE(kvr::fromFixedText(QByteArrayView(m->LayerName[1].data(), 25)),
                  QStringLiteral("Бетон") + QString(20, QLatin1Char(' ')));

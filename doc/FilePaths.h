@@ -1,0 +1,30 @@
+#pragma once
+// File names as the system's bytes. A name is any byte string, not always valid UTF-8; the
+// program holds it in a QString where each byte that is no part of a UTF-8 character stands as
+// the lone surrogate U+DC80..U+DCFF, so that every byte string names its own file and comes
+// back unchanged. Valid UTF-8 names read as Qt reads them.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace kvr {
+
+QString decodePath(QByteArrayView native);
+QByteArray encodePath(const QString& path);
+
+// The name for a message: one line, every byte visible. Control characters as \n, \t, \r or
+// \xHH, bytes that are no character as \xHH, the Unicode line breaks as \uHHHH, a backslash as
+// \\ (so that the escapes are unambiguous).
+QString printablePath(const QString& path);
+// A message on one line: control characters and line breaks as above; nothing else changes.
+QString oneLine(const QString& text);
+
+// Whether the name names anything (a dangling symbolic link counts) / a regular file
+// (following links).
+bool pathExists(const QString& path);
+bool isRegularFile(const QString& path);
+// Whether both names reach the same file (same device and inode); for names of which one does
+// not exist yet, whether their absolute forms are equal.
+bool sameFile(const QString& a, const QString& b);
+
+}  // namespace kvr

@@ -1,0 +1,218 @@
+// The arguments of the headless commands as the system passes them: bytes. File names that are
+// no UTF-8 or hold control characters, "--" before a name that begins with "-", and every
+// refusal on one line of standard error.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "cli/Cli.h"
+#include "doc/FilePaths.h"
+#include "doc/ProjectFile.h"
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out, err;
+};
+
+// Runs kvr with arguments given as bytes (QProcess would encode them as UTF-8), in `folder`,
+// waiting at most a minute.
+Run runRaw(const QList<QByteArray>& args, const QByteArray& folder) {
+    Run r;
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return r;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    QList<QByteArray> argv{QByteArray(KVR_BINARY)};
+    argv += args;
+    std::vector<char*> cargv;
+    for (QByteArray& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    const QByteArray here = QFile::encodeName(QDir::currentPath());
+    if (::chdir(folder.constData()) != 0) return r;
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, KVR_BINARY, &actions, nullptr, cargv.data(), environ);
+    if (::chdir(here.constData()) != 0) qFatal("cannot return to %s", here.constData());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (spawned != 0) return r;
+    QElapsedTimer clock;
+    clock.start();
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0 && clock.elapsed() < 60000) {
+        if (::poll(fds, 2, 1000) <= 0) continue;
+        for (pollfd& p : fds) {
+            if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP))) continue;
+            char buf[4096];
+            const ssize_t n = ::read(p.fd, buf, sizeof buf);
+            if (n > 0) {
+                (p.fd == out[0] ? r.out : r.err).append(buf, n);
+            } else {
+                ::close(p.fd);
+                p.fd = -1;
+                --open;
+            }
+        }
+    }
+    if (open > 0) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (pollfd& p : fds)
+        if (p.fd >= 0) ::close(p.fd);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+QByteArray fixture(const char* name) {
+    QFile f(QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly)) qFatal("fixture %s missing", name);
+    return f.readAll();
+}
+
+void writeRaw(const QByteArray& path, const QByteArray& bytes) {
+    FILE* f = std::fopen(path.constData(), "wb");
+    if (!f) qFatal("cannot write %s", path.constData());
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f);
+    std::fclose(f);
+}
+
+QByteArray readRaw(const QByteArray& path) {
+    const auto b = kvr::readFileBytes(kvr::decodePath(path));
+    return b ? *b : QByteArray();
+}
+
+bool oneErrorLine(const Run& r) {
+    return r.out.isEmpty() && r.err.endsWith('\n') && r.err.count('\n') == 1;
+}
+
+}  // namespace
+
+class TestCliArgs : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        folder_ = QFile::encodeName(dir_->path());
+    }
+
+    void namesThatAreNoUtf8_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("no UTF-8") << QByteArray("\xFF\xFE.kvr");
+        QTest::newRow("Cyrillic in Windows-1251") << QByteArray("\xC8\xE2\xE0\xED\xEE\xE2.kvr");
+        QTest::newRow("UTF-8") << QByteArray("Иванов.kvr");
+    }
+    void namesThatAreNoUtf8() {
+        QFETCH(QByteArray, name);
+        const QByteArray k = fixture("project-known.kvr");
+        writeRaw(folder_ + '/' + name, k);
+        Run r = runRaw({"calc", name, "--module", "komnar"}, folder_);
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.contains("\"ok\": true"));
+        r = runRaw({"dump", name}, folder_);
+        QCOMPARE(r.status, 0);
+        writeRaw(folder_ + "/" + name + ".json", r.out);
+        // The outputs take exactly the names given.
+        const QByteArray built = "b-" + name;
+        r = runRaw({"build", name + ".json", "-o", built}, folder_);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(readRaw(folder_ + '/' + built), k);
+        const QByteArray page = name + ".txt";
+        r = runRaw({"report", name, "--module", "rosna", "-o", page}, folder_);
+        QCOMPARE(r.status, 0);
+        QVERIFY(readRaw(folder_ + '/' + page).contains("KVR"));
+    }
+
+    void optionsEndAtTwoDashes() {
+        const QByteArray k = fixture("project-known.kvr");
+        writeRaw(folder_ + "/-x.kvr", k);
+        Run r = runRaw({"calc", "-x.kvr"}, folder_);
+        QCOMPARE(r.status, 2);
+        QVERIFY(oneErrorLine(r));
+        r = runRaw({"calc", "--module", "rosna", "--", "-x.kvr"}, folder_);
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.contains("\"rosna\""));
+        r = runRaw({"report", "--module", "volna", "-o", "-r.txt", "--", "-x.kvr"}, folder_);
+        QCOMPARE(r.status, 0);
+        QVERIFY(readRaw(folder_ + "/-r.txt").contains("KVR"));
+        r = runRaw({"dump", "--", "-x.kvr"}, folder_);
+        QCOMPARE(r.status, 0);
+        writeRaw(folder_ + "/-in.json", r.out);
+        r = runRaw({"build", "-o", "-y.kvr", "--", "-in.json"}, folder_);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(readRaw(folder_ + "/-y.kvr"), k);
+        // After "--" an option is a name like any other.
+        r = runRaw({"calc", "--", "--module"}, folder_);
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.err.contains("«--module»"));
+    }
+
+    void refusalsStayOnOneLine_data() {
+        // Each refusal names what it refuses, escaped, on one line.
+        QTest::addColumn<QList<QByteArray>>("args");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("missing file with a newline")
+            << QList<QByteArray>{"calc", "a\nb.kvr"} << QByteArray("«a\\nb.kvr»");
+        QTest::newRow("terminal escape in a name")
+            << QList<QByteArray>{"dump", "\x1B[2J.kvr"} << QByteArray("«\\x1B[2J.kvr»");
+        QTest::newRow("bytes that are no UTF-8")
+            << QList<QByteArray>{"dump", "\xFF\n.kvr"} << QByteArray("«\\xFF\\n.kvr»");
+        QTest::newRow("unwritable output")
+            << QList<QByteArray>{"build", "in.json", "-o", "none/\r.kvr"}
+            << QByteArray("«none/\\r.kvr»");
+        QTest::newRow("unknown option")
+            << QList<QByteArray>{"calc", "in.kvr", "--x\ny"} << QByteArray("--x\\ny");
+        QTest::newRow("unknown module")
+            << QList<QByteArray>{"calc", "in.kvr", "--module", "ro\nsna"} << QByteArray("ro\\nsna");
+        QTest::newRow("unknown locale")
+            << QList<QByteArray>{"report", "in.kvr", "--module", "rosna",
+                                 "-o",     "r.txt",  "--locale", "x\ny"}
+            << QByteArray("x\\ny");
+        QTest::newRow("not a project")
+            << QList<QByteArray>{"calc", "in.json\t"} << QByteArray("in.json\\t");
+        QTest::newRow("first word an option") << QList<QByteArray>{"-\n"} << QByteArray("-\\n");
+    }
+    void refusalsStayOnOneLine() {
+        QFETCH(QList<QByteArray>, args);
+        QFETCH(QByteArray, shown);
+        writeRaw(folder_ + "/in.kvr", fixture("project-known.kvr"));
+        writeRaw(folder_ + "/in.json", fixture("project-known.json"));
+        writeRaw(folder_ + "/in.json\t", fixture("project-known.json"));
+        const Run r = runRaw(args, folder_);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(oneErrorLine(r), r.err.constData());
+        QVERIFY2(r.err.contains(shown), r.err.constData());
+    }
+
+    void theWindowTakesTheNameAfterTwoDashes() {
+        QByteArray a0("kvr"), a1("--"), a2("-x.kvr"), b1("\xFF.kvr");
+        char* dashes[] = {a0.data(), a1.data(), a2.data(), nullptr};
+        QVERIFY(!kvr::isCliCommand("--"));
+        QCOMPARE(kvr::windowCommandLine(3, dashes), QStringLiteral("-x.kvr"));
+        char* bytes[] = {a0.data(), b1.data(), nullptr};
+        QCOMPARE(kvr::encodePath(kvr::windowCommandLine(2, bytes)), b1);
+    }
+
+  private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QByteArray folder_;
+};
+
+QTEST_GUILESS_MAIN(TestCliArgs)
+#include "test_cli_args.moc"
