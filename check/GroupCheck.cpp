@@ -7,7 +7,6 @@
 #include <QSet>
 #include <algorithm>
 
-
 namespace kvr {
 
 namespace {
@@ -52,7 +51,8 @@ void keyResults(CheckRecord& r, Project& doc, Module m, const QLocale& numbers) 
 }  // namespace
 
 QByteArray newProjectBlock(Module module) {
-    return moduleEntry(module).saveBlock(Project{});
+    static const Project fresh;
+    return moduleEntry(module).saveBlock(fresh);
 }
 
 CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {

@@ -28,7 +28,9 @@ bool intoModel(std::optional<Model> read, Model& into) {
     return true;
 }
 
-QString messageOf(const std::string& text) { return QString::fromStdString(text); }
+QString messageOf(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // Rosna
 

@@ -50,8 +50,14 @@ const ModuleEntry& moduleEntry(Module module);
 // The module of a key ("rosna", …); nullopt for any other text.
 std::optional<Module> moduleFromKey(QStringView key);
 
-inline const char* moduleKey(Module module) { return moduleEntry(module).key; }
-inline const char* moduleName(Module module) { return moduleEntry(module).name; }
-inline std::size_t moduleIndex(Module module) { return std::size_t(module); }
+inline const char* moduleKey(Module module) {
+    return moduleEntry(module).key;
+}
+inline const char* moduleName(Module module) {
+    return moduleEntry(module).name;
+}
+inline std::size_t moduleIndex(Module module) {
+    return std::size_t(module);
+}
 
 }  // namespace kvr

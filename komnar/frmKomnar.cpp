@@ -106,7 +106,8 @@ constexpr MarkRow kMarks[4] = {
 
 frmKomnar::frmKomnar(QWidget* parent)
     : ModuleForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      doc_(Forms::project()), m_(doc_.komnar) {
+      doc_(Forms::project()),
+      m_(doc_.komnar) {
     setObjectName(QStringLiteral("frmKomnar"));
     setWindowTitle(QStringLiteral("Расчёт температуры воздуха и поверхностей ограждений"));
     setModal(true);

@@ -60,14 +60,14 @@ frmRes*& theInstance() {
 
 // The window's surface: the page image copied at the scroll offset.
 class frmRes::PageView : public QWidget {
-public:
+  public:
     explicit PageView(frmRes* owner) : QWidget(owner), owner_(owner) {
         setObjectName(QStringLiteral("PageView"));
         setAccessibleName(QStringLiteral("Страница отчёта"));
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
@@ -106,12 +106,16 @@ frmRes::frmRes(QWidget* parent)
     frame1_->setPalette(framePal);
     frame1_->setAutoFillBackground(true);
     combo1_ = kvr::addList(frame1_, "Combo1", twips(120, 240, 2055, 315), QStringLiteral("Модуль"));
-    command3_ = kvr::addButton(frame1_, "Command3", QStringLiteral("Расчёт"), twips(2280, 240, 975, 375));
-    command2_ = kvr::addButton(frame1_, "Command2", QStringLiteral("Copy"), twips(3360, 240, 855, 375));
+    command3_ =
+        kvr::addButton(frame1_, "Command3", QStringLiteral("Расчёт"), twips(2280, 240, 975, 375));
+    command2_ =
+        kvr::addButton(frame1_, "Command2", QStringLiteral("Copy"), twips(3360, 240, 855, 375));
     combo2_ = kvr::addList(frame1_, "Combo2", twips(4920, 240, 3615, 315), QString(),
                            QStringLiteral("Принтер"));
-    command1_ = kvr::addButton(frame1_, "Command1", QStringLiteral("Печать"), twips(8640, 240, 855, 375));
-    command4_ = kvr::addButton(frame1_, "Command4", QStringLiteral("Закрыть"), twips(9720, 240, 855, 375));
+    command1_ =
+        kvr::addButton(frame1_, "Command1", QStringLiteral("Печать"), twips(8640, 240, 855, 375));
+    command4_ =
+        kvr::addButton(frame1_, "Command4", QStringLiteral("Закрыть"), twips(9720, 240, 855, 375));
 
     vscroll1_ = new QScrollBar(Qt::Vertical, this);
     vscroll1_->setObjectName(QStringLiteral("VScroll1"));
@@ -157,9 +161,13 @@ void frmRes::registerOpener() {
     });
 }
 
-void frmRes::setPrinterSource(PrinterSource source) { printerSource() = std::move(source); }
+void frmRes::setPrinterSource(PrinterSource source) {
+    printerSource() = std::move(source);
+}
 
-QString frmRes::pdfEntryText() { return QStringLiteral("Файл PDF"); }
+QString frmRes::pdfEntryText() {
+    return QStringLiteral("Файл PDF");
+}
 
 bool frmRes::pdfChosen() const {
     const int i = combo2_->currentIndex();
@@ -313,10 +321,11 @@ void frmRes::print() {
     const kvr::PageDrawing draw = moduleDrawing();
     if (pdfChosen()) {
         QString error;
-        QString path = kvr::chooseFile(kvr::FileDialogKind::Save,
-                                       QStringLiteral("Файл PDF (*.pdf)"), this);
+        QString path =
+            kvr::chooseFile(kvr::FileDialogKind::Save, QStringLiteral("Файл PDF (*.pdf)"), this);
         if (path.isEmpty()) return;
-        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            path += QStringLiteral(".pdf");
         printing_ = true;
         const bool ok = kvr::writePdf(draw, path, &error);
         printing_ = false;
@@ -335,7 +344,8 @@ void frmRes::print() {
         return;
     }
     printing_ = true;
-    const QString title = kvr::printJobTitle(combo1_->currentText(), Forms::project().studentData());
+    const QString title =
+        kvr::printJobTitle(combo1_->currentText(), Forms::project().studentData());
     const kvr::PrintOutcome outcome = kvr::printOnQueue(*printer_, draw, title);
     printing_ = false;
     // A stopped queue took the page but keeps it: the student should know why nothing comes out.
@@ -381,7 +391,7 @@ void frmRes::keyPressEvent(QKeyEvent* event) {
             hscroll1_->triggerAction(QAbstractSlider::SliderSingleStepAdd);
             break;
         default: QDialog::keyPressEvent(event); return;
-        // clang-format on
+            // clang-format on
     }
     event->accept();
 }

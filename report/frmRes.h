@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "doc/Modules.h"
-
 #include "report/PageRender.h"
 #include "report/PrintQueue.h"
 
@@ -22,7 +21,7 @@ class QPrinter;
 
 class frmRes : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit frmRes(QWidget* parent = nullptr);
     ~frmRes() override;
 
@@ -60,14 +59,14 @@ public:
     // "Печать" on the chosen entry.
     void print();
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
-private:
+  private:
     class PageView;
 
     void loadLists();

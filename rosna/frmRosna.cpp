@@ -352,7 +352,8 @@ void frmRosna::leaveBox(const NumericBox& b) {
         setBoxText(b.box, fieldText(b.field, b.index));
         return;
     }
-    if (b.field == Field::DwLimit && doc_.rosna.MoistureGainLimit > 30) doc_.rosna.MoistureGainLimit = 30;
+    if (b.field == Field::DwLimit && doc_.rosna.MoistureGainLimit > 30)
+        doc_.rosna.MoistureGainLimit = 30;
     ShowInputs();
 }
 
@@ -370,7 +371,8 @@ void frmRosna::showLayer() {
     for (const NumericBox& b : numeric_)
         if (ruleOf(b.field).layer) setBoxText(b.box, fieldText(b.field, b.index));
     const int k = shownLayer();
-    if (k >= 1) setBoxText(material_, shownFixedText(bytesOf(doc_.rosna.LayerName[std::size_t(k)])));
+    if (k >= 1)
+        setBoxText(material_, shownFixedText(bytesOf(doc_.rosna.LayerName[std::size_t(k)])));
 }
 
 void frmRosna::addLayer() {

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "doc/Project.h"
-
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModel.h"
 #include "shell/ModuleForm.h"

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "doc/Project.h"
 #include "doc/FilePaths.h"
+#include "doc/Project.h"
 #include "doc/ProjectFile.h"
 #include "report/Footer.h"
 #include "shell/Forms.h"

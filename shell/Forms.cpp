@@ -66,6 +66,12 @@ void openProject(const kvr::Project& read) {
         if (ModuleForm* f = existing(m)) f->showOpened();
 }
 
+void openModule(Module m, const kvr::Project& read) {
+    ModuleForm* f = module(m);
+    kvr::moduleEntry(m).open(project(), read, kvr::numberLocale());
+    if (f) f->showOpened();
+}
+
 void setViewerOpener(ViewerOpener opener) {
     reg().viewer = std::move(opener);
 }
@@ -81,11 +87,10 @@ void destroyAll() {
     }
     // The main window and the face of the graph belong to the program, not to a document.
     kvr::Project& p = reg().project;
-    auto source = std::move(p.studentSource);
-    auto face = std::move(p.volnaState.graphFace);
-    p = kvr::Project{};
-    p.studentSource = std::move(source);
-    p.volnaState.graphFace = std::move(face);
+    kvr::Project fresh;
+    fresh.studentSource = std::move(p.studentSource);
+    fresh.volnaState.graphFace = std::move(p.volnaState.graphFace);
+    p = std::move(fresh);
 }
 
 }  // namespace Forms

@@ -5,7 +5,7 @@
 
 class ModuleForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     using QDialog::QDialog;
     // Presses "Расчёт" (Command1) with all its messages, also while the form is hidden.
     virtual void calculate() = 0;

@@ -104,7 +104,9 @@ frmMaine::frmMaine(QWidget* parent)
          [this] {
              if (onOpen) onOpen();
          }},
-        {"mnuGroupCheck", "&Проверка группы…", {},
+        {"mnuGroupCheck",
+         "&Проверка группы…",
+         {},
          [this] { kvr::GroupCheckWindow::showFor(*this); }},
         {"mnuSave", "&Сохранить", QKeySequence(Qt::CTRL | Qt::Key_S),
          [this] {
@@ -146,15 +148,21 @@ frmMaine::frmMaine(QWidget* parent)
     Forms::setStudentSource([this] { return student(); });
 }
 
-frmMaine::~frmMaine() { Forms::setStudentSource({}); }
+frmMaine::~frmMaine() {
+    Forms::setStudentSource({});
+}
 
 StudentData frmMaine::student() const {
     return StudentData{text1_[0]->text(), text1_[1]->text(), text1_[2]->text(), text1_[3]->text()};
 }
 
-QString frmMaine::statusText() const { return status_->text(); }
+QString frmMaine::statusText() const {
+    return status_->text();
+}
 
-void frmMaine::setStatusText(const QString& text) { status_->setText(text); }
+void frmMaine::setStatusText(const QString& text) {
+    status_->setText(text);
+}
 
 bool frmMaine::confirmExit() {
     if (message(QStringLiteral("Выйти из программы?"), MsgIcon::Question,

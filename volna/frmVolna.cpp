@@ -360,9 +360,12 @@ int frmVolna::selectedLayer() const {
 
 void frmVolna::showLayer() {
     const auto i = static_cast<std::size_t>(selectedLayer());
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text5")), generalText(doc_.volna.Conductivity[i]));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text3")), generalText(doc_.volna.Thickness[i]));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text6")), generalText(doc_.volna.HeatCapacity[i]));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text5")),
+               generalText(doc_.volna.Conductivity[i]));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text3")),
+               generalText(doc_.volna.Thickness[i]));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text6")),
+               generalText(doc_.volna.HeatCapacity[i]));
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text27")), generalText(doc_.volna.Density[i]));
     setBoxText(Text1, shownFixedText(QByteArrayView(doc_.volna.LayerName[i].data(), 25), true));
 }
@@ -402,7 +405,8 @@ void frmVolna::writeRegimeBoxes() {
     const auto& sideSlots = doc_.volna.RegimeParam[CurrentSide];
     for (const RegimeRow& r : kRegimeRows) {
         if (r.frame != regime) continue;
-        const float v = r.solar ? doc_.volna.*(r.solar) : sideSlots[static_cast<std::size_t>(r.slot)];
+        const float v =
+            r.solar ? doc_.volna.*(r.solar) : sideSlots[static_cast<std::size_t>(r.slot)];
         setBoxText(Frame5[static_cast<std::size_t>(r.frame)]->findChild<QLineEdit*>(
                        QString::fromLatin1(r.box)),
                    generalText(v));
@@ -434,7 +438,8 @@ void frmVolna::ShowInputs() {
                generalText(static_cast<long long>(doc_.volna.EndTime)));
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text8")), generalText(doc_.volna.AlphaOut));
     setBoxText(findChild<QLineEdit*>(QStringLiteral("Text7")), generalText(doc_.volna.AlphaIn));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text24")), generalText(doc_.volna.UniformityR));
+    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text24")),
+               generalText(doc_.volna.UniformityR));
 }
 
 void frmVolna::InvalidateResults() {

@@ -176,7 +176,6 @@ class TestGroupCheck : public QObject {
         QStringList saved;
         for (const char* name : {"Новиков", "Новикова"}) {
             Forms::destroyAll();
-            resetDetachedModules();
             frmMaine window;
             installFileCommands(window);
             test::MessageLog log;
