@@ -15,7 +15,7 @@
 #include "shell/NumericBox.h"
 
 using namespace kvr;
-using Field = frmRosna::Field;
+using Field = RosnaBox;
 
 namespace {
 
@@ -113,28 +113,6 @@ std::vector<BoxRow> numericRows() {
     return rows;
 }
 
-struct FieldRule {
-    NumKind kind;
-    bool allowLoneMinus;
-    bool layer;  // the layer boxes rewrite only themselves when left
-};
-FieldRule ruleOf(Field f) {
-    switch (f) {
-        case Field::MonthTemp:
-            return {NumKind::Real, true, false};
-        case Field::Density:
-            return {NumKind::Int16, false, false};
-        case Field::DwLimit:
-            return {NumKind::UInt8, false, false};
-        case Field::Thickness:
-        case Field::Conductivity:
-        case Field::Permeability:
-            return {NumKind::Real, false, true};
-        default:
-            return {NumKind::Real, false, false};
-    }
-}
-
 struct ButtonRow {
     const char* name;
     const char* caption;
@@ -194,35 +172,31 @@ frmRosna::frmRosna(QWidget* parent)
             accessible += QStringLiteral(", ") + QString::fromUtf8(kMonths[r.index - 1]);
         QLineEdit* box = addBox(parents[r.parent], name.constData(), twips(r.x, r.y, r.w, r.h),
                                 r.maxLength, accessible, QString::fromUtf8(r.tooltip));
-        numeric_.push_back({box, r.field, r.index});
+        numericBoxes_.push_back({box, r.field, r.index});
     }
-    for (const NumericBox& b : numeric_) {
-        const FieldRule rule = ruleOf(b.field);
-        attachNumericRule(b.box, NumericRule{
-                                     rule.kind,
-                                     rule.allowLoneMinus,
-                                     [this, b](double v) { storeField(b.field, b.index, v); },
-                                     [this] { InvalidateResults(); },
-                                     [this, b] { leaveBox(b); },
-                                 });
-    }
+    for (const NumericBox& b : numericBoxes_)
+        bindBox(b.box, BoxBinding{rosnaBox(b.field).rule,
+                                  [this, b] { return fieldOf(b); },
+                                  [this] { InvalidateResults(); },
+                                  [this] { ShowInputs(); },
+                                  {}});
 
-    material_ = addBox(parents[InFrame2], "Text6", twips(120, 1320, 2775, 285), 25,
-                       QStringLiteral("Материал"));
+    materialBox_ = addBox(parents[InFrame2], "Text6", twips(120, 1320, 2775, 285), 25,
+                          QStringLiteral("Материал"));
     // The material name does not enter the calculation: editing it keeps the results.
-    connect(material_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(materialBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const int k = shownLayer();
         if (k >= 1) storeFixedText(text, doc_.rosna.LayerName[std::size_t(k)]);
     });
-    city_ = addBox(this, "Text11", twips(6480, 3480, 2775, 285), 25,
-                   QStringLiteral("Район строительства"));
+    cityBox_ = addBox(this, "Text11", twips(6480, 3480, 2775, 285), 25,
+                      QStringLiteral("Район строительства"));
     // The box holds the city; the bytes read stay as they were until the text is edited.
-    connect(city_, &QLineEdit::textChanged, this,
+    connect(cityBox_, &QLineEdit::textChanged, this,
             [this](const QString& text) { storeFixedText(text, doc_.rosna.City); });
 
-    layers_ =
+    layerList_ =
         addList(parents[InFrame2], "Combo2", twips(2280, 480, 615, 315), QStringLiteral("Слой"));
-    connect(layers_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(layerList_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) showLayer();
     });
 
@@ -245,13 +219,13 @@ frmRosna::frmRosna(QWidget* parent)
     bold.setBold(true);
     calc->setFont(bold);
     calc->setDefault(true);
-    results5_ = b[3];
-    results5_->setEnabled(false);
+    resultsButton_ = b[3];
+    resultsButton_->setEnabled(false);
     for (QPushButton* button : b) fitCaption(button);
     connect(b[0], &QPushButton::clicked, this, [this] { addLayer(); });
     connect(b[1], &QPushButton::clicked, this, [this] { removeLayer(); });
     connect(calc, &QPushButton::clicked, this, [this] { calculate(); });
-    connect(results5_, &QPushButton::clicked, this, [] { Forms::showResults(Module::Rosna); });
+    connect(resultsButton_, &QPushButton::clicked, this, [] { Forms::showResults(Module::Rosna); });
     connect(b[4], &QPushButton::clicked, this, [this] { accept(); });
     // The tables above are in the order ShowInputs writes the boxes, not the order a student
     // fills them in.
@@ -261,9 +235,9 @@ frmRosna::frmRosna(QWidget* parent)
     // already opened or calculated shows it and leaves it as it is.
     starting_ = true;
     const RosnaModel document = doc_.rosna;
-    city_->setText(QStringLiteral("Москва"));
-    layers_->addItem(QStringLiteral("1"));
-    layers_->setCurrentIndex(0);
+    cityBox_->setText(QStringLiteral("Москва"));
+    layerList_->addItem(QStringLiteral("1"));
+    layerList_->setCurrentIndex(0);
     doc_.rosna.LayerCount = 1;
     ShowInputs();
     InvalidateResults();
@@ -273,123 +247,57 @@ frmRosna::frmRosna(QWidget* parent)
     }
     doc_.rosna = document;
     starting_ = false;
-    results5_->setEnabled(doc_.rosnaState.ResultsValid);
+    resultsButton_->setEnabled(doc_.rosnaState.ResultsValid);
 }
 
 int frmRosna::shownLayer() const {
-    return layers_ ? layers_->currentIndex() + 1 : 0;
+    return layerList_ ? layerList_->currentIndex() + 1 : 0;
 }
 
-QString frmRosna::fieldText(Field f, int i) const {
-    const auto k = std::size_t(i);
-    const auto layer = std::size_t(std::max(shownLayer(), 0));
-    switch (f) {
-        case Field::MonthTemp:
-            return generalText(doc_.rosna.MonthTemp[k]);
-        case Field::MonthVapour:
-            return generalText(doc_.rosna.MonthVapourPressure[k]);
-        case Field::IndoorTemp:
-            return generalText(doc_.rosna.IndoorTemp[k]);
-        case Field::IndoorHumidity:
-            return generalText(doc_.rosna.IndoorHumidity[k]);
-        case Field::Density:
-            return generalText(static_cast<long long>(doc_.rosna.InsulationDensity));
-        case Field::DwLimit:
-            return generalText(static_cast<long long>(doc_.rosna.MoistureGainLimit));
-        case Field::R:
-            return generalText(doc_.rosna.UniformityR);
-        case Field::Thickness:
-            return generalText(doc_.rosna.Thickness[layer]);
-        case Field::Conductivity:
-            return generalText(doc_.rosna.Conductivity[layer]);
-        case Field::Permeability:
-            return generalText(doc_.rosna.VapourPermeability[layer]);
-    }
-    return {};
-}
-
-void frmRosna::storeField(Field f, int i, double v) {
-    const auto k = std::size_t(i);
+kvr::FieldPtr frmRosna::fieldOf(const NumericBox& b) {
+    const kvr::BoxField<RosnaModel>& f = rosnaBox(b.field);
+    if (!f.layer) return f.at(doc_.rosna, b.index);
     const int shown = shownLayer();
-    const auto layer = std::size_t(std::max(shown, 0));
-    // convertNumber has checked the range of every kind.
-    switch (f) {
-        case Field::MonthTemp:
-            doc_.rosna.MonthTemp[k] = float(v);
-            break;
-        case Field::MonthVapour:
-            doc_.rosna.MonthVapourPressure[k] = float(v);
-            break;
-        case Field::IndoorTemp:
-            doc_.rosna.IndoorTemp[k] = float(v);
-            break;
-        case Field::IndoorHumidity:
-            doc_.rosna.IndoorHumidity[k] = float(v);
-            break;
-        case Field::Density:
-            doc_.rosna.InsulationDensity = static_cast<std::int16_t>(v);
-            break;
-        case Field::DwLimit:
-            doc_.rosna.MoistureGainLimit = static_cast<std::uint8_t>(v);
-            break;
-        case Field::R:
-            doc_.rosna.UniformityR = float(v);
-            break;
-        case Field::Thickness:
-            if (shown >= 1) doc_.rosna.Thickness[layer] = float(v);
-            break;
-        case Field::Conductivity:
-            if (shown >= 1) doc_.rosna.Conductivity[layer] = float(v);
-            break;
-        case Field::Permeability:
-            if (shown >= 1) doc_.rosna.VapourPermeability[layer] = float(v);
-            break;
-    }
+    return shown >= 1 ? f.at(doc_.rosna, shown) : kvr::FieldPtr(static_cast<float*>(nullptr));
 }
 
-void frmRosna::leaveBox(const NumericBox& b) {
-    if (ruleOf(b.field).layer) {
-        setBoxText(b.box, fieldText(b.field, b.index));
-        return;
-    }
-    if (b.field == Field::DwLimit && doc_.rosna.MoistureGainLimit > 30)
-        doc_.rosna.MoistureGainLimit = 30;
-    ShowInputs();
+void frmRosna::showBox(const NumericBox& b) {
+    setBoxText(b.box, kvr::fieldText(fieldOf(b)));
 }
 
 void frmRosna::ShowInputs() {
-    for (const NumericBox& b : numeric_)
-        if (!ruleOf(b.field).layer) setBoxText(b.box, fieldText(b.field, b.index));
+    for (const NumericBox& b : numericBoxes_)
+        if (!rosnaBox(b.field).layer) showBox(b);
 }
 
 void frmRosna::InvalidateResults() {
-    if (results5_) results5_->setEnabled(false);
+    if (resultsButton_) resultsButton_->setEnabled(false);
     if (!starting_) doc_.invalidate(Module::Rosna);
 }
 
 void frmRosna::showLayer() {
-    for (const NumericBox& b : numeric_)
-        if (ruleOf(b.field).layer) setBoxText(b.box, fieldText(b.field, b.index));
+    for (const NumericBox& b : numericBoxes_)
+        if (rosnaBox(b.field).layer) showBox(b);
     const int k = shownLayer();
     if (k >= 1)
-        setBoxText(material_, shownFixedText(bytesOf(doc_.rosna.LayerName[std::size_t(k)])));
+        setBoxText(materialBox_, shownFixedText(bytesOf(doc_.rosna.LayerName[std::size_t(k)])));
 }
 
 void frmRosna::addLayer() {
-    const int count = layers_->count();
+    const int count = layerList_->count();
     if (count >= RosnaMaxLayers) return;
-    layers_->addItem(QString::number(count + 1));
+    layerList_->addItem(QString::number(count + 1));
     // A layer removed earlier comes back with its old values: removing clears nothing.
-    layers_->setCurrentIndex(count);
-    doc_.rosna.LayerCount = std::uint8_t(layers_->count());
+    layerList_->setCurrentIndex(count);
+    doc_.rosna.LayerCount = std::uint8_t(layerList_->count());
 }
 
 void frmRosna::removeLayer() {
-    const int count = layers_->count();
+    const int count = layerList_->count();
     if (count < 2) return;
-    layers_->removeItem(count - 1);
-    layers_->setCurrentIndex(count - 2);
-    doc_.rosna.LayerCount = std::uint8_t(layers_->count());
+    layerList_->removeItem(count - 1);
+    layerList_->setCurrentIndex(count - 2);
+    doc_.rosna.LayerCount = std::uint8_t(layerList_->count());
 }
 
 void frmRosna::calculate() {
@@ -400,20 +308,20 @@ void frmRosna::calculate() {
         message(refused, MsgIcon::Warning);
         return;
     }
-    results5_->setEnabled(true);
+    resultsButton_->setEnabled(true);
 }
 
 void frmRosna::showDocument() {
-    setBoxText(city_, shownFixedText(bytesOf(doc_.rosna.City)));
+    setBoxText(cityBox_, shownFixedText(bytesOf(doc_.rosna.City)));
     // The list is rebuilt silently and then set to layer 1, so the layer boxes show the values
     // read, as edits of the boxes.
     {
-        const QSignalBlocker quiet(layers_);
-        layers_->clear();
-        for (int k = 1; k <= doc_.rosna.LayerCount; ++k) layers_->addItem(QString::number(k));
-        layers_->setCurrentIndex(-1);
+        const QSignalBlocker quiet(layerList_);
+        layerList_->clear();
+        for (int k = 1; k <= doc_.rosna.LayerCount; ++k) layerList_->addItem(QString::number(k));
+        layerList_->setCurrentIndex(-1);
     }
-    layers_->setCurrentIndex(0);
+    layerList_->setCurrentIndex(0);
     ShowInputs();
 }
 
@@ -422,5 +330,5 @@ void frmRosna::showOpened() {
     const RosnaModel opened = doc_.rosna;
     showDocument();
     doc_.rosna = opened;
-    results5_->setEnabled(doc_.rosnaState.ResultsValid);
+    resultsButton_->setEnabled(doc_.rosnaState.ResultsValid);
 }

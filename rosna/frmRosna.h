@@ -5,6 +5,7 @@
 #include "doc/Project.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModel.h"
+#include "rosna/RosnaRefresh.h"
 #include "shell/ModuleForm.h"
 
 class QComboBox;
@@ -27,31 +28,17 @@ class frmRosna : public ModuleForm {
     void ShowInputs();
     void InvalidateResults();
 
-    // The model fields that numeric boxes edit.
-    enum class Field {
-        MonthTemp,
-        MonthVapour,
-        IndoorTemp,
-        IndoorHumidity,
-        Density,
-        DwLimit,
-        R,
-        Thickness,
-        Conductivity,
-        Permeability
-    };
-
   private:
     struct NumericBox {
         QLineEdit* box;
-        Field field;
+        RosnaBox field;
         int index;  // month or period; the layer fields follow the layer list
     };
 
     int shownLayer() const;
-    QString fieldText(Field field, int index) const;
-    void storeField(Field field, int index, double value);
-    void leaveBox(const NumericBox& b);
+    // The model field the box edits now: for a layer box the shown layer's.
+    kvr::FieldPtr fieldOf(const NumericBox& b);
+    void showBox(const NumericBox& b);
     void showLayer();
     void addLayer();
     void removeLayer();
@@ -60,9 +47,9 @@ class frmRosna : public ModuleForm {
     kvr::Project& doc_;
     bool starting_ = false;  // the start-up writes the boxes without editing the document
 
-    std::vector<NumericBox> numeric_;
-    QLineEdit* material_ = nullptr;    // Text6
-    QLineEdit* city_ = nullptr;        // Text11
-    QComboBox* layers_ = nullptr;      // Combo2
-    QPushButton* results5_ = nullptr;  // Command5
+    std::vector<NumericBox> numericBoxes_;
+    QLineEdit* materialBox_ = nullptr;
+    QLineEdit* cityBox_ = nullptr;
+    QComboBox* layerList_ = nullptr;
+    QPushButton* resultsButton_ = nullptr;
 };

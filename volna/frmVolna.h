@@ -8,6 +8,7 @@
 #include "shell/ModuleForm.h"
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaModel.h"
+#include "volna/VolnaRefresh.h"
 
 class QComboBox;
 class QGroupBox;
@@ -51,6 +52,9 @@ class frmVolna : public ModuleForm {
     void ShowInputs();
     void InvalidateResults();
     void showDocument();
+    // The model field a numeric box edits now: for a layer box the selected layer's.
+    kvr::FieldPtr fieldOf(VolnaBox box);
+    void showBox(VolnaBox box);
 
     kvr::Project& doc_;
     bool starting_ = false;  // the start-up writes the boxes without editing the document
@@ -58,13 +62,15 @@ class frmVolna : public ModuleForm {
     std::uint8_t Loading = 0;
     bool opening_ = false;
 
-    QComboBox* Combo1 = nullptr;
-    QComboBox* Combo2 = nullptr;
-    QComboBox* Combo4 = nullptr;
-    QTabBar* TabStrip1 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    std::array<QGroupBox*, 6> Frame5{};
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command5 = nullptr;
-    QWidget* Picture1 = nullptr;
+    QComboBox* regimeList_ = nullptr;
+    QComboBox* layerList_ = nullptr;
+    QComboBox* displayList_ = nullptr;
+    QTabBar* sideTabs_ = nullptr;
+    QLineEdit* layerNameBox_ = nullptr;
+    std::array<QGroupBox*, 6> regimeFrames_{};
+    std::array<QLineEdit*, 9> numericBoxes_{};  // by VolnaBox
+    std::array<QLineEdit*, 14> regimeBoxes_{};  // by row of the regime table
+    QPushButton* calculateButton_ = nullptr;
+    QPushButton* resultsButton_ = nullptr;
+    QWidget* graphView_ = nullptr;
 };
