@@ -347,11 +347,13 @@ QLineEdit* frmKomnar::boxOf(KomnarBox box, int i) const {
 }
 
 void frmKomnar::attachRules() {
-    for (const auto& [box, index] : komnarShownBoxes()) {
+    for (const kvr::BoxAt<KomnarBox>& at : komnarShownBoxes()) {
+        const KomnarBox box = at.box;
+        const int index = at.index;
         const kvr::BoxField<KomnarModel>& f = komnarBox(box);
         BoxBinding b;
         b.rule = f.rule;
-        b.field = [this, at = f.at, i = index] { return at(m_, i); };
+        b.field = [this, field = f.at, index] { return field(m_, index); };
         // The air temperatures re-apply the type rules; the windows' outdoor temperature
         // follows the outdoor air's.
         b.changed = [this, box] {
