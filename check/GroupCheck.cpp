@@ -73,7 +73,10 @@ CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {
         r.error = QStringLiteral("пустой файл");
         return r;
     }
-    if (size < ProjectFileSize) {
+    // Empty window counts shorten the Komnar block, so a project may be shorter than the
+    // forms write it; only a file shorter than the shortest project is refused here.
+    constexpr int shortestProject = KomnarOffset + KomnarMinBlockSize;
+    if (size < shortestProject) {
         r.error = QStringLiteral("файл короче файла проекта (байт: %1 из %2)")
                       .arg(size)
                       .arg(ProjectFileSize);
@@ -85,7 +88,8 @@ CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {
         r.error = why;
         return r;
     }
-    r.bytes = read.bytes.left(ProjectFileSize);
+    // The blocks as read, up to the end of the Komnar block (trailing bytes are no part of it).
+    r.bytes = read.bytes.left(KomnarOffset + blockOf(read.bytes, 2).size());
     const StudentData student = projectStudent(*project);
     r.student = shownText(student.fullName());
     r.group = shownText(student.group);

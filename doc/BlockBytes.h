@@ -1,7 +1,7 @@
 #pragma once
 // The little-endian fields of the project file's blocks, written once for every module:
-// 8-bit and 16-bit integers, single-precision reals, fixed texts of raw bytes. The reader
-// never reads past its bytes; a short block reads zeros and reports !ok().
+// 8-bit and 16-bit integers, single- and double-precision reals, fixed texts of raw bytes. The
+// reader never reads past its bytes; a short block reads zeros and reports !ok().
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtEndian>
@@ -17,6 +17,7 @@ class BlockWriter {
     void u8(std::uint8_t v) { out_.append(static_cast<char>(v)); }
     void i16(std::int16_t v) { put(qToLittleEndian(v)); }
     void f32(float v) { put(qToLittleEndian(std::bit_cast<std::uint32_t>(v))); }
+    void f64(double v) { put(qToLittleEndian(std::bit_cast<std::uint64_t>(v))); }
     template <std::size_t N>
     void f32s(const std::array<float, N>& a) {
         for (float v : a) f32(v);
@@ -49,6 +50,10 @@ class BlockReader {
     float f32() {
         const char* p = take(4);
         return p ? std::bit_cast<float>(qFromLittleEndian<std::uint32_t>(p)) : 0.0f;
+    }
+    double f64() {
+        const char* p = take(8);
+        return p ? std::bit_cast<double>(qFromLittleEndian<std::uint64_t>(p)) : 0.0;
     }
     template <std::size_t N>
     void f32s(std::array<float, N>& a) {

@@ -65,11 +65,12 @@ class JsonReader {
     // The first refusal: "ключ rosna.Thickness: ожидается массив из 7 элементов".
     QString error() const { return *error_; }
     void fail(const QString& where, const QString& what);
+    // The key as messages name it ("rosna.Thickness").
+    QString name(const char* key) const;
 
   private:
     JsonReader(const QCborMap& object, const QString& path, std::shared_ptr<QString> error);
     QCborValue get(const char* key);
-    QString name(const char* key) const;
 
     QCborMap object_;
     QString path_;

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -12,6 +11,7 @@
 
 #include "doc/FilePaths.h"
 #include "doc/FixedText.h"
+#include "doc/ProjectFields.h"
 #include "shell/AppInfo.h"
 
 namespace kvr {
@@ -33,10 +33,10 @@ void copyInto(std::array<char, N>& to, QByteArrayView from) {
     std::memcpy(to.data(), from.data(), N);
 }
 
-template <std::size_t N>
-QByteArrayView viewOf(const std::array<char, N>& a) {
-    return QByteArrayView(a.data(), qsizetype(N));
-}
+using fields::viewOf;
+
+static_assert(fields::blockSize<Project>() == ProjectFileSize);
+static_assert(HeaderSize + 8 + 4 * StudentTextSize == RosnaOffset);
 
 // The length of the Komnar block at the start of `bytes` when it parses (and, with `exact`,
 // takes exactly that many bytes).
@@ -72,23 +72,9 @@ bool headerAccepted(QByteArrayView header) {
 }
 
 std::optional<Project> readProject(QByteArrayView bytes, QString* error) {
-    if (bytes.size() < KomnarOffset) return refuse(error);
-    if (!headerAccepted(bytes.first(HeaderSize))) return refuse(error);
-
-    Project p;
-    copyInto(p.header, bytes.first(HeaderSize));
-    p.saved = qFromLittleEndian<double>(bytes.data() + DateOffset);
-    for (int i = 0; i < 4; ++i)
-        copyInto(p.student[std::size_t(i)],
-                 bytes.sliced(StudentOffset + i * StudentTextSize, StudentTextSize));
-
-    auto rosna = openRosnaBlock(blockOf(bytes, 0));
-    auto volna = openVolnaBlock(blockOf(bytes, 1));
-    auto komnar = openKomnarBlock(bytes.sliced(KomnarOffset));
-    if (!rosna || !volna || !komnar) return refuse(error);
-    p.rosna = *rosna;
-    p.volna = *volna;
-    p.komnar = *komnar;
+    // The header comes first: a foreign file is refused before its blocks are looked at.
+    std::optional<Project> p = readFieldBlock<Project>(bytes);
+    if (!p) return refuse(error);
     if (error) error->clear();
     return p;
 }
@@ -99,13 +85,16 @@ QByteArray assembleProject(const std::array<char, HeaderSize>& header, double sa
     if (rosnaBlock.size() != RosnaBlockSize || volnaBlock.size() != VolnaBlockSize ||
         !komnarBlockLength(komnarBlock, komnarBlock.size()))
         return {};
-    QByteArray out;
+    struct Head {
+        const std::array<char, HeaderSize>& header;
+        const double& saved;
+        const std::array<FixedText25, 4>& student;
+    };
+    const Head head{header, saved, student};
+    fields::BlockFieldWriter w;
+    headFieldsOf(w, head);
+    QByteArray out = w.take();
     out.reserve(ProjectFileSize);
-    out.append(viewOf(header));
-    char date[8];
-    qToLittleEndian<double>(saved, date);
-    out.append(date, 8);
-    for (const FixedText25& t : student) out.append(viewOf(t));
     out.append(rosnaBlock);
     out.append(volnaBlock);
     out.append(komnarBlock);

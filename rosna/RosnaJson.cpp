@@ -2,74 +2,16 @@
 
 #include <QCborArray>
 
-#include "doc/FixedText.h"
 #include "doc/JsonValues.h"
 #include "rosna/RosnaCalc.h"
-
-namespace {
-
-QString textOf(const RosnaText& t) {
-    return kvr::fromFixedText(QByteArrayView(t.data(), qsizetype(t.size())));
-}
-
-RosnaText fixedOf(const QString& s) {
-    const QByteArray b = kvr::toFixedText(s, 25);
-    RosnaText t{};
-    std::copy(b.begin(), b.end(), t.begin());
-    return t;
-}
-
-template <std::size_t N>
-void copyReals(const std::vector<float>& from, std::array<float, N>& to) {
-    for (std::size_t i = 0; i < N && i < from.size(); ++i) to[i] = from[i];
-}
-
-}  // namespace
+#include "rosna/RosnaFields.h"
 
 QCborMap rosnaModelToJson(const RosnaModel& m) {
-    QCborArray names;
-    for (const RosnaText& n : m.LayerName) names.append(textOf(n));
-    QCborMap o;
-    o[QStringLiteral("City")] = textOf(m.City);
-    o[QStringLiteral("LayerCount")] = int(m.LayerCount);
-    o[QStringLiteral("LayerName")] = names;
-    o[QStringLiteral("Thickness")] = kvr::jsonFloats(m.Thickness);
-    o[QStringLiteral("Conductivity")] = kvr::jsonFloats(m.Conductivity);
-    o[QStringLiteral("VapourPermeability")] = kvr::jsonFloats(m.VapourPermeability);
-    o[QStringLiteral("MonthTemp")] = kvr::jsonFloats(m.MonthTemp);
-    o[QStringLiteral("MonthVapourPressure")] = kvr::jsonFloats(m.MonthVapourPressure);
-    o[QStringLiteral("IndoorTemp")] = kvr::jsonFloats(m.IndoorTemp);
-    o[QStringLiteral("IndoorHumidity")] = kvr::jsonFloats(m.IndoorHumidity);
-    o[QStringLiteral("InsulationDensity")] = int(m.InsulationDensity);
-    o[QStringLiteral("MoistureGainLimit")] = int(m.MoistureGainLimit);
-    o[QStringLiteral("UniformityR")] = kvr::jsonFloat(m.UniformityR);
-    return o;
+    return kvr::writeFieldJson(m);
 }
 
 std::optional<RosnaModel> rosnaModelFromJson(const QCborMap& object, QString* error) {
-    kvr::JsonReader j(object, QStringLiteral("rosna"));
-    RosnaModel m;
-    m.City = fixedOf(j.text("City"));
-    // The layer list holds at most six entries: a larger count makes a file no one can open.
-    m.LayerCount = static_cast<std::uint8_t>(j.integer("LayerCount", 0, RosnaMaxLayers));
-    const QStringList names = j.texts("LayerName", 7);
-    for (std::size_t i = 0; i < m.LayerName.size() && i < std::size_t(names.size()); ++i)
-        m.LayerName[i] = fixedOf(names.at(qsizetype(i)));
-    copyReals(j.reals("Thickness", 7), m.Thickness);
-    copyReals(j.reals("Conductivity", 7), m.Conductivity);
-    copyReals(j.reals("VapourPermeability", 7), m.VapourPermeability);
-    copyReals(j.reals("MonthTemp", 13), m.MonthTemp);
-    copyReals(j.reals("MonthVapourPressure", 13), m.MonthVapourPressure);
-    copyReals(j.reals("IndoorTemp", 3), m.IndoorTemp);
-    copyReals(j.reals("IndoorHumidity", 3), m.IndoorHumidity);
-    m.InsulationDensity = static_cast<std::int16_t>(j.integer("InsulationDensity", -32768, 32767));
-    m.MoistureGainLimit = static_cast<std::uint8_t>(j.integer("MoistureGainLimit", 0, 255));
-    m.UniformityR = j.real("UniformityR");
-    if (!j.ok()) {
-        if (error) *error = j.error();
-        return std::nullopt;
-    }
-    return m;
+    return kvr::readFieldJson<RosnaModel>(object, QStringLiteral("rosna"), error);
 }
 
 QCborMap rosnaCalcJson(const RosnaModel& model) {

@@ -67,6 +67,35 @@ class TestGroupCheck : public QObject {
         QCOMPARE(result.summary.read, 1);
     }
 
+    // Empty window counts make a project shorter than the forms write it, an integer element 0
+    // longer; each is a project to the check as it is to the program, and its whole Komnar
+    // block counts for the same input.
+    void everyLengthOfTheFormatIsRead_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::newRow("all counts empty") << "edge-counts-all-empty.kvr" << 1537;
+        QTest::newRow("one count empty") << "edge-counts-one-empty.kvr" << 1543;
+        QTest::newRow("element 0 an integer") << "edge-counts-first-integer.kvr" << 1547;
+    }
+    void everyLengthOfTheFormatIsRead() {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        const QByteArray bytes = readAll(QStringLiteral(KVR_FIXTURES "/") + name);
+        QCOMPARE(bytes.size(), size);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("a.kvr")), bytes);
+        writeFile(dir.filePath(QStringLiteral("b.kvr")), bytes);
+        QByteArray other = bytes;
+        other[size - 1] = char(other[size - 1] ^ 1);  // the last byte of the Komnar block
+        writeFile(dir.filePath(QStringLiteral("c.kvr")), other);
+        const CheckResult result = checkFiles(findProjectFiles({dir.path()}), QLocale::c());
+        QCOMPARE(result.records.size(), std::size_t(3));
+        for (const CheckRecord& r : result.records) QVERIFY2(r.read(), qPrintable(r.error));
+        QCOMPARE(result.summary.read, 3);
+        QCOMPARE(result.records[0].sameInput[2], std::vector<int>{1});
+        QCOMPARE(result.records[2].sameInput[2], std::vector<int>{});
+    }
+
     // A file reached twice would show one student as two with the same input.
     void eachFileIsTakenOnce() {
         QTemporaryDir dir;
