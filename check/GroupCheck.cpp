@@ -7,10 +7,6 @@
 #include <QSet>
 #include <algorithm>
 
-#include "komnar/KomnarBlock.h"
-#include "rosna/RosnaBlock.h"
-#include "volna/VolnaBlock.h"
-
 namespace kvr {
 
 namespace {
@@ -24,22 +20,25 @@ QString shownText(QString s) {
     return s.trimmed();
 }
 
-void keyResults(CheckRecord& r, const ModuleRun& run) {
-    ModuleCheck& c = r.modules[std::size_t(run.module())];
-    c.ok = run.ok();
-    c.message = run.message();
-    if (const RosnaResults* x = run.rosna()) {
+// The module calculated as `kvr calc` calculates it, its key results into the record.
+void keyResults(CheckRecord& r, Project& doc, Module m, const QLocale& numbers) {
+    ModuleCheck& c = r.modules[moduleIndex(m)];
+    c.message = doc.calculate(m, numbers);
+    c.ok = doc.resultsValid(m);
+    if (const RosnaResults* x = m == Module::Rosna ? doc.rosnaState.results() : nullptr) {
         r.rosna.Rp_vn = x->Rp_vn;
         r.rosna.Rp1_tr = x->Rp1_tr;
         r.rosna.Rp2_tr = x->Rp2_tr;
         r.rosna.pass = x->Rp_vn >= x->Rp1_tr && x->Rp_vn >= x->Rp2_tr;
-    } else if (const VolnaResults* x = run.volna()) {
+    }
+    if (const VolnaResults* x = m == Module::Volna ? doc.volnaState.results() : nullptr) {
         // The inner surface is the last node of each profile.
         r.volna.TnEnd = x->Steps.empty() ? x->NodeTemp[x->NodeCount] : x->Steps.back().Tn;
         r.volna.TnMin = r.volna.TnEnd;
         for (const VolnaStep& s : x->Steps) r.volna.TnMin = std::min(r.volna.TnMin, s.Tn);
         r.volna.SwitchOffMark = x->SwitchOffMark;
-    } else if (const KomnarResults* x = run.komnar()) {
+    }
+    if (const KomnarResults* x = m == Module::Komnar ? doc.komnarState.results() : nullptr) {
         const int n = x->SurfCount;
         for (int s = 1; s <= 5; ++s) {
             r.komnar.AirTemp[std::size_t(s - 1)] = x->SurfTemp[std::size_t(n + 3)][std::size_t(s)];
@@ -52,15 +51,8 @@ void keyResults(CheckRecord& r, const ModuleRun& run) {
 }  // namespace
 
 QByteArray newProjectBlock(Module module) {
-    switch (module) {
-        case Module::Rosna:
-            return saveRosnaBlock(RosnaModel{});
-        case Module::Volna:
-            return saveVolnaBlock(VolnaModel{});
-        case Module::Komnar:
-            break;
-    }
-    return saveKomnarBlock(KomnarModel{});
+    static const Project fresh;
+    return moduleEntry(module).saveBlock(fresh);
 }
 
 CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {
@@ -103,7 +95,9 @@ CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {
     r.group = shownText(student.group);
     r.saved = dateFromDays(project->saved);
     const QLocale numbers = numberLocale(locale);
-    for (Module m : AllModules) keyResults(r, runModule(*project, m, numbers));
+    Project doc;
+    doc.open(*project, numbers);
+    for (Module m : AllModules) keyResults(r, doc, m, numbers);
     r.project = std::make_shared<const Project>(std::move(*project));
     return r;
 }
@@ -187,11 +181,14 @@ QByteArray reportPdf(const CheckRecord& record, const QLocale& locale, QString* 
         if (error) *error = record.error;
         return {};
     }
-    const StudentData student = projectStudent(*record.project);
     const QLocale numbers = numberLocale(locale);
+    Project doc;
+    doc.open(*record.project, numbers);
     std::vector<PageDrawing> pages;
-    for (Module m : AllModules)
-        pages.push_back(runModule(*record.project, m, numbers).report(student));
+    for (Module m : AllModules) {
+        doc.calculate(m, numbers);
+        pages.push_back(doc.drawing(m));
+    }
     return pdfPages(pages, error, locale);
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "check/GroupFiles.h"
-#include "doc/ModuleRun.h"
+#include "doc/Modules.h"
 #include "doc/ProjectFile.h"
 
 namespace kvr {

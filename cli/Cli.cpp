@@ -7,32 +7,19 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
-#include <type_traits>
 
 #include "check/CheckWriters.h"
 #include "cli/CheckCommand.h"
-#include "doc/ModuleRun.h"
 #include "doc/FilePaths.h"
 #include "doc/JsonValues.h"
+#include "doc/Modules.h"
 #include "doc/NumberText.h"
+#include "doc/Project.h"
 #include "doc/ProjectFile.h"
 #include "doc/ProjectJson.h"
-#include "komnar/KomnarCalc.h"
-#include "komnar/KomnarJson.h"
-#include "komnar/KomnarRefresh.h"
-#include "komnar/KomnarReport.h"
 #include "report/PageRender.h"
-#include "rosna/RosnaCalc.h"
-#include "rosna/RosnaJson.h"
-#include "rosna/RosnaRefresh.h"
-#include "rosna/RosnaReport.h"
 #include "shell/AppInfo.h"
-#include "volna/VolnaCalc.h"
-#include "volna/VolnaJson.h"
-#include "volna/VolnaRefresh.h"
-#include "volna/VolnaReport.h"
 
 namespace kvr {
 
@@ -58,8 +45,6 @@ constexpr const char* kUsage =
     "Команды calc, report, dump, build и check работают без графического дисплея.\n"
     "После -- идут только имена файлов (также начинающиеся с «-»).\n";
 
-constexpr const char* kModuleNames[] = {"rosna", "volna", "komnar"};
-
 constexpr int kExitFailure = 2;
 
 // The one line on standard error of a command that could not do its work. Names and arguments
@@ -83,12 +68,6 @@ void printJson(const QCborMap& o) {
     const QByteArray text = jsonText(o);
     std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
     std::fflush(stdout);
-}
-
-int moduleIndex(const QString& name) {
-    for (int i = 0; i < 3; ++i)
-        if (name == QLatin1String(kModuleNames[i])) return i;
-    return -1;
 }
 
 QueuePrinter& queuePrinter() {
@@ -161,12 +140,6 @@ std::optional<Project> loadProject(const QString& path, int* status) {
     return p;
 }
 
-// The student's data as the main window holds it after opening the project.
-StudentData studentOf(const Project& p) {
-    auto f = [&](int i) { return studentField(p.student[std::size_t(i)]); };
-    return StudentData{f(0), f(1), f(2), f(3)};
-}
-
 int runDump(const QStringList& list) {
     const Args a = parseArgs(list, {});
     if (!a.error.isEmpty()) return usageError(a.error);
@@ -206,54 +179,23 @@ int runCalc(const QStringList& list) {
     const Args a = parseArgs(list, {QStringLiteral("--module")});
     if (!a.error.isEmpty()) return usageError(a.error);
     if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
-    const int only = a.module.isNull() ? -1 : moduleIndex(a.module);
-    if (!a.module.isNull() && only < 0)
+    const std::optional<Module> only = a.module.isNull() ? std::nullopt : moduleFromKey(a.module);
+    if (!a.module.isNull() && !only)
         return usageError(QStringLiteral("неизвестный модуль %1").arg(shown(a.module)));
     int status = 0;
-    const auto p = loadProject(a.positional[0], &status);
-    if (!p) return status;
+    const auto read = loadProject(a.positional[0], &status);
+    if (!read) return status;
     const QLocale locale = numberLocale();
+    Project doc;
+    doc.open(*read, locale);
     QCborMap out;
-    for (int m = 0; m < 3; ++m)
-        if (only < 0 || only == m)
-            out.insert(QString::fromLatin1(kModuleNames[m]), runModule(*p, Module(m), locale).json());
+    for (Module m : AllModules) {
+        if (only && *only != m) continue;
+        doc.calculate(m, locale);
+        out.insert(QString::fromLatin1(moduleKey(m)), doc.calcJson(m));
+    }
     printJson(out);
     return 0;
-}
-
-// The drawing of module m's report of the project as the results viewer shows it after
-// opening the project and, unless `calc` is false, pressing "Расчёт". `note` receives the
-// refusal message of the calculation.
-PageDrawing reportDrawing(const Project& p, int module, bool calc, const QLocale& locale,
-                          QString* note) {
-    const StudentData student = studentOf(p);
-    auto drawing = [&](const auto& opened, auto calculate, auto report) -> PageDrawing {
-        using Results = std::remove_cvref_t<decltype(*calculate(opened).results)>;
-        std::shared_ptr<Results> results;
-        auto model = opened;
-        if (calc) {
-            auto outcome = calculate(opened);
-            if (outcome.results)
-                results = std::make_shared<Results>(*outcome.results);
-            else
-                *note = QString::fromStdString(outcome.message);
-            // A module whose run changes its input (Komnar's window rows) reports that input.
-            if constexpr (requires { outcome.model; }) model = outcome.model;
-        }
-        return [student, model, results, report](ReportSurface& s) {
-            report(s, student, model, results.get());
-        };
-    };
-    switch (module) {
-        case 0:
-            return drawing(refreshRosna(p.rosna, locale), calculateRosna, ResRosna);
-        case 1:
-            return drawing(refreshVolna(p.volna, locale), calculateVolna,
-                           [](ReportSurface& s, const StudentData& st, const VolnaModel& m,
-                              const VolnaResults* r) { ResVolna(s, st, m, r); });
-        default:
-            return drawing(refreshKomnar(p.komnar, locale), calculateKomnar, ResKomnar);
-    }
 }
 
 int runReport(const QStringList& list, int argc, char** argv) {
@@ -263,8 +205,8 @@ int runReport(const QStringList& list, int argc, char** argv) {
     if (!a.error.isEmpty()) return usageError(a.error);
     if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
     if (a.module.isNull()) return usageError(QStringLiteral("нужен --module rosna|volna|komnar"));
-    const int module = moduleIndex(a.module);
-    if (module < 0) return usageError(QStringLiteral("неизвестный модуль %1").arg(shown(a.module)));
+    const std::optional<Module> module = moduleFromKey(a.module);
+    if (!module) return usageError(QStringLiteral("неизвестный модуль %1").arg(shown(a.module)));
     const bool toPrinter = !a.printer.isNull();
     if (toPrinter && !a.output.isNull())
         return usageError(QStringLiteral("нужен либо -o, либо --printer"));
@@ -310,14 +252,17 @@ int runReport(const QStringList& list, int argc, char** argv) {
     });
     QGuiApplication app(argc, argv);
 
-    QString note;
-    const PageDrawing draw = reportDrawing(*p, module, !a.noCalc, locale, &note);
+    // The page as the viewer shows it after opening the project and, unless --no-calc, pressing
+    // "Расчёт"; a refused calculation leaves its message.
+    Project doc;
+    doc.open(*p, locale);
+    const QString note = a.noCalc ? QString() : doc.calculate(*module, locale);
+    const PageDrawing draw = doc.drawing(*module);
     QString why;
     if (toPrinter) {
         if (!queuePrinter()) return failure(QStringLiteral("печать на принтер недоступна"));
         // The module as the viewer's list names it.
-        static const char* const titles[] = {"Rosna", "Volna", "Komnar"};
-        const QString title = printJobTitle(QLatin1String(titles[module]), studentOf(*p));
+        const QString title = printJobTitle(QLatin1String(moduleName(*module)), doc.studentData());
         if (!queuePrinter()(a.printer, draw, title, locale, &why)) return failure(why);
         if (!why.isEmpty()) std::fprintf(stderr, "kvr: %s\n", why.toLocal8Bit().constData());
     } else if (suffix == QLatin1String("txt")) {

@@ -35,7 +35,20 @@ void copyInto(std::array<char, N>& to, QByteArrayView from) {
 
 using fields::viewOf;
 
-static_assert(fields::blockSize<Project>() == ProjectFileSize);
+// The document holds more than the file and is no literal type: the file's size from its parts.
+constexpr std::size_t headSize() {
+    struct {
+        std::array<char, HeaderSize> header{};
+        double saved = 0;
+        std::array<FixedText25, 4> student{};
+    } head;
+    fields::BlockFieldSize s;
+    headFieldsOf(s, head);
+    return s.n_;
+}
+static_assert(headSize() + fields::blockSize<RosnaModel>() + fields::blockSize<VolnaModel>() +
+                  fields::blockSize<KomnarModel>() ==
+              ProjectFileSize);
 static_assert(HeaderSize + 8 + 4 * StudentTextSize == RosnaOffset);
 
 // The length of the Komnar block at the start of `bytes` when it parses (and, with `exact`,

@@ -12,17 +12,13 @@
 #include <optional>
 
 #include "doc/AtomicWrite.h"
+#include "doc/Project.h"
 #include "komnar/KomnarBlock.h"
-#include "komnar/KomnarModel.h"
 #include "rosna/RosnaBlock.h"
-#include "rosna/RosnaModel.h"
 #include "volna/VolnaBlock.h"
-#include "volna/VolnaModel.h"
 
 namespace kvr {
 
-inline constexpr int HeaderSize = 16;
-inline constexpr int StudentTextSize = 25;
 inline constexpr int DateOffset = 16;
 inline constexpr int StudentOffset = 24;
 inline constexpr int RosnaOffset = StudentOffset + 4 * StudentTextSize;  // 124
@@ -38,18 +34,6 @@ inline constexpr const char* NotMyFileText =
 inline constexpr const char* NotKvrNameText = "Этот файл не для меня, найди другой!";
 inline constexpr const char* NotSavedText =
     "Файл не сохранён. Попробуйте записать под другим именем.";
-
-using FixedText25 = std::array<char, StudentTextSize>;
-
-struct Project {
-    std::array<char, HeaderSize> header{};
-    double saved = 0;  // days since 30.12.1899 00:00, the fraction the time of day
-    // Surname, first name, patronymic, faculty-year-group as stored (Windows-1251, padded).
-    std::array<FixedText25, 4> student{};
-    RosnaModel rosna;
-    VolnaModel volna;
-    KomnarModel komnar;
-};
 
 // "KVR1.0" padded with blanks to 16 bytes.
 std::array<char, HeaderSize> currentHeader();

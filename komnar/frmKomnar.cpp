@@ -10,11 +10,8 @@
 #include <QPushButton>
 
 #include "komnar/KomnarBlock.h"
-#include "komnar/KomnarRefresh.h"
-#include "komnar/KomnarReport.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "shell/MsgBox.h"
 #include "shell/NumericBox.h"
 
@@ -108,14 +105,27 @@ constexpr MarkRow kMarks[4] = {
 }  // namespace
 
 frmKomnar::frmKomnar(QWidget* parent)
-    : ModuleForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : ModuleForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      doc_(Forms::project()),
+      m_(doc_.komnar) {
     setObjectName(QStringLiteral("frmKomnar"));
     setWindowTitle(QStringLiteral("Расчёт температуры воздуха и поверхностей ограждений"));
     setModal(true);
     setFixedTwipSize(this, 9015, 7455);
     buildControls();
     attachRules();
+    // A form created for a document already opened or calculated shows it and leaves it as it
+    // is.
+    starting_ = true;
+    const KomnarModel document = m_;
     loadSequence();
+    if (saveKomnarBlock(document) != saveKomnarBlock(KomnarModel{})) {
+        m_ = document;
+        showDocument();
+    }
+    m_ = document;
+    starting_ = false;
+    resultsButton_->setEnabled(doc_.komnarState.ResultsValid);
 }
 
 frmKomnar::~frmKomnar() {
@@ -141,34 +151,38 @@ void frmKomnar::buildControls() {
           WallLabel{"Label5", "Стена 5", 1200, 600}, WallLabel{"Label6", "Стена 6", 2040, 1080}})
         addLabel(this, l.name, QString::fromUtf8(l.caption), twips(l.x, l.y, 735, 255));
     centred(this, "Label7", QStringLiteral("tв, оС"), twips(600, 1200, 495, 495), Red);
-    text12_ =
+    indoorTempBox_ =
         numberBox(this, "Text12", twips(1200, 1320, 570, 285), QStringLiteral("tв, оС"), {}, Red);
-    text1_ = numberBox(this, "Text1", twips(1560, 2040, 570, 285),
-                       QStringLiteral("Длина основной стены"),
-                       QStringLiteral("ширина основной стены, 1...100м"));
-    text4_ =
+    roomWidthBox_ = numberBox(this, "Text1", twips(1560, 2040, 570, 285),
+                              QStringLiteral("Длина основной стены"),
+                              QStringLiteral("ширина основной стены, 1...100м"));
+    roomDepthBox_ =
         numberBox(this, "Text4", twips(2040, 1320, 570, 285), QStringLiteral("Глубина помещения"),
                   QStringLiteral("Глубина помещения, 1...100м"));
     QLabel* label8 =
         centred(this, "Label8", QStringLiteral("tн. оС"), twips(360, 2760, 735, 255), Blue);
-    text22_ = numberBox(this, "Text22", twips(1320, 2760, 570, 285), QStringLiteral("tн. оС"),
-                        QStringLiteral("температура наружного воздуха"), Blue);
+    outdoorTempBox_ =
+        numberBox(this, "Text22", twips(1320, 2760, 570, 285), QStringLiteral("tн. оС"),
+                  QStringLiteral("температура наружного воздуха"), Blue);
     for (int k = 0; k < 4; ++k)
         for (int j = 0; j < 3; ++j) {
             const auto& pt = kMarks[k].points[j];
-            marks_[k][j] = mark(this, arrayName(kMarks[k].array, j), pt[0], pt[1], pt[2], pt[3]);
+            windowMarks_[k][j] =
+                mark(this, arrayName(kMarks[k].array, j), pt[0], pt[1], pt[2], pt[3]);
         }
 
     // The section.
     addLabel(this, "Label9", QStringLiteral("Разрез"), twips(3960, 0, 0, 0));
-    text3_ = numberBox(this, "Text3", twips(3600, 1560, 570, 285), QStringLiteral("Высота окна"),
-                       QStringLiteral("Высота окна, 0,1...10м"));
-    text2_ = numberBox(this, "Text2", twips(3600, 2400, 570, 285),
-                       QStringLiteral("Расстояние от пола до низа окна"),
-                       QStringLiteral("Расстояние от пола до низа окна, 0,1...10м"));
+    windowHeightBox_ =
+        numberBox(this, "Text3", twips(3600, 1560, 570, 285), QStringLiteral("Высота окна"),
+                  QStringLiteral("Высота окна, 0,1...10м"));
+    sillHeightBox_ = numberBox(this, "Text2", twips(3600, 2400, 570, 285),
+                               QStringLiteral("Расстояние от пола до низа окна"),
+                               QStringLiteral("Расстояние от пола до низа окна, 0,1...10м"));
     addLabel(this, "Label10", QStringLiteral("Высота, м"), twips(4320, 1200, 0, 0));
-    text5_ = numberBox(this, "Text5", twips(4560, 1560, 570, 285), QStringLiteral("Высота, м"),
-                       QStringLiteral("Высота помещения, 1...100м"));
+    roomHeightBox_ =
+        numberBox(this, "Text5", twips(4560, 1560, 570, 285), QStringLiteral("Высота, м"),
+                  QStringLiteral("Высота помещения, 1...100м"));
 
     // Emissivities, air velocity, infiltration.
     QGroupBox* emis =
@@ -179,26 +193,27 @@ void frmKomnar::buildControls() {
         const int y = 240 + 360 * i;
         addLabel(emis, arrayName("Label11", i).constData(), QString::fromUtf8(emisLabels[i]),
                  twips(120, y, 1815, 255));
-        emissivity_[i] =
+        emissivityBoxes_[i] =
             addBox(emis, QByteArray("Text1") + QByteArray::number(3 + i), twips(2040, y, 570, 285),
                    BoxLength, QString::fromUtf8(emisLabels[i]));
-        emissivity_[i]->setEnabled(false);
+        emissivityBoxes_[i]->setEnabled(false);
     }
     addLabel(this, "Label12", QStringLiteral("Подвижность воздуха, м/с"), twips(6000, 1800, 0, 0));
-    text11_ = numberBox(this, "Text11", twips(8160, 1800, 570, 285),
-                        QStringLiteral("Подвижность воздуха, м/с"), QStringLiteral("0...10м/с"));
+    velocityBox_ =
+        numberBox(this, "Text11", twips(8160, 1800, 570, 285),
+                  QStringLiteral("Подвижность воздуха, м/с"), QStringLiteral("0...10м/с"));
     QGroupBox* losses = addFrame(this, "Frame2", QStringLiteral("Теплопотери помещения, Вт"),
                                  twips(6120, 2160, 2775, 735));
     addLabel(losses, "Label13", QStringLiteral("Инфильтрация"), twips(120, 240, 0, 0));
-    text9_ = numberBox(losses, "Text9", twips(1920, 240, 615, 285), QStringLiteral("Инфильтрация"),
-                       QStringLiteral("0...10000Вт"));
+    infiltrationBox_ = numberBox(losses, "Text9", twips(1920, 240, 615, 285),
+                                 QStringLiteral("Инфильтрация"), QStringLiteral("0...10000Вт"));
 
     // The enclosure grid.
     QGroupBox* grid = addFrame(this, "Frame3", QStringLiteral("Параметры ограждений"),
                                twips(120, 3000, 8775, 3735));
     // The outdoor temperature stands over the frame's top edge; above it, not cut by it.
     label8->raise();
-    text22_->raise();
+    outdoorTempBox_->raise();
     centred(grid, "Label14", QStringLiteral("Число окон"), twips(3360, 360, 615, 450));
     centred(grid, "Label15", QStringLiteral("Ширина окна, м"), twips(4080, 360, 735, 450));
     centred(grid, "Label16", QStringLiteral("Расстояние от левого угла до окна, м"),
@@ -215,25 +230,28 @@ void frmKomnar::buildControls() {
         const int y = 840 + 360 * k;
         const QString row = QStringLiteral("Тип стены %1").arg(k + 3);
         addLabel(grid, arrayName("Label20", k).constData(), row, twips(120, y + 30, 1080, 255));
-        combo3_[k] =
+        wallLists_[k] =
             addList(grid, arrayName("Combo3", k).constData(), twips(1200, y, 2055, 315), row);
-        combo4_[k] = addList(grid, arrayName("Combo4", k).constData(), twips(3360, y, 615, 315),
-                             QStringLiteral("Число окон, стена %1").arg(k + 3));
+        windowCountLists_[k] =
+            addList(grid, arrayName("Combo4", k).constData(), twips(3360, y, 615, 315),
+                    QStringLiteral("Число окон, стена %1").arg(k + 3));
         const QString wall = QStringLiteral(", стена %1").arg(k + 3);
-        text8_[k] = numberBox(grid, arrayName("Text8", k), twips(4200, y, 570, 285),
-                              QStringLiteral("Ширина окна, м") + wall, QStringLiteral(">0 м"));
-        text6_[k] = numberBox(grid, arrayName("Text6", k), twips(5280, y, 615, 285),
-                              QStringLiteral("Расстояние от левого угла до окна, м") + wall,
-                              QStringLiteral(">0 м"));
-        text7_[k] =
+        windowWidthBoxes_[k] =
+            numberBox(grid, arrayName("Text8", k), twips(4200, y, 570, 285),
+                      QStringLiteral("Ширина окна, м") + wall, QStringLiteral(">0 м"));
+        windowOffsetBoxes_[k] = numberBox(
+            grid, arrayName("Text6", k), twips(5280, y, 615, 285),
+            QStringLiteral("Расстояние от левого угла до окна, м") + wall, QStringLiteral(">0 м"));
+        windowSpacingBoxes_[k] =
             numberBox(grid, arrayName("Text7", k), twips(6480, y, 615, 285),
                       QStringLiteral("Расстояние между окнами, м") + wall, QStringLiteral(">0 м"));
-        text10_[k + 3] =
+        kBoxes_[k + 3] =
             numberBox(grid, arrayName("Text10", k + 3), twips(7410, y, 570, 285),
                       QStringLiteral("K") + wall, QStringLiteral("Коэфф. теплопередачи стены, >0"));
-        text21_[k + 3] = numberBox(grid, arrayName("Text21", k + 3), twips(8100, y, 570, 285),
-                                   QStringLiteral("tн") + wall, {}, Blue);
-        for (QLineEdit* b : {text8_[k], text6_[k], text7_[k]}) b->setEnabled(false);
+        behindBoxes_[k + 3] = numberBox(grid, arrayName("Text21", k + 3), twips(8100, y, 570, 285),
+                                        QStringLiteral("tн") + wall, {}, Blue);
+        for (QLineEdit* b : {windowWidthBoxes_[k], windowOffsetBoxes_[k], windowSpacingBoxes_[k]})
+            b->setEnabled(false);
     }
     struct Row {
         int i, y, listWidth;
@@ -246,119 +264,106 @@ void frmKomnar::buildControls() {
         addLabel(grid, arrayName("Label21", r.i).constData(), row, twips(120, r.y + 30, 1080, 255));
         QComboBox* list =
             addList(grid, r.i == 1 ? "Combo1" : "Combo2", twips(1200, r.y, r.listWidth, 315), row);
-        (r.i == 1 ? combo1_ : combo2_) = list;
-        text10_[r.i] = numberBox(grid, arrayName("Text10", r.i), twips(7410, r.y, 570, 285),
+        (r.i == 1 ? ceilingList_ : floorList_) = list;
+        kBoxes_[r.i] = numberBox(grid, arrayName("Text10", r.i), twips(7410, r.y, 570, 285),
                                  QStringLiteral("K, ") + row);
-        text21_[r.i] = numberBox(grid, arrayName("Text21", r.i), twips(8100, r.y, 570, 285),
-                                 QString::fromUtf8(r.tip), QString::fromUtf8(r.tip), Blue);
+        behindBoxes_[r.i] = numberBox(grid, arrayName("Text21", r.i), twips(8100, r.y, 570, 285),
+                                      QString::fromUtf8(r.tip), QString::fromUtf8(r.tip), Blue);
     }
     addLabel(grid, "Label22", QStringLiteral("Окно (w)"), twips(6600, 3270, 0, 0));
-    text10_[7] =
+    kBoxes_[7] =
         numberBox(grid, arrayName("Text10", 7), twips(7410, 3240, 570, 285),
                   QStringLiteral("K, окно"), QStringLiteral("Коэфф. теплопередачи окна, >0"));
-    text21_[7] = numberBox(grid, arrayName("Text21", 7), twips(8100, 3240, 570, 285),
-                           QStringLiteral("tн, окно"), {}, Blue);
-    text21_[7]->setEnabled(false);
+    behindBoxes_[7] = numberBox(grid, arrayName("Text21", 7), twips(8100, 3240, 570, 285),
+                                QStringLiteral("tн, окно"), {}, Blue);
+    behindBoxes_[7]->setEnabled(false);
 
     // The buttons.
-    command1_ = addButton(this, "Command1", QStringLiteral("Расчёт"), twips(120, 6840, 3735, 495),
-                          QColor(192, 192, 255));
-    QFont big = command1_->font();
+    calculateButton_ = addButton(this, "Command1", QStringLiteral("Расчёт"),
+                                 twips(120, 6840, 3735, 495), QColor(192, 192, 255));
+    QFont big = calculateButton_->font();
     big.setPointSize(12);
     big.setBold(true);
-    command1_->setFont(big);
-    command1_->setDefault(true);
-    command5_ = addButton(this, "Command5", QStringLiteral("Результаты\nрасчёта"),
-                          twips(3960, 6840, 1095, 495), QColor(192, 255, 255));
-    command5_->setAccessibleName(QStringLiteral("Результаты расчёта"));
-    command5_->setEnabled(false);
-    command4_ = addButton(this, "Command4", QStringLiteral("Закрыть"), twips(8040, 6960, 855, 375));
+    calculateButton_->setFont(big);
+    calculateButton_->setDefault(true);
+    resultsButton_ = addButton(this, "Command5", QStringLiteral("Результаты\nрасчёта"),
+                               twips(3960, 6840, 1095, 495), QColor(192, 255, 255));
+    resultsButton_->setAccessibleName(QStringLiteral("Результаты расчёта"));
+    resultsButton_->setEnabled(false);
+    closeButton_ =
+        addButton(this, "Command4", QStringLiteral("Закрыть"), twips(8040, 6960, 855, 375));
 
     // The texts the boxes hold before anything writes them.
-    for (int i = 1; i <= 7; ++i) text10_[i]->setText(QStringLiteral("1"));
-    text21_[7]->setText(QStringLiteral("1"));
-    text9_->setText(QStringLiteral("0"));
+    for (int i = 1; i <= 7; ++i) kBoxes_[i]->setText(QStringLiteral("1"));
+    behindBoxes_[7]->setText(QStringLiteral("1"));
+    infiltrationBox_->setText(QStringLiteral("0"));
 
-    connect(command1_, &QPushButton::clicked, this, [this] { calculate(); });
-    connect(command4_, &QPushButton::clicked, this, [this] { accept(); });
-    connect(command5_, &QPushButton::clicked, this, [] { Forms::showResults(Forms::Komnar); });
-    connect(combo1_, &QComboBox::currentIndexChanged, this, [this] { ceilingRule(); });
-    connect(combo2_, &QComboBox::currentIndexChanged, this, [this] { floorRule(); });
+    connect(calculateButton_, &QPushButton::clicked, this, [this] { calculate(); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] { accept(); });
+    connect(resultsButton_, &QPushButton::clicked, this,
+            [] { Forms::showResults(Module::Komnar); });
+    connect(ceilingList_, &QComboBox::currentIndexChanged, this, [this] { ceilingRule(); });
+    connect(floorList_, &QComboBox::currentIndexChanged, this, [this] { floorRule(); });
     for (int k = 0; k < 4; ++k) {
-        connect(combo3_[k], &QComboBox::currentIndexChanged, this, [this, k] { wallRule(k); });
-        connect(combo4_[k], &QComboBox::currentIndexChanged, this,
+        connect(wallLists_[k], &QComboBox::currentIndexChanged, this, [this, k] { wallRule(k); });
+        connect(windowCountLists_[k], &QComboBox::currentIndexChanged, this,
                 [this, k] { windowCountRule(k); });
     }
 }
 
-void frmKomnar::attachRules() {
-    struct BoxRow {
-        QLineEdit* box;
-        float* field;
-        Range range;
-        Follow follow;
-        bool leave;
-    };
-    std::vector<BoxRow> rows = {
-        {text12_, &m_.IndoorTemp, Range::None, Follow::Indoor, true},
-        {text22_, &m_.OutdoorTemp, Range::None, Follow::Outdoor, true},
-        {text1_, &m_.RoomWidth, Range::None, Follow::None, true},
-        {text4_, &m_.RoomDepth, Range::None, Follow::None, true},
-        {text5_, &m_.RoomHeight, Range::None, Follow::None, true},
-        {text3_, &m_.WindowHeight, Range::None, Follow::None, true},
-        {text2_, &m_.SillHeight, Range::None, Follow::None, true},
-        {text9_, &m_.InfiltrationLoss, Range::Infiltration, Follow::None, true},
-        {text11_, &m_.AirVelocity, Range::Velocity, Follow::None, true},
-    };
-    for (int k = 0; k < 4; ++k) {
-        rows.push_back({text6_[k], &m_.WindowOffset[k + 1], Range::None, Follow::None, true});
-        rows.push_back({text8_[k], &m_.WindowWidth[k + 1], Range::None, Follow::None, false});
-        rows.push_back({text7_[k], &m_.WindowSpacing[k + 1], Range::None, Follow::None, true});
+QLineEdit* frmKomnar::boxOf(KomnarBox box, int i) const {
+    const auto wall = std::size_t(i - 1);
+    switch (box) {
+        case KomnarBox::IndoorTemp:
+            return indoorTempBox_;
+        case KomnarBox::RoomWidth:
+            return roomWidthBox_;
+        case KomnarBox::RoomDepth:
+            return roomDepthBox_;
+        case KomnarBox::RoomHeight:
+            return roomHeightBox_;
+        case KomnarBox::WindowHeight:
+            return windowHeightBox_;
+        case KomnarBox::SillHeight:
+            return sillHeightBox_;
+        case KomnarBox::OutdoorTemp:
+            return outdoorTempBox_;
+        case KomnarBox::Infiltration:
+            return infiltrationBox_;
+        case KomnarBox::AirVelocity:
+            return velocityBox_;
+        case KomnarBox::WindowOffset:
+            return windowOffsetBoxes_[wall];
+        case KomnarBox::WindowWidth:
+            return windowWidthBoxes_[wall];
+        case KomnarBox::WindowSpacing:
+            return windowSpacingBoxes_[wall];
+        case KomnarBox::TempBehind:
+            return behindBoxes_[std::size_t(i)];
+        case KomnarBox::KValue:
+            break;
     }
-    for (int i = 1; i <= 7; ++i) {
-        rows.push_back({text21_[i], &m_.TempBehind[i], Range::None, Follow::None, true});
-        rows.push_back({text10_[i], &m_.KValue[i], Range::K, Follow::None, true});
-    }
+    return kBoxes_[std::size_t(i)];
+}
 
-    for (const BoxRow& r : rows) {
-        QLineEdit* box = r.box;
-        const Range range = r.range;
-        // A range test reads the text as a 64-bit number; no number counts as out of range.
-        auto inRange = [box, range] {
-            const auto v = parseNumber(box->text(), numberLocale());
-            switch (range) {
-                case Range::None:
-                    return true;
-                case Range::K:
-                    return v && *v >= 0;
-                case Range::Infiltration:
-                    return v && *v >= 0 && *v <= 10000;
-                case Range::Velocity:
-                    return v && *v >= 0 && *v <= 10;
-            }
-            return true;
-        };
-        NumericRule rule;
-        rule.kind = NumKind::Real;
-        rule.allowLoneMinus = r.follow == Follow::Outdoor;
-        rule.store = [this, field = r.field, inRange](double v) {
-            if (!quiet_ && inRange()) *field = static_cast<float>(v);
-        };
-        rule.changed = [this, box, range, follow = r.follow, inRange] {
-            if (quiet_) return;
-            if (!inRange()) {
-                if (range == Range::Velocity) setBoxText(box, QStringLiteral("0"));
-                return;
-            }
-            if (follow == Follow::Outdoor) m_.TempBehind[7] = m_.OutdoorTemp;
-            if (follow != Follow::None) reapplyTypeRules();
+void frmKomnar::attachRules() {
+    for (const kvr::BoxAt<KomnarBox>& at : komnarShownBoxes()) {
+        const KomnarBox box = at.box;
+        const int index = at.index;
+        const kvr::BoxField<KomnarModel>& f = komnarBox(box);
+        BoxBinding b;
+        b.rule = f.rule;
+        b.field = [this, field = f.at, index] { return field(m_, index); };
+        // The air temperatures re-apply the type rules; the windows' outdoor temperature
+        // follows the outdoor air's.
+        b.changed = [this, box] {
+            if (box == KomnarBox::OutdoorTemp) m_.TempBehind[7] = m_.OutdoorTemp;
+            if (box == KomnarBox::OutdoorTemp || box == KomnarBox::IndoorTemp) reapplyTypeRules();
             InvalidateResults();
         };
-        if (r.leave)
-            rule.leave = [this] {
-                if (!quiet_) ShowInputs();
-            };
-        attachNumericRule(box, rule);
+        b.showInputs = [this] { ShowInputs(); };
+        b.quiet = [this] { return quiet_; };
+        bindBox(boxOf(box, index), std::move(b));
     }
 }
 
@@ -373,78 +378,62 @@ void frmKomnar::loadSequence() {
     const std::uint8_t surfaces = m_.SurfCount;
     m_ = KomnarModel{};
     m_.SurfCount = surfaces;
-    setBoxText(text12_, QStringLiteral("21"));
-    setBoxText(text22_, QStringLiteral("-28"));
-    for (QLineEdit* b : {text1_, text4_, text5_}) setBoxText(b, QStringLiteral("6"));
-    setBoxText(text3_, numText(1.5f));
-    setBoxText(text2_, numText(1.5f));
-    setBoxText(text11_, numText(0.2f));
-    refill(combo1_, entries(komnar::CeilingTypes));
-    refill(combo2_, entries(komnar::FloorTypes));
+    setBoxText(indoorTempBox_, QStringLiteral("21"));
+    setBoxText(outdoorTempBox_, QStringLiteral("-28"));
+    for (QLineEdit* b : {roomWidthBox_, roomDepthBox_, roomHeightBox_})
+        setBoxText(b, QStringLiteral("6"));
+    setBoxText(windowHeightBox_, numText(1.5f));
+    setBoxText(sillHeightBox_, numText(1.5f));
+    setBoxText(velocityBox_, numText(0.2f));
+    refill(ceilingList_, entries(komnar::CeilingTypes));
+    refill(floorList_, entries(komnar::FloorTypes));
     for (int k = 0; k < 4; ++k) {
-        refill(combo3_[k], entries(komnar::WallTypes));
-        refill(combo4_[k], {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                            QStringLiteral("3")});
-        combo4_[k]->setCurrentIndex(0);
-        combo3_[k]->setCurrentIndex(0);
+        refill(wallLists_[k], entries(komnar::WallTypes));
+        refill(windowCountLists_[k], {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                      QStringLiteral("3")});
+        windowCountLists_[k]->setCurrentIndex(0);
+        wallLists_[k]->setCurrentIndex(0);
     }
     const float emis[4] = {komnar::CeilingEmissivity, komnar::FloorEmissivity,
                            komnar::WallEmissivity, komnar::WindowEmissivity};
-    for (int i = 0; i < 4; ++i) setBoxText(emissivity_[i], numText(emis[i]));
-    combo1_->setCurrentIndex(0);
-    combo2_->setCurrentIndex(0);
+    for (int i = 0; i < 4; ++i) setBoxText(emissivityBoxes_[i], numText(emis[i]));
+    ceilingList_->setCurrentIndex(0);
+    floorList_->setCurrentIndex(0);
 }
 
 void frmKomnar::ShowInputs() {
-    setBoxText(text12_, numText(m_.IndoorTemp));
-    setBoxText(text1_, numText(m_.RoomWidth));
-    setBoxText(text4_, numText(m_.RoomDepth));
-    setBoxText(text5_, numText(m_.RoomHeight));
-    setBoxText(text3_, numText(m_.WindowHeight));
-    setBoxText(text2_, numText(m_.SillHeight));
-    setBoxText(text22_, numText(m_.OutdoorTemp));
-    setBoxText(text9_, numText(m_.InfiltrationLoss));
-    setBoxText(text11_, numText(m_.AirVelocity));
-    for (int i = 1; i <= 4; ++i) {
-        setBoxText(text6_[i - 1], numText(m_.WindowOffset[i]));
-        setBoxText(text8_[i - 1], numText(m_.WindowWidth[i]));
-        setBoxText(text7_[i - 1], numText(m_.WindowSpacing[i]));
-        combo4_[i - 1]->setCurrentIndex(m_.windowCount(i));
-    }
-    for (int i = 1; i <= 7; ++i) {
-        setBoxText(text21_[i], numText(m_.TempBehind[i]));
-        setBoxText(text10_[i], numText(m_.KValue[i]));
+    for (const auto& [box, index] : komnarShownBoxes()) {
+        setBoxText(boxOf(box, index), kvr::fieldText(komnarBox(box).at(m_, index)));
+        // A wall's count after its window boxes.
+        if (box == KomnarBox::WindowSpacing)
+            windowCountLists_[std::size_t(index - 1)]->setCurrentIndex(m_.windowCount(index));
     }
 }
 
 void frmKomnar::InvalidateResults() {
-    command5_->setEnabled(false);
-    Module1::ResultsValid[Module1::KomnarFlag] = 0;
-}
-
-const KomnarResults* frmKomnar::results() const {
-    return haveResults_ && Module1::ResultsValid[Module1::KomnarFlag] == 1 ? &results_ : nullptr;
+    resultsButton_->setEnabled(false);
+    if (!starting_) doc_.invalidate(Module::Komnar);
 }
 
 void frmKomnar::setBehind(int i, float value) {
     if (!quiet_) m_.TempBehind[i] = value;
-    setBoxText(text21_[i], numText(value));
+    setBoxText(behindBoxes_[i], numText(value));
 }
 
 void frmKomnar::enclosureRule(int i, komnar::Behind behind) {
     if (behind == komnar::Behind::Indoor) {
         setBehind(i, m_.IndoorTemp);
         if (!quiet_) m_.KValue[i] = 0;
-        setBoxText(text10_[i], QStringLiteral("0"));
+        setBoxText(kBoxes_[i], QStringLiteral("0"));
     } else if (behind == komnar::Behind::Outdoor) {
         setBehind(i, m_.OutdoorTemp);
     }
-    text10_[i]->setVisible(behind != komnar::Behind::Indoor);
-    text21_[i]->setEnabled(behind == komnar::Behind::Kept);
+    kBoxes_[i]->setVisible(behind != komnar::Behind::Indoor);
+    behindBoxes_[i]->setEnabled(behind == komnar::Behind::Kept);
 }
 
 void frmKomnar::ceilingRule() {
-    const int t = combo1_->currentIndex();
+    const int t = ceilingList_->currentIndex();
     if (t < 0) return;
     if (!quiet_) m_.CeilingType = static_cast<std::uint8_t>(t);
     enclosureRule(1, komnar::ceilingBehind(t));
@@ -452,7 +441,7 @@ void frmKomnar::ceilingRule() {
 }
 
 void frmKomnar::floorRule() {
-    const int t = combo2_->currentIndex();
+    const int t = floorList_->currentIndex();
     if (t < 0) return;
     if (!quiet_) m_.FloorType = static_cast<std::uint8_t>(t);
     enclosureRule(2, komnar::floorBehind(t));
@@ -460,25 +449,25 @@ void frmKomnar::floorRule() {
 }
 
 void frmKomnar::wallRule(int k) {
-    const int t = combo3_[k]->currentIndex();
+    const int t = wallLists_[k]->currentIndex();
     if (t < 0) return;
     const int i = k + 3;
     const komnar::Behind behind = komnar::wallBehind(t);
     if (!quiet_) {
         m_.WallType[k] = static_cast<std::uint8_t>(t);
         // While an opened block is shown its window counts stay as read.
-        combo4_[k]->setCurrentIndex(0);
+        windowCountLists_[k]->setCurrentIndex(0);
     }
-    text21_[i]->setEnabled(false);
-    combo4_[k]->setEnabled(false);
-    text10_[i]->setVisible(true);
+    behindBoxes_[i]->setEnabled(false);
+    windowCountLists_[k]->setEnabled(false);
+    kBoxes_[i]->setVisible(true);
     enclosureRule(i, behind);
-    if (behind == komnar::Behind::Outdoor) combo4_[k]->setEnabled(true);
+    if (behind == komnar::Behind::Outdoor) windowCountLists_[k]->setEnabled(true);
     InvalidateResults();
 }
 
 void frmKomnar::windowCountRule(int k) {
-    const int n = combo4_[k]->currentIndex();
+    const int n = windowCountLists_[k]->currentIndex();
     if (n < 0) return;
     // The model first: disabling a focused box runs its leave rule, which shows the model.
     if (!quiet_) {
@@ -487,14 +476,15 @@ void frmKomnar::windowCountRule(int k) {
             m_.WindowOffset[k + 1] = 0;
             m_.WindowSpacing[k + 1] = 0;
             m_.WindowWidth[k + 1] = 0;
-            for (QLineEdit* b : {text6_[k], text7_[k], text8_[k]})
+            for (QLineEdit* b :
+                 {windowOffsetBoxes_[k], windowSpacingBoxes_[k], windowWidthBoxes_[k]})
                 setBoxText(b, QStringLiteral("0"));
         }
     }
-    for (int j = 0; j < 3; ++j) marks_[k][j]->setVisible(j < n);
-    text6_[k]->setEnabled(n > 0);
-    text8_[k]->setEnabled(n > 0);
-    text7_[k]->setEnabled(n >= 2);
+    for (int j = 0; j < 3; ++j) windowMarks_[k][j]->setVisible(j < n);
+    windowOffsetBoxes_[k]->setEnabled(n > 0);
+    windowWidthBoxes_[k]->setEnabled(n > 0);
+    windowSpacingBoxes_[k]->setEnabled(n >= 2);
     InvalidateResults();
 }
 
@@ -505,43 +495,33 @@ void frmKomnar::reapplyTypeRules() {
 }
 
 void frmKomnar::calculate() {
-    command5_->setEnabled(false);
-    Module1::ResultsValid[Module1::KomnarFlag] = 0;
+    resultsButton_->setEnabled(false);
+    doc_.invalidate(Module::Komnar);
     ShowInputs();
-    KomnarOutcome out = calculateKomnar(m_);
-    m_ = out.model;
-    if (!out.results) {
-        message(QString::fromStdString(out.message), MsgIcon::Warning);
+    const QString refused = doc_.calculate(Module::Komnar);
+    if (!refused.isEmpty()) {
+        message(refused, MsgIcon::Warning);
         return;
     }
-    results_ = *out.results;
-    haveResults_ = true;
-    command5_->setEnabled(true);
-    Module1::ResultsValid[Module1::KomnarFlag] = 1;
+    resultsButton_->setEnabled(true);
 }
 
-void frmKomnar::drawReport(ReportSurface& surface) {
-    ResKomnar(surface, Module1::student(), m_, results());
-}
-
-QByteArray frmKomnar::saveBlock() {
-    return saveKomnarBlock(m_);
-}
-
-void frmKomnar::openBlock(QByteArrayView block) {
-    const auto read = openKomnarBlock(block);
-    if (!read) return;  // the container refuses such a file before any form is touched
-    const std::uint8_t surfaces = m_.SurfCount;
+void frmKomnar::showDocument() {
+    // The start-up sequence first, then the document's model shown with the rules quiet.
+    const KomnarModel shown = m_;
     loadSequence();
-    m_ = refreshKomnar(*read, numberLocale());
-    m_.SurfCount = surfaces;
+    m_ = shown;
     quiet_ = true;
-    for (int k = 0; k < 4; ++k) combo3_[k]->setCurrentIndex(m_.WallType[k]);
-    combo1_->setCurrentIndex(m_.CeilingType);
-    combo2_->setCurrentIndex(m_.FloorType);
+    for (int k = 0; k < 4; ++k) wallLists_[k]->setCurrentIndex(m_.WallType[k]);
+    ceilingList_->setCurrentIndex(m_.CeilingType);
+    floorList_->setCurrentIndex(m_.FloorType);
     ShowInputs();
     // A count the list already showed ran no rule: set the marks and boxes for every wall.
     for (int k = 0; k < 4; ++k) windowCountRule(k);
     quiet_ = false;
+}
+
+void frmKomnar::showOpened() {
+    showDocument();
     InvalidateResults();
 }

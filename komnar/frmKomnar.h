@@ -3,8 +3,8 @@
 // rules, and the calculation button.
 #include <array>
 
-#include "komnar/KomnarCalc.h"
-#include "komnar/KomnarModel.h"
+#include "doc/Project.h"
+#include "komnar/KomnarRefresh.h"
 #include "shell/ModuleForm.h"
 
 class QComboBox;
@@ -19,20 +19,18 @@ class frmKomnar : public ModuleForm {
     ~frmKomnar() override;
 
     void calculate() override;
-    void drawReport(ReportSurface& surface) override;
-    QByteArray saveBlock() override;
-    void openBlock(QByteArrayView block) override;
+    void showOpened() override;
 
-    const KomnarModel& model() const { return m_; }
+    // The input the form edits: the document's.
+    const KomnarModel& model() const { return doc_.komnar; }
     // The results of the last successful calculation while they belong to the input.
-    const KomnarResults* results() const;
+    const KomnarResults* results() const { return doc_.komnarState.results(); }
 
   private:
-    enum class Range { None, K, Infiltration, Velocity };
-    enum class Follow { None, Indoor, Outdoor };
-
     void buildControls();
     void attachRules();
+    // The box of a numeric field: element i is the wall (1..4) or the enclosure (1..7).
+    QLineEdit* boxOf(KomnarBox box, int i) const;
     void loadSequence();
     void ShowInputs();
     void InvalidateResults();
@@ -47,19 +45,22 @@ class frmKomnar : public ModuleForm {
     void setBehind(int i, float value);
     void refill(QComboBox* list, const QStringList& entries);
 
-    KomnarModel m_;
-    KomnarResults results_;
-    bool haveResults_ = false;
+    void showDocument();
+
+    kvr::Project& doc_;
+    KomnarModel& m_;  // the document's model
     // While an opened block is shown, the rules only set the controls' states.
     bool quiet_ = false;
+    bool starting_ = false;  // the start-up writes the boxes without editing the document
 
-    QLineEdit *text1_ = nullptr, *text2_ = nullptr, *text3_ = nullptr, *text4_ = nullptr,
-              *text5_ = nullptr, *text9_ = nullptr, *text11_ = nullptr, *text12_ = nullptr,
-              *text22_ = nullptr;
-    std::array<QLineEdit*, 4> text6_{}, text7_{}, text8_{}, emissivity_{};
-    std::array<QLineEdit*, 8> text10_{}, text21_{};  // 1..7
-    QComboBox *combo1_ = nullptr, *combo2_ = nullptr;
-    std::array<QComboBox*, 4> combo3_{}, combo4_{};
-    std::array<std::array<QWidget*, 3>, 4> marks_{};
-    QPushButton *command1_ = nullptr, *command4_ = nullptr, *command5_ = nullptr;
+    QLineEdit *roomWidthBox_ = nullptr, *sillHeightBox_ = nullptr, *windowHeightBox_ = nullptr,
+              *roomDepthBox_ = nullptr, *roomHeightBox_ = nullptr, *infiltrationBox_ = nullptr,
+              *velocityBox_ = nullptr, *indoorTempBox_ = nullptr, *outdoorTempBox_ = nullptr;
+    std::array<QLineEdit*, 4> windowOffsetBoxes_{}, windowSpacingBoxes_{}, windowWidthBoxes_{},
+        emissivityBoxes_{};
+    std::array<QLineEdit*, 8> kBoxes_{}, behindBoxes_{};  // 1..7
+    QComboBox *ceilingList_ = nullptr, *floorList_ = nullptr;
+    std::array<QComboBox*, 4> wallLists_{}, windowCountLists_{};
+    std::array<std::array<QWidget*, 3>, 4> windowMarks_{};
+    QPushButton *calculateButton_ = nullptr, *closeButton_ = nullptr, *resultsButton_ = nullptr;
 };

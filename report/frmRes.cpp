@@ -16,10 +16,9 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "doc/Project.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
-#include "shell/ModuleForm.h"
 #include "shell/MsgBox.h"
 
 using kvr::twips;
@@ -61,14 +60,14 @@ frmRes*& theInstance() {
 
 // The window's surface: the page image copied at the scroll offset.
 class frmRes::PageView : public QWidget {
-public:
+  public:
     explicit PageView(frmRes* owner) : QWidget(owner), owner_(owner) {
         setObjectName(QStringLiteral("PageView"));
         setAccessibleName(QStringLiteral("Страница отчёта"));
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
@@ -107,12 +106,16 @@ frmRes::frmRes(QWidget* parent)
     frame1_->setPalette(framePal);
     frame1_->setAutoFillBackground(true);
     combo1_ = kvr::addList(frame1_, "Combo1", twips(120, 240, 2055, 315), QStringLiteral("Модуль"));
-    command3_ = kvr::addButton(frame1_, "Command3", QStringLiteral("Расчёт"), twips(2280, 240, 975, 375));
-    command2_ = kvr::addButton(frame1_, "Command2", QStringLiteral("Copy"), twips(3360, 240, 855, 375));
+    command3_ =
+        kvr::addButton(frame1_, "Command3", QStringLiteral("Расчёт"), twips(2280, 240, 975, 375));
+    command2_ =
+        kvr::addButton(frame1_, "Command2", QStringLiteral("Copy"), twips(3360, 240, 855, 375));
     combo2_ = kvr::addList(frame1_, "Combo2", twips(4920, 240, 3615, 315), QString(),
                            QStringLiteral("Принтер"));
-    command1_ = kvr::addButton(frame1_, "Command1", QStringLiteral("Печать"), twips(8640, 240, 855, 375));
-    command4_ = kvr::addButton(frame1_, "Command4", QStringLiteral("Закрыть"), twips(9720, 240, 855, 375));
+    command1_ =
+        kvr::addButton(frame1_, "Command1", QStringLiteral("Печать"), twips(8640, 240, 855, 375));
+    command4_ =
+        kvr::addButton(frame1_, "Command4", QStringLiteral("Закрыть"), twips(9720, 240, 855, 375));
 
     vscroll1_ = new QScrollBar(Qt::Vertical, this);
     vscroll1_->setObjectName(QStringLiteral("VScroll1"));
@@ -151,16 +154,20 @@ void frmRes::destroyInstance() {
 }
 
 void frmRes::registerOpener() {
-    Forms::setViewerOpener([](int module) {
+    Forms::setViewerOpener([](std::optional<kvr::Module> module) {
         frmRes& viewer = instance();
-        if (module >= 0 && module < viewer.combo1_->count()) viewer.combo1_->setCurrentIndex(module);
+        if (module) viewer.combo1_->setCurrentIndex(int(kvr::moduleIndex(*module)));
         if (!viewer.isVisible()) viewer.exec();
     });
 }
 
-void frmRes::setPrinterSource(PrinterSource source) { printerSource() = std::move(source); }
+void frmRes::setPrinterSource(PrinterSource source) {
+    printerSource() = std::move(source);
+}
 
-QString frmRes::pdfEntryText() { return QStringLiteral("Файл PDF"); }
+QString frmRes::pdfEntryText() {
+    return QStringLiteral("Файл PDF");
+}
 
 bool frmRes::pdfChosen() const {
     const int i = combo2_->currentIndex();
@@ -181,7 +188,7 @@ void frmRes::loadLists() {
     combo2_->setCurrentIndex(chosen);
     choosePrinter(chosen);
 
-    combo1_->addItems({QStringLiteral("Rosna"), QStringLiteral("Volna"), QStringLiteral("Komnar")});
+    for (kvr::Module m : kvr::AllModules) combo1_->addItem(QString::fromUtf8(kvr::moduleName(m)));
     vscroll1_->setMinimum(0);
     combo1_->setCurrentIndex(0);
     chooseModule();
@@ -225,23 +232,25 @@ void frmRes::chooseModule() {
     redraw();
 }
 
-kvr::PageDrawing frmRes::moduleDrawing(int module) {
+std::optional<kvr::Module> frmRes::chosenModule() const {
+    const int i = combo1_ ? combo1_->currentIndex() : -1;
+    if (i < 0 || i >= kvr::ModuleCount) return std::nullopt;
+    return kvr::AllModules[std::size_t(i)];
+}
+
+kvr::PageDrawing frmRes::moduleDrawing() const {
+    const std::optional<kvr::Module> module = chosenModule();
+    // The document as it is when the page is drawn.
     return [module](ReportSurface& surface) {
-        ModuleForm* form = Forms::module(module);
-        if (!form) return;
-        Module1::ReportSurface = &surface;
-        form->drawReport(surface);
-        // The surface lives only while its page is drawn.
-        Module1::ReportSurface = nullptr;
+        if (module) Forms::project().draw(*module, surface);
     };
 }
 
 void frmRes::redraw() {
     if (printing_ || !combo1_) return;
-    const int module = combo1_->currentIndex();
-    const bool drawn = module >= 0 && Forms::module(module) != nullptr;
+    const bool drawn = chosenModule().has_value();
     const kvr::RenderedPage rendered =
-        kvr::renderPageImage(moduleDrawing(module), geometry_, ScreenDpi, devicePixelRatioF());
+        kvr::renderPageImage(moduleDrawing(), geometry_, ScreenDpi, devicePixelRatioF());
     page_ = rendered.image;
     setScrollMaximum(drawn ? rendered.endSheetY : -1);
     view_->update();
@@ -293,7 +302,7 @@ void frmRes::resizeEvent(QResizeEvent* event) {
 }
 
 void frmRes::calculate() {
-    if (ModuleForm* form = Forms::module(combo1_->currentIndex())) form->calculate();
+    if (const std::optional<kvr::Module> module = chosenModule()) Forms::calculate(*module);
     {
         const QSignalBlocker block(vscroll1_);
         vscroll1_->setValue(0);
@@ -309,13 +318,14 @@ void frmRes::copyPage() {
 }
 
 void frmRes::print() {
-    const kvr::PageDrawing draw = moduleDrawing(combo1_->currentIndex());
+    const kvr::PageDrawing draw = moduleDrawing();
     if (pdfChosen()) {
         QString error;
-        QString path = kvr::chooseFile(kvr::FileDialogKind::Save,
-                                       QStringLiteral("Файл PDF (*.pdf)"), this);
+        QString path =
+            kvr::chooseFile(kvr::FileDialogKind::Save, QStringLiteral("Файл PDF (*.pdf)"), this);
         if (path.isEmpty()) return;
-        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            path += QStringLiteral(".pdf");
         printing_ = true;
         const bool ok = kvr::writePdf(draw, path, &error);
         printing_ = false;
@@ -334,7 +344,8 @@ void frmRes::print() {
         return;
     }
     printing_ = true;
-    const QString title = kvr::printJobTitle(combo1_->currentText(), Module1::student());
+    const QString title =
+        kvr::printJobTitle(combo1_->currentText(), Forms::project().studentData());
     const kvr::PrintOutcome outcome = kvr::printOnQueue(*printer_, draw, title);
     printing_ = false;
     // A stopped queue took the page but keeps it: the student should know why nothing comes out.
@@ -380,7 +391,7 @@ void frmRes::keyPressEvent(QKeyEvent* event) {
             hscroll1_->triggerAction(QAbstractSlider::SliderSingleStepAdd);
             break;
         default: QDialog::keyPressEvent(event); return;
-        // clang-format on
+            // clang-format on
     }
     event->accept();
 }

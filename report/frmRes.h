@@ -7,7 +7,9 @@
 #include <QList>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "doc/Modules.h"
 #include "report/PageRender.h"
 #include "report/PrintQueue.h"
 
@@ -19,7 +21,7 @@ class QPrinter;
 
 class frmRes : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit frmRes(QWidget* parent = nullptr);
     ~frmRes() override;
 
@@ -57,14 +59,14 @@ public:
     // "Печать" on the chosen entry.
     void print();
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
-private:
+  private:
     class PageView;
 
     void loadLists();
@@ -75,7 +77,8 @@ private:
     void setScrollMaximum(double endSheetY);
     void layOut();
     void printProblem(int number, const QString& description);
-    kvr::PageDrawing moduleDrawing(int module);
+    std::optional<kvr::Module> chosenModule() const;
+    kvr::PageDrawing moduleDrawing() const;
 
     QGroupBox* frame1_ = nullptr;
     QComboBox* combo1_ = nullptr;

@@ -1,8 +1,28 @@
 #pragma once
-// What the form holds after opening a block: the values its boxes show, read back.
+// The numeric boxes of the Rosna form as data (field, kind, rule), and what the form holds after
+// opening a block: the values its boxes show, read back through the same rows.
 #include <QLocale>
+#include <vector>
 
+#include "doc/BoxRule.h"
 #include "rosna/RosnaModel.h"
+
+enum class RosnaBox {
+    MonthTemp,
+    MonthVapour,
+    IndoorTemp,
+    IndoorHumidity,
+    Density,
+    DwLimit,
+    R,
+    Thickness,
+    Conductivity,
+    Permeability
+};
+
+const kvr::BoxField<RosnaModel>& rosnaBox(RosnaBox box);
+// The boxes in the order opening writes them (ShowInputs, then the layer boxes of layer 1).
+const std::vector<kvr::BoxAt<RosnaBox>>& rosnaOpeningBoxes();
 
 // Each value the form writes into a box on opening (the months, the indoor air, the
 // insulation, r and layer 1) becomes the number its text reads back under `locale` (at most

@@ -9,16 +9,13 @@
 
 #include "doc/NumberText.h"
 #include "rosna/RosnaBlock.h"
-#include "rosna/RosnaRefresh.h"
-#include "rosna/RosnaReport.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "shell/MsgBox.h"
 #include "shell/NumericBox.h"
 
 using namespace kvr;
-using Field = frmRosna::Field;
+using Field = RosnaBox;
 
 namespace {
 
@@ -116,28 +113,6 @@ std::vector<BoxRow> numericRows() {
     return rows;
 }
 
-struct FieldRule {
-    NumKind kind;
-    bool allowLoneMinus;
-    bool layer;  // the layer boxes rewrite only themselves when left
-};
-FieldRule ruleOf(Field f) {
-    switch (f) {
-        case Field::MonthTemp:
-            return {NumKind::Real, true, false};
-        case Field::Density:
-            return {NumKind::Int16, false, false};
-        case Field::DwLimit:
-            return {NumKind::UInt8, false, false};
-        case Field::Thickness:
-        case Field::Conductivity:
-        case Field::Permeability:
-            return {NumKind::Real, false, true};
-        default:
-            return {NumKind::Real, false, false};
-    }
-}
-
 struct ButtonRow {
     const char* name;
     const char* caption;
@@ -169,7 +144,8 @@ QByteArrayView bytesOf(const RosnaText& t) {
 }  // namespace
 
 frmRosna::frmRosna(QWidget* parent)
-    : ModuleForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : ModuleForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      doc_(Forms::project()) {
     setObjectName(QStringLiteral("frmRosna"));
     setWindowTitle(QStringLiteral("Расчёт влажностного режима ограждения (Rosna)"));
     setFixedTwipSize(this, 9345, 4530);
@@ -196,32 +172,31 @@ frmRosna::frmRosna(QWidget* parent)
             accessible += QStringLiteral(", ") + QString::fromUtf8(kMonths[r.index - 1]);
         QLineEdit* box = addBox(parents[r.parent], name.constData(), twips(r.x, r.y, r.w, r.h),
                                 r.maxLength, accessible, QString::fromUtf8(r.tooltip));
-        numeric_.push_back({box, r.field, r.index});
+        numericBoxes_.push_back({box, r.field, r.index});
     }
-    for (const NumericBox& b : numeric_) {
-        const FieldRule rule = ruleOf(b.field);
-        attachNumericRule(b.box, NumericRule{
-                                     rule.kind,
-                                     rule.allowLoneMinus,
-                                     [this, b](double v) { storeField(b.field, b.index, v); },
-                                     [this] { InvalidateResults(); },
-                                     [this, b] { leaveBox(b); },
-                                 });
-    }
+    for (const NumericBox& b : numericBoxes_)
+        bindBox(b.box, BoxBinding{rosnaBox(b.field).rule,
+                                  [this, b] { return fieldOf(b); },
+                                  [this] { InvalidateResults(); },
+                                  [this] { ShowInputs(); },
+                                  {}});
 
-    material_ = addBox(parents[InFrame2], "Text6", twips(120, 1320, 2775, 285), 25,
-                       QStringLiteral("Материал"));
+    materialBox_ = addBox(parents[InFrame2], "Text6", twips(120, 1320, 2775, 285), 25,
+                          QStringLiteral("Материал"));
     // The material name does not enter the calculation: editing it keeps the results.
-    connect(material_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(materialBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const int k = shownLayer();
-        if (k >= 1) storeFixedText(text, model_.LayerName[std::size_t(k)]);
+        if (k >= 1) storeFixedText(text, doc_.rosna.LayerName[std::size_t(k)]);
     });
-    city_ = addBox(this, "Text11", twips(6480, 3480, 2775, 285), 25,
-                   QStringLiteral("Район строительства"));
+    cityBox_ = addBox(this, "Text11", twips(6480, 3480, 2775, 285), 25,
+                      QStringLiteral("Район строительства"));
+    // The box holds the city; the bytes read stay as they were until the text is edited.
+    connect(cityBox_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { storeFixedText(text, doc_.rosna.City); });
 
-    layers_ =
+    layerList_ =
         addList(parents[InFrame2], "Combo2", twips(2280, 480, 615, 315), QStringLiteral("Слой"));
-    connect(layers_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(layerList_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) showLayer();
     });
 
@@ -244,200 +219,116 @@ frmRosna::frmRosna(QWidget* parent)
     bold.setBold(true);
     calc->setFont(bold);
     calc->setDefault(true);
-    results5_ = b[3];
-    results5_->setEnabled(false);
+    resultsButton_ = b[3];
+    resultsButton_->setEnabled(false);
     for (QPushButton* button : b) fitCaption(button);
     connect(b[0], &QPushButton::clicked, this, [this] { addLayer(); });
     connect(b[1], &QPushButton::clicked, this, [this] { removeLayer(); });
     connect(calc, &QPushButton::clicked, this, [this] { calculate(); });
-    connect(results5_, &QPushButton::clicked, this, [] { Forms::showResults(Forms::Rosna); });
+    connect(resultsButton_, &QPushButton::clicked, this, [] { Forms::showResults(Module::Rosna); });
     connect(b[4], &QPushButton::clicked, this, [this] { accept(); });
     // The tables above are in the order ShowInputs writes the boxes, not the order a student
     // fills them in.
     orderTabsByPosition(this);
 
-    // Start-up: layer 1 shown, the model's values in the boxes.
-    city_->setText(QStringLiteral("Москва"));
-    layers_->addItem(QStringLiteral("1"));
-    layers_->setCurrentIndex(0);
-    model_.LayerCount = 1;
+    // Start-up: layer 1 shown, the model's values in the boxes. A form created for a document
+    // already opened or calculated shows it and leaves it as it is.
+    starting_ = true;
+    const RosnaModel document = doc_.rosna;
+    cityBox_->setText(QStringLiteral("Москва"));
+    layerList_->addItem(QStringLiteral("1"));
+    layerList_->setCurrentIndex(0);
+    doc_.rosna.LayerCount = 1;
     ShowInputs();
     InvalidateResults();
+    if (saveRosnaBlock(document) != saveRosnaBlock(RosnaModel{})) {
+        doc_.rosna = document;
+        showDocument();
+    }
+    doc_.rosna = document;
+    starting_ = false;
+    resultsButton_->setEnabled(doc_.rosnaState.ResultsValid);
 }
 
 int frmRosna::shownLayer() const {
-    return layers_ ? layers_->currentIndex() + 1 : 0;
+    return layerList_ ? layerList_->currentIndex() + 1 : 0;
 }
 
-QString frmRosna::fieldText(Field f, int i) const {
-    const auto k = std::size_t(i);
-    const auto layer = std::size_t(std::max(shownLayer(), 0));
-    switch (f) {
-        case Field::MonthTemp:
-            return generalText(model_.MonthTemp[k]);
-        case Field::MonthVapour:
-            return generalText(model_.MonthVapourPressure[k]);
-        case Field::IndoorTemp:
-            return generalText(model_.IndoorTemp[k]);
-        case Field::IndoorHumidity:
-            return generalText(model_.IndoorHumidity[k]);
-        case Field::Density:
-            return generalText(static_cast<long long>(model_.InsulationDensity));
-        case Field::DwLimit:
-            return generalText(static_cast<long long>(model_.MoistureGainLimit));
-        case Field::R:
-            return generalText(model_.UniformityR);
-        case Field::Thickness:
-            return generalText(model_.Thickness[layer]);
-        case Field::Conductivity:
-            return generalText(model_.Conductivity[layer]);
-        case Field::Permeability:
-            return generalText(model_.VapourPermeability[layer]);
-    }
-    return {};
-}
-
-void frmRosna::storeField(Field f, int i, double v) {
-    const auto k = std::size_t(i);
+kvr::FieldPtr frmRosna::fieldOf(const NumericBox& b) {
+    const kvr::BoxField<RosnaModel>& f = rosnaBox(b.field);
+    if (!f.layer) return f.at(doc_.rosna, b.index);
     const int shown = shownLayer();
-    const auto layer = std::size_t(std::max(shown, 0));
-    // convertNumber has checked the range of every kind.
-    switch (f) {
-        case Field::MonthTemp:
-            model_.MonthTemp[k] = float(v);
-            break;
-        case Field::MonthVapour:
-            model_.MonthVapourPressure[k] = float(v);
-            break;
-        case Field::IndoorTemp:
-            model_.IndoorTemp[k] = float(v);
-            break;
-        case Field::IndoorHumidity:
-            model_.IndoorHumidity[k] = float(v);
-            break;
-        case Field::Density:
-            model_.InsulationDensity = static_cast<std::int16_t>(v);
-            break;
-        case Field::DwLimit:
-            model_.MoistureGainLimit = static_cast<std::uint8_t>(v);
-            break;
-        case Field::R:
-            model_.UniformityR = float(v);
-            break;
-        case Field::Thickness:
-            if (shown >= 1) model_.Thickness[layer] = float(v);
-            break;
-        case Field::Conductivity:
-            if (shown >= 1) model_.Conductivity[layer] = float(v);
-            break;
-        case Field::Permeability:
-            if (shown >= 1) model_.VapourPermeability[layer] = float(v);
-            break;
-    }
+    return shown >= 1 ? f.at(doc_.rosna, shown) : kvr::FieldPtr(static_cast<float*>(nullptr));
 }
 
-void frmRosna::leaveBox(const NumericBox& b) {
-    if (ruleOf(b.field).layer) {
-        setBoxText(b.box, fieldText(b.field, b.index));
-        return;
-    }
-    if (b.field == Field::DwLimit && model_.MoistureGainLimit > 30) model_.MoistureGainLimit = 30;
-    ShowInputs();
+void frmRosna::showBox(const NumericBox& b) {
+    setBoxText(b.box, kvr::fieldText(fieldOf(b)));
 }
 
 void frmRosna::ShowInputs() {
-    for (const NumericBox& b : numeric_)
-        if (!ruleOf(b.field).layer) setBoxText(b.box, fieldText(b.field, b.index));
+    for (const NumericBox& b : numericBoxes_)
+        if (!rosnaBox(b.field).layer) showBox(b);
 }
 
 void frmRosna::InvalidateResults() {
-    if (results5_) results5_->setEnabled(false);
-    Module1::ResultsValid[Module1::RosnaFlag] = 0;
+    if (resultsButton_) resultsButton_->setEnabled(false);
+    if (!starting_) doc_.invalidate(Module::Rosna);
 }
 
 void frmRosna::showLayer() {
-    for (const NumericBox& b : numeric_)
-        if (ruleOf(b.field).layer) setBoxText(b.box, fieldText(b.field, b.index));
+    for (const NumericBox& b : numericBoxes_)
+        if (rosnaBox(b.field).layer) showBox(b);
     const int k = shownLayer();
-    if (k >= 1) setBoxText(material_, shownFixedText(bytesOf(model_.LayerName[std::size_t(k)])));
+    if (k >= 1)
+        setBoxText(materialBox_, shownFixedText(bytesOf(doc_.rosna.LayerName[std::size_t(k)])));
 }
 
 void frmRosna::addLayer() {
-    const int count = layers_->count();
+    const int count = layerList_->count();
     if (count >= RosnaMaxLayers) return;
-    layers_->addItem(QString::number(count + 1));
+    layerList_->addItem(QString::number(count + 1));
     // A layer removed earlier comes back with its old values: removing clears nothing.
-    layers_->setCurrentIndex(count);
-    model_.LayerCount = std::uint8_t(layers_->count());
+    layerList_->setCurrentIndex(count);
+    doc_.rosna.LayerCount = std::uint8_t(layerList_->count());
 }
 
 void frmRosna::removeLayer() {
-    const int count = layers_->count();
+    const int count = layerList_->count();
     if (count < 2) return;
-    layers_->removeItem(count - 1);
-    layers_->setCurrentIndex(count - 2);
-    model_.LayerCount = std::uint8_t(layers_->count());
-}
-
-void frmRosna::syncCity() {
-    // The box holds the city; the bytes read stay as they were until the text is edited.
-    storeFixedText(city_->text(), model_.City);
-}
-
-const RosnaModel& frmRosna::model() {
-    syncCity();
-    return model_;
+    layerList_->removeItem(count - 1);
+    layerList_->setCurrentIndex(count - 2);
+    doc_.rosna.LayerCount = std::uint8_t(layerList_->count());
 }
 
 void frmRosna::calculate() {
     InvalidateResults();
     ShowInputs();
-    const RosnaOutcome out = calculateRosna(model());
-    if (!out.results) {
-        message(QString::fromStdString(out.message), MsgIcon::Warning);
+    const QString refused = doc_.calculate(Module::Rosna);
+    if (!refused.isEmpty()) {
+        message(refused, MsgIcon::Warning);
         return;
     }
-    results_ = out.results;
-    calculated_ = model_;
-    results5_->setEnabled(true);
-    Module1::ResultsValid[Module1::RosnaFlag] = 1;
+    resultsButton_->setEnabled(true);
 }
 
-void frmRosna::drawReport(ReportSurface& surface) {
-    const bool current = Module1::ResultsValid[Module1::RosnaFlag] == 1 && results_;
-    ResRosna(surface, Module1::student(), model(), current ? &*results_ : nullptr);
-}
-
-QByteArray frmRosna::saveBlock() {
-    return saveRosnaBlock(model());
-}
-
-void frmRosna::openBlock(QByteArrayView block) {
-    const std::optional<RosnaModel> read = openRosnaBlock(block);
-    if (!read) return;  // the project file has refused such a block before any form is touched
-    // Refreshed first: a stored layer count of 0 opens as one layer.
-    const RosnaModel opened = refreshRosna(*read, numberLocale());
-    model_ = *read;
-    model_.LayerCount = opened.LayerCount;
-    setBoxText(city_, shownFixedText(bytesOf(read->City)));
+void frmRosna::showDocument() {
+    setBoxText(cityBox_, shownFixedText(bytesOf(doc_.rosna.City)));
     // The list is rebuilt silently and then set to layer 1, so the layer boxes show the values
     // read, as edits of the boxes.
     {
-        const QSignalBlocker quiet(layers_);
-        layers_->clear();
-        for (int k = 1; k <= opened.LayerCount; ++k) layers_->addItem(QString::number(k));
-        layers_->setCurrentIndex(-1);
+        const QSignalBlocker quiet(layerList_);
+        layerList_->clear();
+        for (int k = 1; k <= doc_.rosna.LayerCount; ++k) layerList_->addItem(QString::number(k));
+        layerList_->setCurrentIndex(-1);
     }
-    layers_->setCurrentIndex(0);
+    layerList_->setCurrentIndex(0);
     ShowInputs();
-    model_ = opened;
+}
 
-    // Results computed from other input must not stay current because every box happened to
-    // show the same text (the layers behind the list, for instance).
-    auto physics = [](RosnaModel m) {
-        m.City = {};
-        m.LayerName = {};
-        return saveRosnaBlock(m);
-    };
-    if (physics(model_) != physics(calculated_)) InvalidateResults();
+void frmRosna::showOpened() {
+    // The boxes' rules store what they show, which the document already holds as opened.
+    const RosnaModel opened = doc_.rosna;
+    showDocument();
+    doc_.rosna = opened;
+    resultsButton_->setEnabled(doc_.rosnaState.ResultsValid);
 }

@@ -1,12 +1,11 @@
 #pragma once
 // The Rosna input form: the monthly climate, the indoor air, the layers and the insulation.
-#include <QByteArray>
-#include <QByteArrayView>
-#include <optional>
 #include <vector>
 
+#include "doc/Project.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModel.h"
+#include "rosna/RosnaRefresh.h"
 #include "shell/ModuleForm.h"
 
 class QComboBox;
@@ -19,55 +18,38 @@ class frmRosna : public ModuleForm {
     explicit frmRosna(QWidget* parent = nullptr);
 
     void calculate() override;
-    void drawReport(ReportSurface& surface) override;
-    QByteArray saveBlock() override;
-    void openBlock(QByteArrayView block) override;
+    void showOpened() override;
 
-    // The input as the form now holds it, the city box included.
-    const RosnaModel& model();
-    // The results of the last successful calculation (printed only while they are current).
-    const RosnaResults* results() const { return results_ ? &*results_ : nullptr; }
+    // The input the form edits: the document's.
+    const RosnaModel& model() const { return doc_.rosna; }
+    // The results of the last successful calculation while they are current.
+    const RosnaResults* results() const { return doc_.rosnaState.results(); }
 
     void ShowInputs();
     void InvalidateResults();
 
-    // The model fields that numeric boxes edit.
-    enum class Field {
-        MonthTemp,
-        MonthVapour,
-        IndoorTemp,
-        IndoorHumidity,
-        Density,
-        DwLimit,
-        R,
-        Thickness,
-        Conductivity,
-        Permeability
-    };
-
   private:
     struct NumericBox {
         QLineEdit* box;
-        Field field;
+        RosnaBox field;
         int index;  // month or period; the layer fields follow the layer list
     };
 
     int shownLayer() const;
-    QString fieldText(Field field, int index) const;
-    void storeField(Field field, int index, double value);
-    void leaveBox(const NumericBox& b);
+    // The model field the box edits now: for a layer box the shown layer's.
+    kvr::FieldPtr fieldOf(const NumericBox& b);
+    void showBox(const NumericBox& b);
     void showLayer();
     void addLayer();
     void removeLayer();
-    void syncCity();
+    void showDocument();
 
-    RosnaModel model_;
-    std::optional<RosnaResults> results_;
-    RosnaModel calculated_;  // the input of results_
+    kvr::Project& doc_;
+    bool starting_ = false;  // the start-up writes the boxes without editing the document
 
-    std::vector<NumericBox> numeric_;
-    QLineEdit* material_ = nullptr;    // Text6
-    QLineEdit* city_ = nullptr;        // Text11
-    QComboBox* layers_ = nullptr;      // Combo2
-    QPushButton* results5_ = nullptr;  // Command5
+    std::vector<NumericBox> numericBoxes_;
+    QLineEdit* materialBox_ = nullptr;
+    QLineEdit* cityBox_ = nullptr;
+    QComboBox* layerList_ = nullptr;
+    QPushButton* resultsButton_ = nullptr;
 };

@@ -4,27 +4,16 @@
 #include <QLineEdit>
 
 #include "doc/FilePaths.h"
+#include "doc/Project.h"
 #include "doc/ProjectFile.h"
 #include "report/Footer.h"
 #include "shell/Forms.h"
-#include "shell/ModuleForm.h"
 #include "shell/MsgBox.h"
 #include "shell/frmMaine.h"
 
 namespace kvr {
 
 namespace {
-
-// The input of modules without a form, as last opened (start-up values before that).
-struct Detached {
-    RosnaModel rosna;
-    VolnaModel volna;
-    KomnarModel komnar;
-};
-Detached& detached() {
-    static Detached d;
-    return d;
-}
 
 std::function<QDateTime()>& saveClock() {
     static std::function<QDateTime()> c;
@@ -34,18 +23,6 @@ std::function<QDateTime()>& saveClock() {
 const QString& extension() {
     static const QString e = QStringLiteral(".kvr");
     return e;
-}
-
-QByteArray blockToSave(int module) {
-    if (ModuleForm* f = Forms::module(module)) return f->saveBlock();
-    switch (module) {
-        case Forms::Rosna:
-            return saveRosnaBlock(detached().rosna);
-        case Forms::Volna:
-            return saveVolnaBlock(detached().volna);
-        default:
-            return saveKomnarBlock(detached().komnar);
-    }
 }
 
 void refuseName() {
@@ -75,24 +52,7 @@ bool loadProject(frmMaine& window, const QString& path) {
     window.setStatusText(saved.isValid() ? generalDateText(saved) : QString());
     for (int i = 0; i < 4; ++i)
         window.Text1(i)->setText(studentField(project->student[std::size_t(i)]));
-
-    for (int m = Forms::Rosna; m <= Forms::Komnar; ++m) {
-        if (ModuleForm* f = Forms::module(m)) {
-            f->openBlock(blockOf(*bytes, m));
-            continue;
-        }
-        switch (m) {
-            case Forms::Rosna:
-                detached().rosna = project->rosna;
-                break;
-            case Forms::Volna:
-                detached().volna = project->volna;
-                break;
-            default:
-                detached().komnar = project->komnar;
-                break;
-        }
-    }
+    Forms::openProject(*project);
     return true;
 }
 
@@ -123,16 +83,14 @@ void saveProjectCommand(frmMaine& window) {
         }
     }
 
-    std::array<FixedText25, 4> student;
-    for (int i = 0; i < 4; ++i) student[std::size_t(i)] = studentText(window.Text1(i)->text());
+    Project& document = Forms::project();
+    for (int i = 0; i < 4; ++i)
+        document.student[std::size_t(i)] = studentText(window.Text1(i)->text());
     const QDateTime now = saveClock() ? saveClock()() : QDateTime::currentDateTime();
-    const QByteArray rosna = blockToSave(Forms::Rosna);
-    const QByteArray volna = blockToSave(Forms::Volna);
-    const QByteArray komnar = blockToSave(Forms::Komnar);
-    const QByteArray file =
-        assembleProject(currentHeader(), daysFromDate(now), student, rosna, volna, komnar);
+    document.header = currentHeader();
+    document.saved = daysFromDate(now);
     // The old file is replaced only by a complete new one.
-    if (file.isEmpty() || !saveFileAtomically(path, file)) notSaved();
+    if (!document.writeFile(path)) notSaved();
 }
 
 void openProjectCommand(frmMaine& window) {
@@ -163,10 +121,6 @@ bool openProjectFromCommandLine(frmMaine& window, const QString& commandLine) {
         return false;
     }
     return loadProject(window, name);
-}
-
-void resetDetachedModules() {
-    detached() = Detached{};
 }
 
 void setSaveClock(std::function<QDateTime()> clock) {

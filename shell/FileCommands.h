@@ -25,10 +25,6 @@ bool openProjectFromCommandLine(frmMaine& window, const QString& commandLine);
 // command from its extension test on. True when the project was loaded.
 bool openProjectPath(frmMaine& window, const QString& path);
 
-// Models of modules that have no form in this program travel here from open to save; tests
-// start from their start-up values again.
-void resetDetachedModules();
-
 // The moment a save records; tests fix it.
 void setSaveClock(std::function<QDateTime()> clock);
 

@@ -2,41 +2,81 @@
 
 #include <array>
 
+#include "doc/Project.h"
 #include "shell/ModuleForm.h"
-#include "shell/Module1.h"
+#include "shell/MsgBox.h"
 
 namespace Forms {
 
 namespace {
+
+StudentData noStudent() {
+    return {};
+}
+
 struct Registry {
-    std::array<ModuleFactory, 3> factories;
-    std::array<ModuleForm*, 3> forms{};
+    kvr::Project project;
+    std::array<ModuleFactory, kvr::ModuleCount> factories;
+    std::array<ModuleForm*, kvr::ModuleCount> forms{};
     ViewerOpener viewer;
-    std::function<void()> viewerReset;
+    Registry() { project.studentSource = noStudent; }
 };
 Registry& reg() {
     static Registry r;
     return r;
 }
-bool valid(int m) { return m >= 0 && m < 3; }
+
 }  // namespace
 
-void setModuleFactory(int m, ModuleFactory factory) {
-    if (valid(m)) reg().factories[static_cast<std::size_t>(m)] = std::move(factory);
+kvr::Project& project() {
+    return reg().project;
 }
 
-ModuleForm* module(int m) {
-    if (!valid(m)) return nullptr;
-    auto i = static_cast<std::size_t>(m);
+void setStudentSource(std::function<StudentData()> source) {
+    reg().project.studentSource = source ? std::move(source) : noStudent;
+}
+
+void setModuleFactory(Module m, ModuleFactory factory) {
+    reg().factories[kvr::moduleIndex(m)] = std::move(factory);
+}
+
+ModuleForm* module(Module m) {
+    const std::size_t i = kvr::moduleIndex(m);
     if (!reg().forms[i] && reg().factories[i]) reg().forms[i] = reg().factories[i]();
     return reg().forms[i];
 }
 
-ModuleForm* existing(int m) { return valid(m) ? reg().forms[static_cast<std::size_t>(m)] : nullptr; }
+ModuleForm* existing(Module m) {
+    return reg().forms[kvr::moduleIndex(m)];
+}
 
-void setViewerOpener(ViewerOpener opener) { reg().viewer = std::move(opener); }
+void calculate(Module m) {
+    if (ModuleForm* f = existing(m)) {
+        f->calculate();
+        return;
+    }
+    const QString refused = project().calculate(m);
+    if (!refused.isEmpty()) kvr::message(refused, kvr::MsgIcon::Warning);
+}
 
-void showResults(int m) {
+void openProject(const kvr::Project& read) {
+    for (Module m : kvr::AllModules) module(m);
+    project().open(read);
+    for (Module m : kvr::AllModules)
+        if (ModuleForm* f = existing(m)) f->showOpened();
+}
+
+void openModule(Module m, const kvr::Project& read) {
+    ModuleForm* f = module(m);
+    kvr::moduleEntry(m).open(project(), read, kvr::numberLocale());
+    if (f) f->showOpened();
+}
+
+void setViewerOpener(ViewerOpener opener) {
+    reg().viewer = std::move(opener);
+}
+
+void showResults(std::optional<Module> m) {
     if (reg().viewer) reg().viewer(m);
 }
 
@@ -45,8 +85,12 @@ void destroyAll() {
         delete f;
         f = nullptr;
     }
-    Module1::ResultsValid = {};
-    Module1::ReportSurface = nullptr;
+    // The main window and the face of the graph belong to the program, not to a document.
+    kvr::Project& p = reg().project;
+    kvr::Project fresh;
+    fresh.studentSource = std::move(p.studentSource);
+    fresh.volnaState.graphFace = std::move(p.volnaState.graphFace);
+    p = std::move(fresh);
 }
 
 }  // namespace Forms

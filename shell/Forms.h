@@ -1,27 +1,50 @@
 #pragma once
-// The module forms and the results viewer: each created on first use, then only hidden.
+// The program's one document, the module forms that edit it and the results viewer that draws
+// from it: each window created on first use, then only hidden.
 #include <functional>
+#include <optional>
+
+#include "doc/Modules.h"
 
 class ModuleForm;
+struct StudentData;
+
+namespace kvr {
+struct Project;
+}
 
 namespace Forms {
 
-// Module order everywhere but ResultsValid: the viewer's list, the blocks of the project file.
-enum Module : int { Rosna = 0, Volna = 1, Komnar = 2 };
+using kvr::Module;
+
+// The document every window edits and draws from.
+kvr::Project& project();
+// The student's data the document's reports print (the main window's boxes); none: empty data.
+void setStudentSource(std::function<StudentData()> source);
 
 using ModuleFactory = std::function<ModuleForm*()>;
-void setModuleFactory(int module, ModuleFactory factory);
-// The form, created on first use; nullptr for a module that is not built in.
-ModuleForm* module(int module);
+void setModuleFactory(Module module, ModuleFactory factory);
+// The form, created on first use; nullptr for a module without a form in this program.
+ModuleForm* module(Module module);
 // The form if it exists, without creating it.
-ModuleForm* existing(int module);
+ModuleForm* existing(Module module);
 
-// Shows the results viewer modally with `module` chosen (-1: as last chosen).
-using ViewerOpener = std::function<void(int module)>;
+// "Расчёт" of the module with all its messages: its form's where the form exists (also while it
+// is hidden), else the document's alone.
+void calculate(Module module);
+
+// Opening: every form is created (each edits what is opened), the document takes the project
+// read, and every form shows it through its boxes.
+void openProject(const kvr::Project& read);
+// The same for one module: its part of `read` is opened and shown, the rest stays.
+void openModule(Module module, const kvr::Project& read);
+
+// Shows the results viewer modally with `module` chosen (none: as last chosen).
+using ViewerOpener = std::function<void(std::optional<Module> module)>;
 void setViewerOpener(ViewerOpener opener);
-void showResults(int module);
+void showResults(std::optional<Module> module = std::nullopt);
 
-// Deletes every form (tests start each case from a fresh program state).
+// Deletes every form and starts a new document (tests start each case from a fresh program).
 void destroyAll();
 
 }  // namespace Forms

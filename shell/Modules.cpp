@@ -1,14 +1,20 @@
-#include "shell/Forms.h"
-#include "shell/ModuleForm.h"
+#include <QApplication>
+
+#include "doc/Project.h"
 #include "komnar/frmKomnar.h"
 #include "report/frmRes.h"
 #include "rosna/frmRosna.h"
+#include "shell/Forms.h"
+#include "shell/ModuleForm.h"
 #include "volna/frmVolna.h"
 
 // One line per module form built into the program.
 void registerModules() {
     frmRes::registerOpener();
-    Forms::setModuleFactory(Forms::Rosna, [] { return new frmRosna; });
-    Forms::setModuleFactory(Forms::Volna, [] { return new frmVolna; });
-    Forms::setModuleFactory(Forms::Komnar, [] { return new frmKomnar; });
+    Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
+    Forms::setModuleFactory(kvr::Module::Volna, [] { return new frmVolna; });
+    Forms::setModuleFactory(kvr::Module::Komnar, [] { return new frmKomnar; });
+    // Volna's graph box has the program's face: a calculation made from the viewer draws the
+    // graph as the form would.
+    Forms::project().volnaState.graphFace = QApplication::font();
 }

@@ -10,12 +10,15 @@ namespace kvr {
 namespace {
 
 class LeaveFilter : public QObject {
-public:
+  public:
     LeaveFilter(QLineEdit* box, std::function<void()> leave)
-        : QObject(box), box_(box), window_(box->window()), form_(window_->metaObject()),
+        : QObject(box),
+          box_(box),
+          window_(box->window()),
+          form_(window_->metaObject()),
           leave_(std::move(leave)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Leaving means moving to another control. The window losing the activation (another
         // program, or the form being hidden or destroyed) or a context menu opening on the box
@@ -31,7 +34,7 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     QLineEdit* box_;
     const QWidget* window_;
     const QMetaObject* form_;
@@ -107,9 +110,43 @@ void attachNumericRule(QLineEdit* box, NumericRule rule) {
             if (box->text() == text) box->setText(text.left(text.size() - 1));
             return;
         }
+        if (rule.accepts && !rule.accepts(text)) {
+            if (rule.refused) rule.refused();
+            return;
+        }
         if (const auto v = convertNumber(text, rule.kind, locale); v && rule.store) rule.store(*v);
         if (rule.changed) rule.changed();
     });
+}
+
+void bindBox(QLineEdit* box, BoxBinding b) {
+    const auto quiet = [q = b.quiet] { return q && q(); };
+    NumericRule r;
+    r.kind = kindOf(b.field());
+    r.allowLoneMinus = b.rule.allowLoneMinus;
+    if (b.rule.hasRange() || b.quiet) {
+        r.accepts = [rule = b.rule, quiet](const QString& text) {
+            return !quiet() && rule.inRange(text, numberLocale());
+        };
+        if (b.rule.outOfRangeZero)
+            r.refused = [box, quiet] {
+                if (!quiet()) setBoxText(box, QStringLiteral("0"));
+            };
+    }
+    r.store = [field = b.field](double v) { storeInto(field(), v); };
+    r.changed = b.changed;
+    if (b.rule.leave != Leave::None)
+        r.leave = [box, b, quiet] {
+            if (quiet()) return;
+            const FieldPtr f = b.field();
+            if (b.rule.capOnLeave && valueOf(f) > *b.rule.capOnLeave)
+                storeInto(f, *b.rule.capOnLeave);
+            if (b.rule.leave == Leave::ShowSelf)
+                setBoxText(box, fieldText(f));
+            else if (b.showInputs)
+                b.showInputs();
+        };
+    attachNumericRule(box, std::move(r));
 }
 
 void setBoxText(QLineEdit* box, const QString& text) {

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <functional>
 
+#include "doc/BoxRule.h"
 #include "doc/NumberText.h"
 
 namespace kvr {
@@ -17,6 +18,10 @@ struct NumericRule {
     std::function<void()> changed;
     // Runs when the box loses the focus (ShowInputs, clamping, rewriting the box).
     std::function<void()> leave;
+    // Whether a number may be stored; a text refused stores nothing and runs `refused` in place
+    // of `changed`.
+    std::function<bool(const QString&)> accepts = {};
+    std::function<void()> refused = {};
 };
 
 // On every change of `box`'s text: a text that is no number (and no number in progress) loses
@@ -24,6 +29,23 @@ struct NumericRule {
 // runs. The rule reads numbers by QLocale() at the moment of the change; a point typed or
 // pasted is the locale's separator (acceptDecimalPoint).
 void attachNumericRule(QLineEdit* box, NumericRule rule);
+
+// The one box binding: a numeric box edits a model field by its row's rule (BoxRule).
+struct BoxBinding {
+    BoxRule rule;
+    // The field the box edits now (the shown layer's, for a layer box); its type is the kind.
+    std::function<FieldPtr()> field;
+    // After every change the rule lets through (InvalidateResults and what follows the field).
+    std::function<void()> changed;
+    // What Leave::ShowInputs runs.
+    std::function<void()> showInputs;
+    // While true the box only filters typing: the form is showing its document.
+    std::function<bool()> quiet;
+};
+// Typing as attachNumericRule; a text outside the rule's range is not stored and changes
+// nothing (an outOfRangeZero box is set to 0); leaving caps the value and rewrites the box or
+// the form as the rule says.
+void bindBox(QLineEdit* box, BoxBinding binding);
 
 // A box of numbers takes a point, typed, pasted or from the keypad's decimal key, as the
 // locale's decimal separator. attachNumericRule does this for its boxes; a box of numbers

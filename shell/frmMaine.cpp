@@ -15,7 +15,6 @@
 #include "shell/AppInfo.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "shell/ModuleForm.h"
 #include "shell/MsgBox.h"
 
@@ -38,18 +37,16 @@ constexpr StudentRow kStudentRows[] = {
 struct ModuleRow {
     const char* buttonName;
     const char* labelName;
-    const char* caption;
-    const char* description;
     int y;
-    int module;
+    Module module;
 };
 constexpr ModuleRow kModuleRows[] = {
-    {"Command2", "Label3", "Rosna", RosnaCaption, 240, Forms::Rosna},
-    {"Command1", "Label2", "Volna", VolnaCaption, 720, Forms::Volna},
-    {"Command3", "Label4", "Komnar", KomnarCaption, 1200, Forms::Komnar},
+    {"Command2", "Label3", 240, Module::Rosna},
+    {"Command1", "Label2", 720, Module::Volna},
+    {"Command3", "Label4", 1200, Module::Komnar},
 };
 
-void showModule(int module) {
+void showModule(Module module) {
     if (ModuleForm* f = Forms::module(module)) f->exec();
 }
 
@@ -81,17 +78,18 @@ frmMaine::frmMaine(QWidget* parent)
     QGroupBox* frame2 = addFrame(central, "Frame2", QStringLiteral("Что будем считать?"),
                                  twips(120, 1920, 4095, 1695));
     for (const ModuleRow& r : kModuleRows) {
-        QPushButton* b = addButton(frame2, r.buttonName, QString::fromUtf8(r.caption),
+        const ModuleEntry& entry = moduleEntry(r.module);
+        QPushButton* b = addButton(frame2, r.buttonName, QString::fromUtf8(entry.name),
                                    twips(120, r.y, 855, 375));
-        addLabel(frame2, r.labelName, QString::fromUtf8(r.description), twips(1080, r.y, 2775, 375))
+        addLabel(frame2, r.labelName, QString::fromUtf8(entry.caption), twips(1080, r.y, 2775, 375))
             ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        const int module = r.module;
+        const Module module = r.module;
         connect(b, &QPushButton::clicked, this, [module] { showModule(module); });
     }
 
     QPushButton* results = addButton(central, "Command4", QStringLiteral("Результаты расчётов"),
                                      twips(120, 3720, 3975, 375), QColor(192, 255, 255));
-    connect(results, &QPushButton::clicked, this, [] { Forms::showResults(-1); });
+    connect(results, &QPushButton::clicked, this, [] { Forms::showResults(); });
 
     // The menus as rows: "&" marks the Alt mnemonic (shown underlined, not as a letter); a row
     // without a name is a separator line.
@@ -106,14 +104,16 @@ frmMaine::frmMaine(QWidget* parent)
          [this] {
              if (onOpen) onOpen();
          }},
-        {"mnuGroupCheck", "&Проверка группы…", {},
+        {"mnuGroupCheck",
+         "&Проверка группы…",
+         {},
          [this] { kvr::GroupCheckWindow::showFor(*this); }},
         {"mnuSave", "&Сохранить", QKeySequence(Qt::CTRL | Qt::Key_S),
          [this] {
              if (onSave) onSave();
          }},
         {nullptr, nullptr, {}, {}},
-        {"mnuResults", "&Результаты расчётов", {}, [] { Forms::showResults(-1); }},
+        {"mnuResults", "&Результаты расчётов", {}, [] { Forms::showResults(); }},
         {nullptr, nullptr, {}, {}},
         {"mnuExit", "&Выход", {}, [this] { confirmExit(); }},
     };
@@ -145,18 +145,24 @@ frmMaine::frmMaine(QWidget* parent)
     statusBar()->addWidget(status_, 1);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    Module1::setStudentSource([this] { return student(); });
+    Forms::setStudentSource([this] { return student(); });
 }
 
-frmMaine::~frmMaine() { Module1::setStudentSource({}); }
+frmMaine::~frmMaine() {
+    Forms::setStudentSource({});
+}
 
 StudentData frmMaine::student() const {
     return StudentData{text1_[0]->text(), text1_[1]->text(), text1_[2]->text(), text1_[3]->text()};
 }
 
-QString frmMaine::statusText() const { return status_->text(); }
+QString frmMaine::statusText() const {
+    return status_->text();
+}
 
-void frmMaine::setStatusText(const QString& text) { status_->setText(text); }
+void frmMaine::setStatusText(const QString& text) {
+    status_->setText(text);
+}
 
 bool frmMaine::confirmExit() {
     if (message(QStringLiteral("Выйти из программы?"), MsgIcon::Question,

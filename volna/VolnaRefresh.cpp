@@ -1,40 +1,56 @@
 #include "volna/VolnaRefresh.h"
 
-#include "doc/NumberText.h"
+#include <array>
+
+using kvr::BoxField;
+using kvr::BoxRule;
+using kvr::FieldPtr;
+using kvr::Leave;
 
 namespace {
 
-// The value after a box has shown it and its rule has converted the text back; a text the
-// rule cannot convert leaves the value as it was.
-float throughBox(float v, const QLocale& locale) {
-    const QString text = kvr::generalText(v, locale);
-    if (!kvr::isNumberInProgress(text, false, locale)) return v;
-    const auto back = kvr::convertNumber(text, kvr::NumKind::Real, locale);
-    return back ? static_cast<float>(*back) : v;
-}
+constexpr BoxRule Scheme{};
+// The layer boxes rewrite only themselves when left.
+constexpr BoxRule LayerValue{.leave = Leave::ShowSelf};
 
-std::uint8_t throughBox(std::uint8_t v, const QLocale& locale) {
-    const auto back = kvr::convertNumber(kvr::generalText(static_cast<long long>(v), locale),
-                                         kvr::NumKind::UInt8, locale);
-    return back ? static_cast<std::uint8_t>(*back) : v;
-}
+// In the order of VolnaBox.
+const std::array<BoxField<VolnaModel>, 9> kBoxes{{
+    {LayerValue, [](VolnaModel& m, int k) -> FieldPtr { return &m.Thickness[std::size_t(k)]; },
+     true},
+    {LayerValue, [](VolnaModel& m, int k) -> FieldPtr { return &m.Conductivity[std::size_t(k)]; },
+     true},
+    {LayerValue, [](VolnaModel& m, int k) -> FieldPtr { return &m.HeatCapacity[std::size_t(k)]; },
+     true},
+    {LayerValue, [](VolnaModel& m, int k) -> FieldPtr { return &m.Density[std::size_t(k)]; }, true},
+    {Scheme, [](VolnaModel& m, int) -> FieldPtr { return &m.PointCount; }},
+    {Scheme, [](VolnaModel& m, int) -> FieldPtr { return &m.EndTime; }},
+    {Scheme, [](VolnaModel& m, int) -> FieldPtr { return &m.AlphaOut; }},
+    {Scheme, [](VolnaModel& m, int) -> FieldPtr { return &m.AlphaIn; }},
+    {Scheme, [](VolnaModel& m, int) -> FieldPtr { return &m.UniformityR; }},
+}};
 
 }  // namespace
 
-VolnaModel refreshVolna(const VolnaModel& read, const QLocale& locale) {
-    const QLocale l = kvr::numberLocale(locale);
+const BoxField<VolnaModel>& volnaBox(VolnaBox box) {
+    return kBoxes[std::size_t(box)];
+}
+
+const std::vector<kvr::BoxAt<VolnaBox>>& volnaOpeningBoxes() {
+    static const std::vector<kvr::BoxAt<VolnaBox>> boxes{
+        {VolnaBox::Conductivity, 1}, {VolnaBox::Thickness, 1},  {VolnaBox::HeatCapacity, 1},
+        {VolnaBox::Density, 1},      {VolnaBox::PointCount, 0}, {VolnaBox::EndTime, 0},
+        {VolnaBox::AlphaOut, 0},     {VolnaBox::AlphaIn, 0},    {VolnaBox::R, 0},
+    };
+    return boxes;
+}
+
+VolnaModel refreshVolna(const VolnaModel& read, const QLocale& base) {
+    const QLocale locale = kvr::numberLocale(base);
     VolnaModel m = read;
     if (m.LayerCount == 0) m.LayerCount = 1;
-    // Layer 1 is selected after opening: its four boxes.
-    m.Conductivity[1] = throughBox(m.Conductivity[1], l);
-    m.Thickness[1] = throughBox(m.Thickness[1], l);
-    m.HeatCapacity[1] = throughBox(m.HeatCapacity[1], l);
-    m.Density[1] = throughBox(m.Density[1], l);
-    // ShowInputs. The regime boxes are filled while Loading is set and store nothing.
-    m.PointCount = throughBox(m.PointCount, l);
-    m.EndTime = throughBox(m.EndTime, l);
-    m.AlphaOut = throughBox(m.AlphaOut, l);
-    m.AlphaIn = throughBox(m.AlphaIn, l);
-    m.UniformityR = throughBox(m.UniformityR, l);
+    for (const auto& [box, index] : volnaOpeningBoxes()) {
+        const BoxField<VolnaModel>& f = volnaBox(box);
+        kvr::throughBox(f.at(m, index), f.rule, locale);
+    }
     return m;
 }

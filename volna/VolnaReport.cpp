@@ -36,7 +36,7 @@ void printRegime(ReportSurface& s, const VolnaModel& m, int side) {
                          (regime >= 0 && regime < 6 ? u(volna::RegimeFrames[regime]) : QString())});
     switch (regime) {
         case RegimeConstant:
-            s.print({Tab(3), u(volna::Label12), " ", p[1]});
+            s.print({Tab(3), u(volna::AirTempCaption), " ", p[1]});
             break;
         case RegimeCosine:
         case RegimeColdSnap:  // the hour of the minimum is not printed
@@ -47,8 +47,8 @@ void printRegime(ReportSurface& s, const VolnaModel& m, int side) {
                 s.print({Tab(3), v});
             break;
         case RegimeCooling:
-            s.print({Tab(3), u(volna::Label22), " ", p[1]});
-            s.print({Tab(3), u(volna::Label28), " ", p[2]});
+            s.print({Tab(3), u(volna::TempBeforeSwitchOffCaption), " ", p[1]});
+            s.print({Tab(3), u(volna::CoolingLimitCaption), " ", p[2]});
             break;
         default:
             break;
@@ -84,17 +84,17 @@ void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
     s.print({Tab(3), "Параметры расчётной схемы:"});
     s.setBold(false);
     s.setFontSize(9);
-    s.print({Tab(3), u(volna::Label29), static_cast<long long>(m.PointCount)});
-    s.print({Tab(3), u(volna::Label31), static_cast<long long>(m.EndTime)});
+    s.print({Tab(3), u(volna::PointCountCaption), static_cast<long long>(m.PointCount)});
+    s.print({Tab(3), u(volna::EndTimeCaption), static_cast<long long>(m.EndTime)});
 
     s.setCurrentY(Y2);
     s.setFontSize(10);
     s.setBold(true);
-    s.print({Tab(34), u(volna::Frame3)});
+    s.print({Tab(34), u(volna::HeatTransferCaption)});
     s.setFontSize(9);
     s.setBold(false);
-    s.print({Tab(54), u(volna::Label8), m.AlphaOut});
-    s.print({Tab(54), u(volna::Label7), m.AlphaIn});
+    s.print({Tab(54), u(volna::OuterSurfaceCaption), m.AlphaOut});
+    s.print({Tab(54), u(volna::InnerSurfaceCaption), m.AlphaIn});
     s.print();
     s.print();
 

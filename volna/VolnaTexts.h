@@ -4,18 +4,18 @@
 namespace volna {
 
 inline constexpr const char* Title = "Нестационарная теплопередача";
-inline constexpr const char* Label29 = "Число точек расчёта";
-inline constexpr const char* Label31 = "Время окончания расчёта, ч";
-inline constexpr const char* Frame1 = "Параметры расчётной схемы";
-inline constexpr const char* Frame3 = "Коэфф. теплообмена, Вт/(м2*К)";
-inline constexpr const char* Label8 = "наружная поверхность";
-inline constexpr const char* Label7 = "внутренняя поверхность";
-inline constexpr const char* Label12 = "Температура воздуха, градусы";
-inline constexpr const char* Label22 = "Температура до отключения СО, градусы";
-inline constexpr const char* Label28 =
+inline constexpr const char* PointCountCaption = "Число точек расчёта";
+inline constexpr const char* EndTimeCaption = "Время окончания расчёта, ч";
+inline constexpr const char* SchemeCaption = "Параметры расчётной схемы";
+inline constexpr const char* HeatTransferCaption = "Коэфф. теплообмена, Вт/(м2*К)";
+inline constexpr const char* OuterSurfaceCaption = "наружная поверхность";
+inline constexpr const char* InnerSurfaceCaption = "внутренняя поверхность";
+inline constexpr const char* AirTempCaption = "Температура воздуха, градусы";
+inline constexpr const char* TempBeforeSwitchOffCaption = "Температура до отключения СО, градусы";
+inline constexpr const char* CoolingLimitCaption =
     "Температура внутренней поверхности ограждения, до которой идёт охлаждение, градусы";
 
-// The regime list and the captions of the regime frames Frame5(0..5).
+// The regime list and the captions of the regime frames.
 inline constexpr const char* RegimeItems[6] = {
     "1.T=CONST",
     "2.T=TC+AT*COS(2*PI*(TIME-ZM)/24)",

@@ -13,13 +13,9 @@
 #include "doc/NumberText.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "shell/MsgBox.h"
 #include "shell/NumericBox.h"
 #include "volna/VolnaBlock.h"
-#include "volna/VolnaGraph.h"
-#include "volna/VolnaRefresh.h"
-#include "volna/VolnaReport.h"
 #include "volna/VolnaTexts.h"
 
 using namespace kvr;
@@ -43,34 +39,31 @@ struct NumericRow {
     int labelX, labelY, labelW, labelH;
     int maxLength;
     const char* tip;
-    NumKind kind;
-    std::array<float, 11> VolnaModel::*layer;  // the selected layer's value, or
-    float VolnaModel::*real;                   // a real, or
-    std::uint8_t VolnaModel::*byte;            // an 8-bit field
+    VolnaBox field;
 };
 
 constexpr NumericRow kNumericRows[] = {
     {"Text3", "Label3", "Толщина слоя, м", InFrame2, 2400, 1440, 120, 1470, 2220, 255, 5,
-     "0.01...<1м", NumKind::Real, &VolnaModel::Thickness, nullptr, nullptr},
+     "0.01...<1м", VolnaBox::Thickness},
     {"Text5", "Label5", "Коэфф. теплопр., Вт/(м*К)", InFrame2, 2400, 1800, 120, 1830, 2220, 255, 5,
-     ">0", NumKind::Real, &VolnaModel::Conductivity, nullptr, nullptr},
+     ">0", VolnaBox::Conductivity},
     {"Text6", "Label6", "Теплоёмкость, кДж/(кг*К)", InFrame2, 2400, 2160, 120, 2190, 2220, 255, 5,
-     ">0", NumKind::Real, &VolnaModel::HeatCapacity, nullptr, nullptr},
+     ">0", VolnaBox::HeatCapacity},
     {"Text27", "Label30", "Плотность, кг/м3", InFrame2, 2400, 2520, 120, 2550, 2220, 255, 5, ">0",
-     NumKind::Real, &VolnaModel::Density, nullptr, nullptr},
-    {"Text26", "Label29", volna::Label29, InFrame1, 2040, 240, 120, 270, 1860, 255, 3, "20...100",
-     NumKind::UInt8, nullptr, nullptr, &VolnaModel::PointCount},
-    {"Text28", "Label31", volna::Label31, InFrame1, 2040, 840, 120, 720, 1860, 450, 3,
-     "1...255ч (целые числа)", NumKind::UInt8, nullptr, nullptr, &VolnaModel::EndTime},
-    {"Text8", "Label8", volna::Label8, InFrame3, 2040, 240, 120, 270, 1860, 255, 4, ">0",
-     NumKind::Real, nullptr, &VolnaModel::AlphaOut, nullptr},
-    {"Text7", "Label7", volna::Label7, InFrame3, 2040, 600, 120, 630, 1860, 255, 4, ">0",
-     NumKind::Real, nullptr, &VolnaModel::AlphaIn, nullptr},
+     VolnaBox::Density},
+    {"Text26", "Label29", volna::PointCountCaption, InFrame1, 2040, 240, 120, 270, 1860, 255, 3,
+     "20...100", VolnaBox::PointCount},
+    {"Text28", "Label31", volna::EndTimeCaption, InFrame1, 2040, 840, 120, 720, 1860, 450, 3,
+     "1...255ч (целые числа)", VolnaBox::EndTime},
+    {"Text8", "Label8", volna::OuterSurfaceCaption, InFrame3, 2040, 240, 120, 270, 1860, 255, 4,
+     ">0", VolnaBox::AlphaOut},
+    {"Text7", "Label7", volna::InnerSurfaceCaption, InFrame3, 2040, 600, 120, 630, 1860, 255, 4,
+     ">0", VolnaBox::AlphaIn},
     {"Text24", "Label1", "Коэфф. теплотехнич. однородности r", OnForm, 5280, 2640, 3360, 2520, 1860,
-     450, 4, ">0...1", NumKind::Real, nullptr, &VolnaModel::UniformityR, nullptr},
+     450, 4, ">0...1", VolnaBox::R},
 };
 
-// The boxes of the regime frames Frame5(0..5).
+// The boxes of the regime frames.
 struct RegimeRow {
     int frame;
     const char* box;
@@ -83,7 +76,7 @@ struct RegimeRow {
 };
 
 constexpr RegimeRow kRegimeRows[] = {
-    {0, "Text11", "Label12", volna::Label12, 4440, 360, 255, "0...-50", 1, nullptr},
+    {0, "Text11", "Label12", volna::AirTempCaption, 4440, 360, 255, "0...-50", 1, nullptr},
     {1, "Text12", "Label14", "Среднее значение, гр.", 4440, 300, 255, nullptr, 1, nullptr},
     {1, "Text10", "Label15", "Амплитуда колебания, гр.", 4440, 660, 255, nullptr, 2, nullptr},
     {1, "Text9", "Label16", "Время наступления максимума, ч", 4440, 1020, 255, nullptr, 3, nullptr},
@@ -100,8 +93,9 @@ constexpr RegimeRow kRegimeRows[] = {
      &VolnaModel::SunDuration},
     {3, "Text20", "Label26", "Время максимума, ч", 4440, 1320, 255, "0...10", 0,
      &VolnaModel::SunPeakTime},
-    {4, "Text19", "Label22", volna::Label22, 4440, 300, 255, "0...50", 1, nullptr},
-    {4, "Text25", "Label28", volna::Label28, 4440, 840, 450, "-50...+50", 2, nullptr},
+    {4, "Text19", "Label22", volna::TempBeforeSwitchOffCaption, 4440, 300, 255, "0...50", 1,
+     nullptr},
+    {4, "Text25", "Label28", volna::CoolingLimitCaption, 4440, 840, 450, "-50...+50", 2, nullptr},
 };
 
 constexpr int RegimeFrameHeight = 1740;
@@ -159,7 +153,8 @@ class GraphView : public QFrame {
 }  // namespace
 
 frmVolna::frmVolna(QWidget* parent)
-    : ModuleForm(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : ModuleForm(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      doc_(Forms::project()) {
     setObjectName(QStringLiteral("frmVolna"));
     setWindowTitle(QStringLiteral("Volna"));
     setModal(true);
@@ -178,29 +173,31 @@ void frmVolna::buildLayerFrame() {
                                  twips(120, 240, 975, 495), QColor(192, 255, 192));
     QPushButton* del = addButton(frame2, "Command3", QStringLiteral("Удалить\nслой"),
                                  twips(1200, 240, 975, 495), QColor(255, 192, 192));
-    Combo2 = addList(frame2, "Combo2", twips(2280, 360, 615, 315), QStringLiteral("Слой"));
+    layerList_ = addList(frame2, "Combo2", twips(2280, 360, 615, 315), QStringLiteral("Слой"));
     addLabel(frame2, "Label2", QStringLiteral("1 - наружный слой"), twips(120, 840, 0, 0),
              QColor(255, 0, 0));
     addLabel(frame2, "Label4", QStringLiteral("Слой"), twips(120, 1110, 450, 255));
-    Text1 = box(frame2, "Text1", twips(600, 1080, 2295, 285), 25, QStringLiteral("Слой"),
-                QStringLiteral("Материал слоя"));
+    layerNameBox_ = box(frame2, "Text1", twips(600, 1080, 2295, 285), 25, QStringLiteral("Слой"),
+                        QStringLiteral("Материал слоя"));
     add->setAccessibleName(QStringLiteral("Добавить слой"));
     del->setAccessibleName(QStringLiteral("Удалить слой"));
     connect(add, &QPushButton::clicked, this, &frmVolna::addLayer);
     connect(del, &QPushButton::clicked, this, &frmVolna::deleteLayer);
-    connect(Combo2, &QComboBox::currentIndexChanged, this, [this](int i) {
+    connect(layerList_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) showLayer();
     });
-    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(layerNameBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         // The name is no input of the calculation: it never clears the results.
         if (opening_) return;
-        storeFixedText(text, model_.LayerName[static_cast<std::size_t>(selectedLayer())], true);
+        storeFixedText(text, doc_.volna.LayerName[static_cast<std::size_t>(selectedLayer())], true);
     });
 }
 
 void frmVolna::buildSchemeFrames() {
-    QGroupBox* frame1 = addFrame(this, "Frame1", u(volna::Frame1), twips(3240, 0, 2655, 1215));
-    QGroupBox* frame3 = addFrame(this, "Frame3", u(volna::Frame3), twips(3240, 1320, 2655, 1095));
+    QGroupBox* frame1 =
+        addFrame(this, "Frame1", u(volna::SchemeCaption), twips(3240, 0, 2655, 1215));
+    QGroupBox* frame3 =
+        addFrame(this, "Frame3", u(volna::HeatTransferCaption), twips(3240, 1320, 2655, 1095));
     QWidget* frame2 = findChild<QGroupBox*>(QStringLiteral("Frame2"));
     for (const NumericRow& r : kNumericRows) {
         QWidget* parent = r.parent == InFrame2   ? frame2
@@ -215,63 +212,55 @@ void frmVolna::buildSchemeFrames() {
         const int w = r.maxLength >= 5 ? 570 : 495;
         QLineEdit* b =
             box(parent, r.box, twips(r.x + 495 - w, r.y, w, 285), r.maxLength, caption, u(r.tip));
-        const NumericRow* row = &r;
-        auto value = [this, row]() -> QString {
-            if (row->layer)
-                return generalText(
-                    (model_.*(row->layer))[static_cast<std::size_t>(selectedLayer())]);
-            if (row->real) return generalText(model_.*(row->real));
-            return generalText(static_cast<long long>(model_.*(row->byte)));
-        };
-        NumericRule rule;
-        rule.kind = r.kind;
-        rule.store = [this, row](double v) {
-            if (row->layer)
-                (model_.*(row->layer))[static_cast<std::size_t>(selectedLayer())] =
-                    static_cast<float>(v);
-            else if (row->real)
-                model_.*(row->real) = static_cast<float>(v);
-            else
-                model_.*(row->byte) = static_cast<std::uint8_t>(v);
-        };
-        rule.changed = [this] { InvalidateResults(); };
-        if (r.layer)
-            rule.leave = [b, value] { setBoxText(b, value()); };
-        else
-            rule.leave = [this] { ShowInputs(); };
-        attachNumericRule(b, rule);
+        numericBoxes_[std::size_t(r.field)] = b;
+        const VolnaBox field = r.field;
+        bindBox(b, BoxBinding{volnaBox(field).rule,
+                              [this, field] { return fieldOf(field); },
+                              [this] { InvalidateResults(); },
+                              [this] { ShowInputs(); },
+                              {}});
     }
 }
 
+kvr::FieldPtr frmVolna::fieldOf(VolnaBox box) {
+    const kvr::BoxField<VolnaModel>& f = volnaBox(box);
+    return f.at(doc_.volna, f.layer ? selectedLayer() : 0);
+}
+
+void frmVolna::showBox(VolnaBox box) {
+    setBoxText(numericBoxes_[std::size_t(box)], kvr::fieldText(fieldOf(box)));
+}
+
 void frmVolna::buildRegimeFrames() {
-    TabStrip1 = new QTabBar(this);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setAccessibleName(QStringLiteral("Воздух"));
-    TabStrip1->setExpanding(false);
-    TabStrip1->setDrawBase(false);
-    TabStrip1->blockSignals(true);
-    TabStrip1->addTab(QStringLiteral("Наружный воздух"));
-    TabStrip1->addTab(QStringLiteral("Внутренний воздух"));
-    TabStrip1->setCurrentIndex(0);
-    TabStrip1->blockSignals(false);
+    sideTabs_ = new QTabBar(this);
+    sideTabs_->setObjectName(QStringLiteral("TabStrip1"));
+    sideTabs_->setAccessibleName(QStringLiteral("Воздух"));
+    sideTabs_->setExpanding(false);
+    sideTabs_->setDrawBase(false);
+    sideTabs_->blockSignals(true);
+    sideTabs_->addTab(QStringLiteral("Наружный воздух"));
+    sideTabs_->addTab(QStringLiteral("Внутренний воздух"));
+    sideTabs_->setCurrentIndex(0);
+    sideTabs_->blockSignals(false);
     const QRect strip = twips(120, 3120, 5295, 3255);
-    TabStrip1->setGeometry(strip.x(), strip.y(), strip.width(), TabStrip1->sizeHint().height());
+    sideTabs_->setGeometry(strip.x(), strip.y(), strip.width(), sideTabs_->sizeHint().height());
     auto* page = new QFrame(this);
     page->setObjectName(QStringLiteral("TabStrip1Page"));
     page->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    const int tabH = TabStrip1->sizeHint().height();
+    const int tabH = sideTabs_->sizeHint().height();
     page->setGeometry(strip.x(), strip.y() + tabH - 1, strip.width(), strip.height() - tabH + 1);
     page->lower();
-    TabStrip1->raise();
+    sideTabs_->raise();
 
     for (int i = 0; i < 6; ++i) {
-        Frame5[static_cast<std::size_t>(i)] =
+        regimeFrames_[static_cast<std::size_t>(i)] =
             addFrame(this, arrayName("Frame5", i), u(volna::RegimeFrames[i]),
                      twips(240, 3600, 5055, RegimeFrameHeight));
-        Frame5[static_cast<std::size_t>(i)]->hide();
+        regimeFrames_[static_cast<std::size_t>(i)]->hide();
     }
+    static_assert(std::tuple_size_v<decltype(regimeBoxes_)> == std::size(kRegimeRows));
     for (const RegimeRow& r : kRegimeRows) {
-        QGroupBox* frame = Frame5[static_cast<std::size_t>(r.frame)];
+        QGroupBox* frame = regimeFrames_[static_cast<std::size_t>(r.frame)];
         const QString caption = r.caption ? u(r.caption) : QString();
         if (r.labelName)
             addLabel(frame, r.labelName, caption,
@@ -280,6 +269,7 @@ void frmVolna::buildRegimeFrames() {
         QLineEdit* b = box(frame, r.box, twips(r.x, r.y, 495, 285), 0,
                            caption.isEmpty() ? u("Значение, гр. (наименьшее)") : caption,
                            r.tip ? u(r.tip) : QString());
+        regimeBoxes_[std::size_t(&r - kRegimeRows)] = b;
         // No filter here (any text stands), but the numbers still take a typed point.
         acceptDecimalPoint(b);
         connect(b, &QLineEdit::textChanged, this, [this] { storeRegimeParams(); });
@@ -287,214 +277,200 @@ void frmVolna::buildRegimeFrames() {
 
     QGroupBox* frame7 =
         addFrame(this, "Frame7", QStringLiteral("Режим расчёта"), twips(240, 5400, 5055, 855));
-    Combo1 = addList(frame7, "Combo1", twips(120, 330, 4815, 315), QStringLiteral("Режим расчёта"));
-    Combo1->installEventFilter(new LockFilter(Combo1));
-    Combo1->setFocusPolicy(Qt::NoFocus);
-    connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int i) {
+    regimeList_ =
+        addList(frame7, "Combo1", twips(120, 330, 4815, 315), QStringLiteral("Режим расчёта"));
+    regimeList_->installEventFilter(new LockFilter(regimeList_));
+    regimeList_->setFocusPolicy(Qt::NoFocus);
+    connect(regimeList_, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) regimeChosen(i);
     });
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { sideSelection(); });
+    connect(sideTabs_, &QTabBar::currentChanged, this, [this](int) { sideSelection(); });
 }
 
 void frmVolna::buildButtons() {
     addLabel(this, "Label32", QStringLiteral("Режим показа результата"),
              twips(120, 6450, 1440, 450));
-    Combo4 = addList(this, "Combo4", twips(1560, 6480, 3615, 315),
-                     QStringLiteral("Режим показа результата"));
-    Command1 = addButton(this, "Command1", QStringLiteral("Расчёт"), twips(120, 6960, 3135, 495),
-                         QColor(192, 192, 255));
-    QFont big = Command1->font();
+    displayList_ = addList(this, "Combo4", twips(1560, 6480, 3615, 315),
+                           QStringLiteral("Режим показа результата"));
+    calculateButton_ = addButton(this, "Command1", QStringLiteral("Расчёт"),
+                                 twips(120, 6960, 3135, 495), QColor(192, 192, 255));
+    QFont big = calculateButton_->font();
     big.setPointSize(12);
     big.setBold(true);
-    Command1->setFont(big);
-    Command1->setDefault(true);
-    Command5 = addButton(this, "Command5", QStringLiteral("Результаты\nрасчёта"),
-                         twips(3480, 6960, 1095, 495), QColor(192, 255, 255));
-    Command5->setAccessibleName(QStringLiteral("Результаты расчёта"));
-    Command5->setEnabled(false);
+    calculateButton_->setFont(big);
+    calculateButton_->setDefault(true);
+    resultsButton_ = addButton(this, "Command5", QStringLiteral("Результаты\nрасчёта"),
+                               twips(3480, 6960, 1095, 495), QColor(192, 255, 255));
+    resultsButton_->setAccessibleName(QStringLiteral("Результаты расчёта"));
+    resultsButton_->setEnabled(false);
     QPushButton* close =
         addButton(this, "Command4", QStringLiteral("Закрыть"), twips(11520, 7200, 855, 375));
-    Picture1 = new GraphView(this, &graph_);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAccessibleName(QStringLiteral("График температур поверхностей"));
-    Picture1->setGeometry(twips(6000, 0, 6375, 7095));
+    graphView_ = new GraphView(this, &doc_.volnaState.graph);
+    graphView_->setObjectName(QStringLiteral("Picture1"));
+    graphView_->setAccessibleName(QStringLiteral("График температур поверхностей"));
+    graphView_->setGeometry(twips(6000, 0, 6375, 7095));
 
-    connect(Command1, &QPushButton::clicked, this, &frmVolna::calculate);
-    connect(Command5, &QPushButton::clicked, this, [] { Forms::showResults(Forms::Volna); });
+    connect(calculateButton_, &QPushButton::clicked, this, &frmVolna::calculate);
+    connect(resultsButton_, &QPushButton::clicked, this, [] { Forms::showResults(Module::Volna); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void frmVolna::startUp() {
-    for (const char* item : volna::RegimeItems) Combo1->addItem(u(item));
-    Combo1->setCurrentIndex(-1);
-    Combo2->addItem(QStringLiteral("1"));
-    Combo2->setCurrentIndex(0);
+    // A form created for a document already opened or calculated shows it and leaves it as it
+    // is.
+    starting_ = true;
+    const VolnaModel document = doc_.volna;
+    doc_.volnaState.graphFace = graphView_->font();
+    for (const char* item : volna::RegimeItems) regimeList_->addItem(u(item));
+    regimeList_->setCurrentIndex(-1);
+    layerList_->addItem(QStringLiteral("1"));
+    layerList_->setCurrentIndex(0);
     showLayer();
-    Combo4->addItems({QStringLiteral("Распределение температур по толщине"),
-                      QStringLiteral("Распределение температур"),
-                      QStringLiteral("Температура внутренней поверхности")});
-    model_.Regime[1] = 0;
-    model_.Regime[2] = 4;
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text24")), generalText(0.87f));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text26")), generalText(100LL));
+    displayList_->addItems({QStringLiteral("Распределение температур по толщине"),
+                            QStringLiteral("Распределение температур"),
+                            QStringLiteral("Температура внутренней поверхности")});
+    doc_.volna.Regime[1] = 0;
+    doc_.volna.Regime[2] = 4;
+    setBoxText(numericBoxes_[std::size_t(VolnaBox::R)], generalText(0.87f));
+    setBoxText(numericBoxes_[std::size_t(VolnaBox::PointCount)], generalText(100LL));
     sideSelection();
     ShowInputs();
-    Combo4->setCurrentIndex(2);
-    Combo4->setEnabled(false);
+    displayList_->setCurrentIndex(2);
+    displayList_->setEnabled(false);
     InvalidateResults();
+    if (saveVolnaBlock(document) != saveVolnaBlock(VolnaModel{})) {
+        doc_.volna = document;
+        showDocument();
+    }
+    doc_.volna = document;
+    starting_ = false;
+    resultsButton_->setEnabled(doc_.volnaState.ResultsValid);
 }
 
 int frmVolna::selectedLayer() const {
-    const int i = Combo2->currentText().toInt();
+    const int i = layerList_->currentText().toInt();
     return i >= 0 && i <= VolnaMaxLayers ? i : 0;
 }
 
 void frmVolna::showLayer() {
     const auto i = static_cast<std::size_t>(selectedLayer());
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text5")), generalText(model_.Conductivity[i]));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text3")), generalText(model_.Thickness[i]));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text6")), generalText(model_.HeatCapacity[i]));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text27")), generalText(model_.Density[i]));
-    setBoxText(Text1, shownFixedText(QByteArrayView(model_.LayerName[i].data(), 25), true));
+    for (VolnaBox b :
+         {VolnaBox::Conductivity, VolnaBox::Thickness, VolnaBox::HeatCapacity, VolnaBox::Density})
+        showBox(b);
+    setBoxText(layerNameBox_,
+               shownFixedText(QByteArrayView(doc_.volna.LayerName[i].data(), 25), true));
 }
 
 void frmVolna::addLayer() {
-    if (Combo2->count() >= VolnaMaxLayers) return;
-    Combo2->addItem(QString::number(Combo2->count() + 1));
-    Combo2->setCurrentIndex(Combo2->count() - 1);
+    if (layerList_->count() >= VolnaMaxLayers) return;
+    layerList_->addItem(QString::number(layerList_->count() + 1));
+    doc_.volna.LayerCount = static_cast<std::uint8_t>(layerList_->count());
+    layerList_->setCurrentIndex(layerList_->count() - 1);
 }
 
 void frmVolna::deleteLayer() {
-    if (Combo2->count() < 2) return;
+    if (layerList_->count() < 2) return;
     // The values of the removed layer stay in the model and are saved with it.
-    Combo2->removeItem(Combo2->count() - 1);
-    Combo2->setCurrentIndex(Combo2->count() - 1);
+    layerList_->removeItem(layerList_->count() - 1);
+    doc_.volna.LayerCount = static_cast<std::uint8_t>(layerList_->count());
+    layerList_->setCurrentIndex(layerList_->count() - 1);
 }
 
 void frmVolna::sideSelection() {
     Loading = 1;
-    CurrentSide = TabStrip1->currentIndex() == 0 ? 1 : 2;
-    Combo1->setCurrentIndex(
-        model_.Regime[CurrentSide] < VolnaRegimeCount ? model_.Regime[CurrentSide] : 0);
+    CurrentSide = sideTabs_->currentIndex() == 0 ? 1 : 2;
+    regimeList_->setCurrentIndex(
+        doc_.volna.Regime[CurrentSide] < VolnaRegimeCount ? doc_.volna.Regime[CurrentSide] : 0);
     writeRegimeBoxes();
     Loading = 0;
 }
 
 void frmVolna::regimeChosen(int index) {
-    for (QGroupBox* f : Frame5) f->hide();
-    Frame5[static_cast<std::size_t>(index)]->show();
-    model_.Regime[CurrentSide] = static_cast<std::uint8_t>(index);
+    for (QGroupBox* f : regimeFrames_) f->hide();
+    regimeFrames_[static_cast<std::size_t>(index)]->show();
+    doc_.volna.Regime[CurrentSide] = static_cast<std::uint8_t>(index);
 }
 
 void frmVolna::writeRegimeBoxes() {
-    const int regime = Combo1->currentIndex();
-    const auto& sideSlots = model_.RegimeParam[CurrentSide];
+    const int regime = regimeList_->currentIndex();
+    const auto& sideSlots = doc_.volna.RegimeParam[CurrentSide];
     for (const RegimeRow& r : kRegimeRows) {
         if (r.frame != regime) continue;
-        const float v = r.solar ? model_.*(r.solar) : sideSlots[static_cast<std::size_t>(r.slot)];
-        setBoxText(Frame5[static_cast<std::size_t>(r.frame)]->findChild<QLineEdit*>(
-                       QString::fromLatin1(r.box)),
-                   generalText(v));
+        const float v =
+            r.solar ? doc_.volna.*(r.solar) : sideSlots[static_cast<std::size_t>(r.slot)];
+        setBoxText(regimeBoxes_[std::size_t(&r - kRegimeRows)], generalText(v));
     }
 }
 
 void frmVolna::storeRegimeParams() {
     InvalidateResults();
     if (Loading == 1) return;
-    const int regime = Combo1->currentIndex();
-    auto& sideSlots = model_.RegimeParam[CurrentSide];
+    const int regime = regimeList_->currentIndex();
+    auto& sideSlots = doc_.volna.RegimeParam[CurrentSide];
     for (const RegimeRow& r : kRegimeRows) {
         if (r.frame != regime) continue;
-        const QLineEdit* b = Frame5[static_cast<std::size_t>(r.frame)]->findChild<QLineEdit*>(
-            QString::fromLatin1(r.box));
+        const QLineEdit* b = regimeBoxes_[std::size_t(&r - kRegimeRows)];
         const auto v = convertNumber(b->text(), NumKind::Real);
         if (!v) continue;
         if (r.solar)
-            model_.*(r.solar) = static_cast<float>(*v);
+            doc_.volna.*(r.solar) = static_cast<float>(*v);
         else
             sideSlots[static_cast<std::size_t>(r.slot)] = static_cast<float>(*v);
     }
 }
 
 void frmVolna::ShowInputs() {
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text26")),
-               generalText(static_cast<long long>(model_.PointCount)));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text28")),
-               generalText(static_cast<long long>(model_.EndTime)));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text8")), generalText(model_.AlphaOut));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text7")), generalText(model_.AlphaIn));
-    setBoxText(findChild<QLineEdit*>(QStringLiteral("Text24")), generalText(model_.UniformityR));
+    for (VolnaBox b : {VolnaBox::PointCount, VolnaBox::EndTime, VolnaBox::AlphaOut,
+                       VolnaBox::AlphaIn, VolnaBox::R})
+        showBox(b);
 }
 
 void frmVolna::InvalidateResults() {
-    Command5->setEnabled(false);
-    Module1::ResultsValid[Module1::VolnaFlag] = 0;
-    results_.reset();
-    graph_ = QPicture();
-    Picture1->update();
-}
-
-const VolnaResults* frmVolna::results() const {
-    return Module1::ResultsValid[Module1::VolnaFlag] == 1 && results_ ? &*results_ : nullptr;
+    resultsButton_->setEnabled(false);
+    if (!starting_) doc_.invalidate(Module::Volna);
+    graphView_->update();
 }
 
 double frmVolna::headerPoints() const {
-    return graphFontSet_ ? 5 : Picture1->font().pointSizeF();
+    return doc_.volnaState.headerPoints();
 }
 
 void frmVolna::calculate() {
-    Command5->setEnabled(false);
-    Module1::ResultsValid[Module1::VolnaFlag] = 0;
+    resultsButton_->setEnabled(false);
+    doc_.invalidate(Module::Volna);
     sideSelection();
-    results_.reset();
-    graph_ = QPicture();
-    Picture1->update();
-    model_.LayerCount = static_cast<std::uint8_t>(Combo2->count());
-
-    VolnaOutcome outcome = calculateVolna(model_);
-    if (!outcome.results) {
-        message(QString::fromStdString(outcome.message), MsgIcon::Warning);
+    graphView_->update();
+    doc_.volna.LayerCount = static_cast<std::uint8_t>(layerList_->count());
+    doc_.volnaState.graphFace = graphView_->font();
+    const QString refused = doc_.calculate(Module::Volna);
+    if (!refused.isEmpty()) {
+        message(refused, MsgIcon::Warning);
         return;
     }
-    QFont face = Picture1->font();
-    graph_ = drawVolnaGraph(model_, *outcome.results, face, headerPoints(), numberLocale());
-    graphFontSet_ = true;
-    results_ = std::move(outcome.results);
-    Picture1->update();
-    Command5->setEnabled(true);
-    Module1::ResultsValid[Module1::VolnaFlag] = 1;
+    graphView_->update();
+    resultsButton_->setEnabled(true);
 }
 
-void frmVolna::drawReport(ReportSurface& surface) {
-    VolnaModel shown = model_;
-    shown.LayerCount = static_cast<std::uint8_t>(Combo2->count());
-    ResVolna(surface, Module1::student(), shown, results(), results() ? &graph_ : nullptr);
-}
-
-QByteArray frmVolna::saveBlock() {
-    VolnaModel written = model_;
-    written.LayerCount = static_cast<std::uint8_t>(Combo2->count());
-    return saveVolnaBlock(written);
-}
-
-void frmVolna::openBlock(QByteArrayView block) {
-    const std::optional<VolnaModel> read = openVolnaBlock(block);
-    if (!read) return;
-    const QByteArray before = saveBlock();
+void frmVolna::showDocument() {
     opening_ = true;
     Loading = 1;
-    model_ = refreshVolna(*read, numberLocale());
-    Combo2->blockSignals(true);
-    Combo2->clear();
-    for (int i = 1; i <= model_.LayerCount; ++i) Combo2->addItem(QString::number(i));
-    Combo2->setCurrentIndex(0);
-    Combo2->blockSignals(false);
+    layerList_->blockSignals(true);
+    layerList_->clear();
+    for (int i = 1; i <= doc_.volna.LayerCount; ++i) layerList_->addItem(QString::number(i));
+    layerList_->setCurrentIndex(0);
+    layerList_->blockSignals(false);
     showLayer();
     sideSelection();
     ShowInputs();
     Loading = 0;
     opening_ = false;
-    // Results belong to the input they were computed from: input that no box shows (other
-    // layers, the other side, the layer count) counts as changed too.
-    if (saveBlock() != before) InvalidateResults();
+}
+
+void frmVolna::showOpened() {
+    // The boxes' rules store what they show, which the document already holds as opened.
+    const VolnaModel opened = doc_.volna;
+    showDocument();
+    doc_.volna = opened;
+    resultsButton_->setEnabled(doc_.volnaState.ResultsValid);
+    graphView_->update();
 }

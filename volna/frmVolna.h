@@ -3,11 +3,12 @@
 #include <QPicture>
 #include <QWidget>
 #include <array>
-#include <optional>
 
+#include "doc/Project.h"
 #include "shell/ModuleForm.h"
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaModel.h"
+#include "volna/VolnaRefresh.h"
 
 class QComboBox;
 class QGroupBox;
@@ -21,16 +22,14 @@ class frmVolna : public ModuleForm {
     explicit frmVolna(QWidget* parent = nullptr);
 
     void calculate() override;
-    void drawReport(ReportSurface& surface) override;
-    QByteArray saveBlock() override;
-    void openBlock(QByteArrayView block) override;
+    void showOpened() override;
 
-    // The input as the form holds it (LayerCount as last copied from the layer list).
-    const VolnaModel& model() const { return model_; }
+    // The input the form edits: the document's.
+    const VolnaModel& model() const { return doc_.volna; }
     // The results of the last successful calculation while they are current.
-    const VolnaResults* results() const;
+    const VolnaResults* results() const { return doc_.volnaState.results(); }
     // What Picture1 shows.
-    const QPicture& graph() const { return graph_; }
+    const QPicture& graph() const { return doc_.volnaState.graph; }
     // The size the next calculation prints the graph's header at.
     double headerPoints() const;
     int currentSide() const { return CurrentSide; }
@@ -52,22 +51,26 @@ class frmVolna : public ModuleForm {
     void writeRegimeBoxes();
     void ShowInputs();
     void InvalidateResults();
+    void showDocument();
+    // The model field a numeric box edits now: for a layer box the selected layer's.
+    kvr::FieldPtr fieldOf(VolnaBox box);
+    void showBox(VolnaBox box);
 
-    VolnaModel model_;
-    std::optional<VolnaResults> results_;
-    QPicture graph_;
-    bool graphFontSet_ = false;  // the graph prints at 5 points once a calculation drew it
+    kvr::Project& doc_;
+    bool starting_ = false;  // the start-up writes the boxes without editing the document
     std::uint8_t CurrentSide = 1;
     std::uint8_t Loading = 0;
     bool opening_ = false;
 
-    QComboBox* Combo1 = nullptr;
-    QComboBox* Combo2 = nullptr;
-    QComboBox* Combo4 = nullptr;
-    QTabBar* TabStrip1 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    std::array<QGroupBox*, 6> Frame5{};
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command5 = nullptr;
-    QWidget* Picture1 = nullptr;
+    QComboBox* regimeList_ = nullptr;
+    QComboBox* layerList_ = nullptr;
+    QComboBox* displayList_ = nullptr;
+    QTabBar* sideTabs_ = nullptr;
+    QLineEdit* layerNameBox_ = nullptr;
+    std::array<QGroupBox*, 6> regimeFrames_{};
+    std::array<QLineEdit*, 9> numericBoxes_{};  // by VolnaBox
+    std::array<QLineEdit*, 14> regimeBoxes_{};  // by row of the regime table
+    QPushButton* calculateButton_ = nullptr;
+    QPushButton* resultsButton_ = nullptr;
+    QWidget* graphView_ = nullptr;
 };

@@ -205,7 +205,6 @@ class TestGroupCheck : public QObject {
         QStringList saved;
         for (const char* name : {"Новиков", "Новикова"}) {
             Forms::destroyAll();
-            resetDetachedModules();
             frmMaine window;
             installFileCommands(window);
             test::MessageLog log;

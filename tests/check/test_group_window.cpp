@@ -83,7 +83,6 @@ class TestGroupWindow : public QObject {
     void init() {
         QSettings(QStringLiteral("KVR"), QStringLiteral("kvr")).clear();
         Forms::destroyAll();
-        resetDetachedModules();
         main_ = std::make_unique<frmMaine>();
         installFileCommands(*main_);
     }
@@ -97,7 +96,8 @@ class TestGroupWindow : public QObject {
         QMenu* file = main_->menuBar()->actions().at(0)->menu();
         const QList<QAction*> items = file->actions();
         QCOMPARE(QString(items.at(0)->text()).remove(QLatin1Char('&')), QStringLiteral("Открыть"));
-        QCOMPARE(QString(items.at(1)->text()).remove(QLatin1Char('&')), QStringLiteral("Проверка группы…"));
+        QCOMPARE(QString(items.at(1)->text()).remove(QLatin1Char('&')),
+                 QStringLiteral("Проверка группы…"));
         items.at(1)->trigger();
         GroupCheckWindow* w = GroupCheckWindow::existing();
         QVERIFY(w && w->isVisible());
@@ -231,7 +231,7 @@ class TestGroupWindow : public QObject {
         QCOMPARE(log.texts(), QStringList());
         QCOMPARE(main_->Text1(0)->text(), QStringLiteral("Иванов"));
         QCOMPARE(main_->Text1(3)->text(), QStringLiteral("ТГВ-3-1"));
-        ModuleForm* rosna = Forms::existing(Forms::Rosna);
+        ModuleForm* rosna = Forms::existing(kvr::Module::Rosna);
         QVERIFY(rosna);
         QCOMPARE(rosna->findChild<QLineEdit*>(QStringLiteral("Text7"))->text(),
                  QStringLiteral("0.12"));

@@ -61,11 +61,11 @@ class TestLayout : public QObject {
         QTest::addColumn<WindowMaker>("make");
         QTest::newRow("main window") << WindowMaker([]() -> QWidget* { return new frmMaine; });
         QTest::newRow("Rosna") << WindowMaker(
-            []() -> QWidget* { return Forms::module(Forms::Rosna); });
+            []() -> QWidget* { return Forms::module(kvr::Module::Rosna); });
         QTest::newRow("Volna") << WindowMaker(
-            []() -> QWidget* { return Forms::module(Forms::Volna); });
+            []() -> QWidget* { return Forms::module(kvr::Module::Volna); });
         QTest::newRow("Komnar") << WindowMaker(
-            []() -> QWidget* { return Forms::module(Forms::Komnar); });
+            []() -> QWidget* { return Forms::module(kvr::Module::Komnar); });
     }
     void noControlUnderAFrame() {
         QFETCH(WindowMaker, make);
@@ -90,7 +90,8 @@ class TestLayout : public QObject {
             const char* longest;
         };
         QList<Row> rows;
-        const int rosna = Forms::Rosna, volna = Forms::Volna, komnar = Forms::Komnar;
+        const int rosna = int(kvr::Module::Rosna), volna = int(kvr::Module::Volna),
+                  komnar = int(kvr::Module::Komnar);
         for (int m = 1; m <= 12; ++m) {
             rows << Row{rosna, QStringLiteral("Text12_%1").arg(m), "00000"};
             rows << Row{rosna, QStringLiteral("Text14_%1").arg(m), "00000"};
@@ -120,7 +121,7 @@ class TestLayout : public QObject {
         QFETCH(int, module);
         QFETCH(QString, box);
         QFETCH(QString, longest);
-        QWidget* form = Forms::module(module);
+        QWidget* form = Forms::module(kvr::Module(module));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         auto* b = form->findChild<QLineEdit*>(box);
@@ -153,25 +154,25 @@ class TestLayout : public QObject {
         QTest::addColumn<int>("module");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("Rosna: January to February") << int(Forms::Rosna) << "Text12_1"
+        QTest::newRow("Rosna: January to February") << int(kvr::Module::Rosna) << "Text12_1"
                                                     << "Text12_2";
         QTest::newRow("Rosna: December to the first vapour pressure")
-            << int(Forms::Rosna) << "Text12_12"
+            << int(kvr::Module::Rosna) << "Text12_12"
             << "Text14_1";
-        QTest::newRow("Rosna: material to thickness") << int(Forms::Rosna) << "Text6"
+        QTest::newRow("Rosna: material to thickness") << int(kvr::Module::Rosna) << "Text6"
                                                       << "Text7";
-        QTest::newRow("Rosna: thickness to conductivity") << int(Forms::Rosna) << "Text7"
+        QTest::newRow("Rosna: thickness to conductivity") << int(kvr::Module::Rosna) << "Text7"
                                                           << "Text5";
-        QTest::newRow("Volna: layer name to thickness") << int(Forms::Volna) << "Text1"
+        QTest::newRow("Volna: layer name to thickness") << int(kvr::Module::Volna) << "Text1"
                                                         << "Text3";
-        QTest::newRow("Volna: points to end time") << int(Forms::Volna) << "Text26"
+        QTest::newRow("Volna: points to end time") << int(kvr::Module::Volna) << "Text26"
                                                    << "Text28";
     }
     void tabFollowsReadingOrder() {
         QFETCH(int, module);
         QFETCH(QString, from);
         QFETCH(QString, to);
-        QWidget* form = Forms::module(module);
+        QWidget* form = Forms::module(kvr::Module(module));
         QVERIFY(form);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));

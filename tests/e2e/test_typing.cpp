@@ -10,12 +10,12 @@
 #include <functional>
 
 #include "TestSupport.h"
+#include "doc/Project.h"
 #include "komnar/frmKomnar.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/frmRosna.h"
 #include "shell/AppSetup.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "volna/VolnaBlock.h"
 #include "volna/frmVolna.h"
 
@@ -100,26 +100,27 @@ class TestTyping : public QObject {
             auto row = [&](const char* what) -> QTestData& {
                 return QTest::addRow("%s: %s", locale, what);
             };
-            row("Rosna conductivity") << locale << int(Forms::Rosna) << "Text5"
+            row("Rosna conductivity") << locale << int(kvr::Module::Rosna) << "Text5"
                                       << "0.7" << shown("0.7") << rosnaLambda << double(0.7f);
-            row("Rosna January") << locale << int(Forms::Rosna) << "Text12_1"
+            row("Rosna January") << locale << int(kvr::Module::Rosna) << "Text12_1"
                                  << "-10.2" << shown("-10.2") << rosnaJan << double(-10.2f);
-            row("Volna conductivity") << locale << int(Forms::Volna) << "Text5"
+            row("Volna conductivity") << locale << int(kvr::Module::Volna) << "Text5"
                                       << "0.25" << shown("0.25") << volnaLambda << double(0.25f);
-            row("Volna outdoor air (no filter)") << locale << int(Forms::Volna) << "Text11"
+            row("Volna outdoor air (no filter)") << locale << int(kvr::Module::Volna) << "Text11"
                                                  << "-25.5" << shown("-25.5") << volnaAir << -25.5;
-            row("Komnar window height") << locale << int(Forms::Komnar) << "Text3"
+            row("Komnar window height") << locale << int(kvr::Module::Komnar) << "Text3"
                                         << "1.25" << shown("1.25") << komnarWindow << 1.25;
-            row("Komnar outdoor") << locale << int(Forms::Komnar) << "Text22"
+            row("Komnar outdoor") << locale << int(kvr::Module::Komnar) << "Text22"
                                   << "-28.5" << shown("-28.5") << komnarOut << -28.5;
         }
         // The comma is the separator only under a comma locale; a second one is refused.
-        QTest::newRow("en_US: comma refused") << "en_US" << int(Forms::Volna) << "Text5"
+        QTest::newRow("en_US: comma refused") << "en_US" << int(kvr::Module::Volna) << "Text5"
                                               << "0,25"
                                               << "025" << volnaLambda << 25.0;
-        QTest::newRow("ru_RU: second separator refused") << "ru_RU" << int(Forms::Rosna) << "Text5"
-                                                         << "0,5.3"
-                                                         << "0,53" << rosnaLambda << double(0.53f);
+        QTest::newRow("ru_RU: second separator refused")
+            << "ru_RU" << int(kvr::Module::Rosna) << "Text5"
+            << "0,5.3"
+            << "0,53" << rosnaLambda << double(0.53f);
     }
     void decimalPoint() {
         QFETCH(QString, locale);
@@ -130,7 +131,7 @@ class TestTyping : public QObject {
         QFETCH(ValueOf, value);
         QFETCH(double, expected);
         QLocale::setDefault(QLocale(locale));
-        ModuleForm* form = Forms::module(module);
+        ModuleForm* form = Forms::module(kvr::Module(module));
         activate(form);
         QLineEdit* b = boxOf(form, box);
         QVERIFY(b);
@@ -150,12 +151,15 @@ class TestTyping : public QObject {
         QTest::addColumn<QString>("shown");
         for (const char* locale : {"ru_RU", "en_US"}) {
             const QString sep = QByteArray(locale) == "ru_RU" ? "," : ".";
-            QTest::addRow("%s Rosna thickness", locale) << locale << int(Forms::Rosna) << "Text7"
-                                                        << "0" + sep + "38";
-            QTest::addRow("%s Volna density", locale) << locale << int(Forms::Volna) << "Text27"
-                                                      << "0" + sep + "38";
-            QTest::addRow("%s Komnar width", locale) << locale << int(Forms::Komnar) << "Text1"
-                                                     << "0" + sep + "38";
+            QTest::addRow("%s Rosna thickness", locale)
+                << locale << int(kvr::Module::Rosna) << "Text7"
+                << "0" + sep + "38";
+            QTest::addRow("%s Volna density", locale)
+                << locale << int(kvr::Module::Volna) << "Text27"
+                << "0" + sep + "38";
+            QTest::addRow("%s Komnar width", locale)
+                << locale << int(kvr::Module::Komnar) << "Text1"
+                << "0" + sep + "38";
         }
     }
     void keypadAndPaste() {
@@ -164,7 +168,7 @@ class TestTyping : public QObject {
         QFETCH(QString, box);
         QFETCH(QString, shown);
         QLocale::setDefault(QLocale(locale));
-        ModuleForm* form = Forms::module(module);
+        ModuleForm* form = Forms::module(kvr::Module(module));
         activate(form);
         QLineEdit* b = boxOf(form, box);
         b->setFocus();
@@ -195,7 +199,7 @@ class TestTyping : public QObject {
         QStringList wrong;
         int typed = 0;
         for (int m = 0; m < 3; ++m) {
-            ModuleForm* form = Forms::module(m);
+            ModuleForm* form = Forms::module(kvr::Module(m));
             activate(form);
             // Every regime frame of Volna shows once.
             auto* tabs = form->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
@@ -223,25 +227,25 @@ class TestTyping : public QObject {
         QTest::addColumn<int>("module");
         QTest::addColumn<QString>("focused");
         QTest::addColumn<QString>("pressed");
-        QTest::newRow("Rosna box") << int(Forms::Rosna) << "Text7"
+        QTest::newRow("Rosna box") << int(kvr::Module::Rosna) << "Text7"
                                    << "calculated";
-        QTest::newRow("Rosna add layer") << int(Forms::Rosna) << "Command2"
+        QTest::newRow("Rosna add layer") << int(kvr::Module::Rosna) << "Command2"
                                          << "layer added";
-        QTest::newRow("Rosna close") << int(Forms::Rosna) << "Command4"
+        QTest::newRow("Rosna close") << int(kvr::Module::Rosna) << "Command4"
                                      << "closed";
-        QTest::newRow("Volna box") << int(Forms::Volna) << "Text28"
+        QTest::newRow("Volna box") << int(kvr::Module::Volna) << "Text28"
                                    << "calculated";
-        QTest::newRow("Volna tab strip") << int(Forms::Volna) << "TabStrip1"
+        QTest::newRow("Volna tab strip") << int(kvr::Module::Volna) << "TabStrip1"
                                          << "calculated";
-        QTest::newRow("Volna add layer") << int(Forms::Volna) << "Command2"
+        QTest::newRow("Volna add layer") << int(kvr::Module::Volna) << "Command2"
                                          << "layer added";
-        QTest::newRow("Volna close") << int(Forms::Volna) << "Command4"
+        QTest::newRow("Volna close") << int(kvr::Module::Volna) << "Command4"
                                      << "closed";
-        QTest::newRow("Komnar list") << int(Forms::Komnar) << "Combo1"
+        QTest::newRow("Komnar list") << int(kvr::Module::Komnar) << "Combo1"
                                      << "calculated";
-        QTest::newRow("Komnar results") << int(Forms::Komnar) << "Command5"
+        QTest::newRow("Komnar results") << int(kvr::Module::Komnar) << "Command5"
                                         << "results shown";
-        QTest::newRow("Komnar close") << int(Forms::Komnar) << "Command4"
+        QTest::newRow("Komnar close") << int(kvr::Module::Komnar) << "Command4"
                                       << "closed";
     }
     void enterKey() {
@@ -249,18 +253,18 @@ class TestTyping : public QObject {
         QFETCH(QString, focused);
         QFETCH(QString, pressed);
         QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
-        ModuleForm* form = Forms::module(module);
+        ModuleForm* form = Forms::module(kvr::Module(module));
         activate(form);
         int viewer = -1;
-        Forms::setViewerOpener([&](int m) { viewer = m; });
+        Forms::setViewerOpener([&](std::optional<kvr::Module> m) { viewer = m ? int(*m) : -1; });
         auto* layers = form->findChild<QComboBox*>(QStringLiteral("Combo2"));
-        const int layerCount = module == Forms::Komnar ? 0 : layers->count();
+        const int layerCount = module == int(kvr::Module::Komnar) ? 0 : layers->count();
         if (focused == "Command5") {
             // Results to show: K values for a room that calculates.
             for (int i = 1; i <= 7; ++i)
                 test::typeInto(boxOf(form, QString("Text10_%1").arg(i)), "1,2");
             form->calculate();
-            QCOMPARE(Module1::ResultsValid[Module1::KomnarFlag], quint8(1));
+            QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
         }
         auto* target = form->findChild<QWidget*>(focused);
         QVERIFY(target);
@@ -276,7 +280,7 @@ class TestTyping : public QObject {
         QCOMPARE(got, pressed);
         if (pressed == "results shown") {
             QVERIFY(log.calls().empty());  // no recalculation on the way
-            QCOMPARE(Module1::ResultsValid[Module1::KomnarFlag], quint8(1));
+            QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
             QVERIFY(target->hasFocus());
         }
         if (pressed == "calculated")  // the input of a fresh form is refused with a warning
@@ -292,8 +296,8 @@ class TestTyping : public QObject {
             viewer = -1;
             QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
             QVERIFY(viewer == -1);
-            QVERIFY(!log.calls().empty() ||
-                    Module1::ResultsValid[Module1::KomnarFlag] == 1);  // ran "Расчёт"
+            QVERIFY(!log.calls().empty() || quint8(Forms::project().resultsValid(
+                                                kvr::Module::Komnar)) == 1);  // ran "Расчёт"
         }
         form->hide();
     }
@@ -302,7 +306,7 @@ class TestTyping : public QObject {
     // be added; nothing typed, the block saves byte for byte as read.
     void storedTextsWithoutPadding() {
         QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
-        auto* form = asRosna(Forms::module(Forms::Rosna));
+        auto* form = asRosna(Forms::module(kvr::Module::Rosna));
         RosnaModel m;
         m.LayerCount = 3;
         m.City = fixed(
@@ -311,12 +315,12 @@ class TestTyping : public QObject {
         m.LayerName[2] = fixed(QByteArray("\xcc\xe8\xed\xe2\xe0\xf2\xe0", 7));  // NUL after it
         // m.LayerName[3]: never written, 25 zero bytes
         const QByteArray block = saveRosnaBlock(m);
-        form->openBlock(block);
+        test::openBlock(*form, kvr::Module::Rosna, block);
         QCOMPARE(boxOf(form, "Text11")->text(), QStringLiteral("Новосибирск"));
         QCOMPARE(boxOf(form, "Text6")->text(), QStringLiteral("  Кирпич"));
         auto* layers = form->findChild<QComboBox*>(QStringLiteral("Combo2"));
         for (int k : {1, 2, 0}) test::choose(layers, k);
-        QCOMPARE(form->saveBlock(), block);
+        QCOMPARE(test::savedBlock(kvr::Module::Rosna), block);
 
         activate(form);
         QLineEdit* city = boxOf(form, "Text11");
@@ -328,16 +332,16 @@ class TestTyping : public QObject {
         RosnaModel expected = m;
         expected.City = fixed(
             QByteArray("\xcd\xee\xe2\xee\xf1\xe8\xe1\xe8\xf0\xf1\xea 2").leftJustified(25, ' '));
-        QCOMPARE(form->saveBlock(), saveRosnaBlock(expected));
+        QCOMPARE(test::savedBlock(kvr::Module::Rosna), saveRosnaBlock(expected));
         form->hide();
 
-        auto* vf = asVolna(Forms::module(Forms::Volna));
+        auto* vf = asVolna(Forms::module(kvr::Module::Volna));
         VolnaModel v;
         v.LayerCount = 2;
         v.PointCount = 100;
         v.LayerName[1] = fixed(QByteArray(" \xca\xe8\xf0\xef\xe8\xf7", 7));  // NULs after it
         const QByteArray volnaBlock = saveVolnaBlock(v);
-        vf->openBlock(volnaBlock);
+        test::openBlock(*vf, kvr::Module::Volna, volnaBlock);
         QCOMPARE(boxOf(vf, "Text1")->text(), QStringLiteral("Кирпич"));
         auto* volnaLayers = vf->findChild<QComboBox*>(QStringLiteral("Combo2"));
         test::choose(volnaLayers, 1);
@@ -345,12 +349,12 @@ class TestTyping : public QObject {
         test::choose(volnaLayers, 0);
         vf->findChild<QPushButton*>(QStringLiteral("Command2"))->click();  // layer 3, then gone
         vf->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
-        QCOMPARE(vf->saveBlock(), volnaBlock);
+        QCOMPARE(test::savedBlock(kvr::Module::Volna), volnaBlock);
         test::choose(volnaLayers, 0);
         test::typeInto(boxOf(vf, "Text1"), QStringLiteral("Кирпич"));
         VolnaModel typed = v;
         typed.LayerName[1] = fixed(QByteArray("\xca\xe8\xf0\xef\xe8\xf7").leftJustified(25, ' '));
-        QCOMPARE(vf->saveBlock(), saveVolnaBlock(typed));
+        QCOMPARE(test::savedBlock(kvr::Module::Volna), saveVolnaBlock(typed));
     }
 };
 

@@ -9,11 +9,11 @@
 #include <QtTest>
 
 #include "TestSupport.h"
+#include "doc/Project.h"
 #include "doc/ProjectFile.h"
 #include "report/frmRes.h"
 #include "shell/AppSetup.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "shell/ModuleForm.h"
 
 namespace {
@@ -52,13 +52,14 @@ class TestViewerWindow : public QObject {
         QFile f(QStringLiteral(KVR_FIXTURES "/project-known.kvr"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        QVERIFY(kvr::readProject(bytes));
-        for (int m = 0; m < 3; ++m) {
-            Forms::module(m)->openBlock(kvr::blockOf(bytes, m));
+        const std::optional<kvr::Project> read = kvr::readProject(bytes);
+        QVERIFY(read);
+        Forms::openProject(*read);
+        for (kvr::Module m : kvr::AllModules) {
             test::MessageLog quiet;
             Forms::module(m)->calculate();
         }
-        QCOMPARE(Module1::ResultsValid[Module1::RosnaFlag], quint8(1));
+        QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Rosna)), quint8(1));
     }
     void cleanupTestCase() {
         frmRes::destroyInstance();

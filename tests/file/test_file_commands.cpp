@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "TestSupport.h"
+#include "doc/Project.h"
 #include "doc/ProjectFile.h"
 #include "report/Footer.h"
 #include "shell/AppSetup.h"
@@ -23,24 +24,17 @@ using namespace kvr;
 
 namespace {
 
-// A module form that holds a block and counts how often the container handed it one.
+// A module form that counts how often opening showed it the document.
 class FakeForm : public ModuleForm {
   public:
-    explicit FakeForm(QByteArray initial) : block(std::move(initial)) {}
     void calculate() override {}
-    void drawReport(ReportSurface&) override {}
-    QByteArray saveBlock() override { return block; }
-    void openBlock(QByteArrayView b) override {
-        block = b.toByteArray();
-        ++opens;
-    }
-    QByteArray block;
+    void showOpened() override { ++opens; }
     int opens = 0;
 };
 
 const QDateTime kSaveMoment(QDate(2026, 12, 21), QTime(10, 30, 15));
 
-FakeForm* fake(int module) {
+FakeForm* fake(kvr::Module module) {
     return static_cast<FakeForm*>(Forms::module(module));
 }
 
@@ -107,9 +101,9 @@ class TestFileCommands : public QObject {
         QCOMPARE(b.mid(49, 25), QByteArray(25, ' '));
         // Typed text keeps its blanks.
         QCOMPARE(b.mid(99, 25), QByteArray(" \xD4\xD2\xD4-2-31 ").leftJustified(25, ' '));
-        QCOMPARE(b.mid(124, 420), fake(0)->block);
-        QCOMPARE(b.mid(544, 785), fake(1)->block);
-        QCOMPARE(b.mid(1329, 216), fake(2)->block);
+        QCOMPARE(b.mid(124, 420), test::savedBlock(kvr::Module::Rosna));
+        QCOMPARE(b.mid(544, 785), test::savedBlock(kvr::Module::Volna));
+        QCOMPARE(b.mid(1329, 216), test::savedBlock(kvr::Module::Komnar));
         QCOMPARE(window_->statusText(), QString());
     }
 
@@ -203,9 +197,9 @@ class TestFileCommands : public QObject {
                  generalDateText(QDateTime(QDate(2027, 12, 21), QTime(18, 0))));
     }
 
-    void openHandsEachFormItsBlock() {
+    void openShowsEachFormTheBlocksRead() {
         registerFakes();
-        QVERIFY(!Forms::existing(Forms::Rosna));
+        QVERIFY(!Forms::existing(kvr::Module::Rosna));
         const QByteArray k = test::fixtureBytes("project-known.kvr");
         const QString path = dir_->filePath(QStringLiteral("WORK.KVR"));
         test::writeFile(path, k);
@@ -213,13 +207,13 @@ class TestFileCommands : public QObject {
         test::FileAnswers files({path});
         open();
         QCOMPARE(log.texts(), QStringList());
-        for (int m = 0; m < 3; ++m) {
+        for (kvr::Module m : kvr::AllModules) {
             QVERIFY(Forms::existing(m));
             QCOMPARE(fake(m)->opens, 1);
         }
-        QCOMPARE(fake(0)->block, k.mid(124, 420));
-        QCOMPARE(fake(1)->block, k.mid(544, 785));
-        QCOMPARE(fake(2)->block, k.mid(1329, 216));
+        QCOMPARE(test::savedBlock(kvr::Module::Rosna), k.mid(124, 420));
+        QCOMPARE(test::savedBlock(kvr::Module::Volna), k.mid(544, 785));
+        QCOMPARE(test::savedBlock(kvr::Module::Komnar), k.mid(1329, 216));
     }
 
     void modulesWithoutAFormLoseNothing() {
@@ -238,7 +232,8 @@ class TestFileCommands : public QObject {
     void saveOpenSaveIsByteIdentical() {
         registerFakes();
         const QByteArray k = test::fixtureBytes("project-known.kvr");
-        for (int m = 0; m < 3; ++m) fake(m)->block = blockOf(k, m).toByteArray();
+        for (kvr::Module m : kvr::AllModules)
+            QVERIFY(moduleEntry(m).openBlock(blockOf(k, int(m)), Forms::project()));
         test::typeInto(window_->Text1(0), QStringLiteral("Жукова"));
         test::typeInto(window_->Text1(1), QStringLiteral("Анна-Мария Ъ"));
         window_->Text1(2)->setText(QString(25, QChar(0x0429)));
@@ -301,7 +296,7 @@ class TestFileCommands : public QObject {
 
         window_->Text1(0)->setText(QStringLiteral("  Прежняя  "));
         window_->setStatusText(QStringLiteral("прежний"));
-        const QByteArray rosnaBefore = fake(0)->block;
+        const QByteArray rosnaBefore = test::savedBlock(kvr::Module::Rosna);
         test::MessageLog log;
         test::FileAnswers files({path});
         open();
@@ -310,8 +305,8 @@ class TestFileCommands : public QObject {
         QCOMPARE(window_->Text1(0)->text(), QStringLiteral("  Прежняя  "));
         QCOMPARE(window_->Text1(1)->text(), QString());
         QCOMPARE(window_->statusText(), QStringLiteral("прежний"));
-        for (int m = 0; m < 3; ++m) QCOMPARE(fake(m)->opens, 0);
-        QCOMPARE(fake(0)->block, rosnaBefore);
+        for (kvr::Module m : kvr::AllModules) QCOMPARE(fake(m)->opens, 0);
+        QCOMPARE(test::savedBlock(kvr::Module::Rosna), rosnaBefore);
         if (content.isEmpty()) QVERIFY(!QFileInfo::exists(path));
     }
 
@@ -384,15 +379,13 @@ class TestFileCommands : public QObject {
     void freshProgram() {
         window_.reset();
         Forms::destroyAll();
-        for (int m = 0; m < 3; ++m) Forms::setModuleFactory(m, {});
-        resetDetachedModules();
+        for (kvr::Module m : kvr::AllModules) Forms::setModuleFactory(m, {});
         window_ = std::make_unique<frmMaine>();
         installFileCommands(*window_);
     }
     void registerFakes() {
-        for (int m = 0; m < 3; ++m)
-            Forms::setModuleFactory(
-                m, [m] { return new FakeForm(blockOf(writeProject(Project{}), m).toByteArray()); });
+        for (kvr::Module m : kvr::AllModules)
+            Forms::setModuleFactory(m, [] { return new FakeForm; });
     }
 
     std::unique_ptr<QTemporaryDir> dir_;

@@ -28,10 +28,7 @@ class TestFileForms : public QObject {
         QLocale::setDefault(QLocale::c());
         registerModules();
     }
-    void init() {
-        Forms::destroyAll();
-        resetDetachedModules();
-    }
+    void init() { Forms::destroyAll(); }
 
     void openedProjectShowsItsValuesAndSavesUnchanged() {
         QTemporaryDir dir;
@@ -43,7 +40,7 @@ class TestFileForms : public QObject {
         window.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
         QCOMPARE(log.texts(), QStringList());
 
-        ModuleForm* rosna = Forms::existing(Forms::Rosna);
+        ModuleForm* rosna = Forms::existing(kvr::Module::Rosna);
         QVERIFY(rosna);
         auto box = [&](const char* name) {
             auto* b = rosna->findChild<QLineEdit*>(QLatin1String(name));
@@ -59,7 +56,7 @@ class TestFileForms : public QObject {
         QCOMPARE(box("Text15"), QStringLiteral("125"));
         QCOMPARE(box("Text10"), QStringLiteral("0.87"));
 
-        ModuleForm* volna = Forms::existing(Forms::Volna);
+        ModuleForm* volna = Forms::existing(kvr::Module::Volna);
         QVERIFY(volna);
         auto volnaBox = [&](const char* name) {
             auto* b = volna->findChild<QLineEdit*>(QLatin1String(name));
@@ -71,7 +68,7 @@ class TestFileForms : public QObject {
         QCOMPARE(volnaBox("Text27"), QStringLiteral("1800"));
         QCOMPARE(volnaBox("Text24"), QStringLiteral("0.87"));
 
-        ModuleForm* komnar = Forms::existing(Forms::Komnar);
+        ModuleForm* komnar = Forms::existing(kvr::Module::Komnar);
         QVERIFY(komnar);
         auto komnarBox = [&](const QString& name) {
             auto* b = komnar->findChild<QLineEdit*>(name);
@@ -123,18 +120,18 @@ class TestFileForms : public QObject {
         test::FileAnswers files({test::fixturePath(qPrintable(file)), out});
         window.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
         QCOMPARE(log.texts(), QStringList());
-        ModuleForm* komnar = Forms::existing(Forms::Komnar);
+        ModuleForm* komnar = Forms::existing(kvr::Module::Komnar);
         QVERIFY(komnar);
         for (int k = 0; k < 4; ++k)
             QCOMPARE(
                 komnar->findChild<QComboBox*>(QStringLiteral("Combo4_%1").arg(k))->currentIndex(),
                 counts[k]);
         // A stored layer count of 0 shows one layer.
-        const auto layerList = [](int m) {
+        const auto layerList = [](kvr::Module m) {
             return Forms::existing(m)->findChild<QComboBox*>(QStringLiteral("Combo2"));
         };
-        QCOMPARE(layerList(Forms::Rosna)->count(), rosnaLayers);
-        QCOMPARE(layerList(Forms::Volna)->count(), volnaLayers);
+        QCOMPARE(layerList(kvr::Module::Rosna)->count(), rosnaLayers);
+        QCOMPARE(layerList(kvr::Module::Volna)->count(), volnaLayers);
 
         window.findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
         QCOMPARE(log.texts(), QStringList());
@@ -179,10 +176,11 @@ class TestFileForms : public QObject {
             QCOMPARE(loaded, readProject(b).has_value());
             QCOMPARE(log.calls().empty(), loaded);
             opened += loaded ? 1 : 0;
-            for (int m = 0; m < 3; ++m)
+            for (kvr::Module m : kvr::AllModules)
                 if (ModuleForm* form = Forms::existing(m)) {
                     // The form writes the block at the length it always writes.
-                    QCOMPARE(form->saveBlock().size(), blockOf(writeProject(Project{}), m).size());
+                    QCOMPARE(test::savedBlock(m).size(),
+                             blockOf(writeProject(Project{}), int(m)).size());
                     form->calculate();
                 }
         }

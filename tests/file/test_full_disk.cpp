@@ -105,8 +105,7 @@ class TestFullDisk : public QObject {
 
     void saveInTheWindowKeepsTheOldProject() {
         Forms::destroyAll();
-        for (int m = 0; m < 3; ++m) Forms::setModuleFactory(m, {});
-        resetDetachedModules();
+        for (kvr::Module m : kvr::AllModules) Forms::setModuleFactory(m, {});
         frmMaine window;
         installFileCommands(window);
         test::MessageLog log(QMessageBox::Yes);  // yes, replace it

@@ -8,10 +8,10 @@
 #include <QtTest>
 
 #include "TestSupport.h"
+#include "doc/Project.h"
 #include "shell/AppSetup.h"
 #include "shell/FormKit.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "shell/ModuleForm.h"
 #include "shell/frmMaine.h"
 
@@ -19,7 +19,7 @@ using kvr::twips;
 
 class TestMainWindow : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { kvr::setupApplication(*qApp); }
 
     void layout() {
@@ -40,7 +40,12 @@ private slots:
             QCOMPARE(w.Text1(i)->objectName(), QString::fromLatin1(kvr::arrayName("Text1", i)));
         }
         QCOMPARE(w.Text1(3)->geometry(), twips(2400, 1320, 1455, 285));
-        struct Row { const char* button; const char* caption; const char* label; int y; };
+        struct Row {
+            const char* button;
+            const char* caption;
+            const char* label;
+            int y;
+        };
         const Row rows[] = {{"Command2", "Rosna", "Label3", 240},
                             {"Command1", "Volna", "Label2", 720},
                             {"Command3", "Komnar", "Label4", 1200}};
@@ -73,7 +78,8 @@ private slots:
             mnemonics << QKeySequence::mnemonic(a->text()).toString();
             shortcuts << a->shortcut().toString();
         }
-        QCOMPARE(file, (QStringList{"Открыть", "Проверка группы…", "Сохранить", "-", "Результаты расчётов", "-", "Выход"}));
+        QCOMPARE(file, (QStringList{"Открыть", "Проверка группы…", "Сохранить", "-",
+                                    "Результаты расчётов", "-", "Выход"}));
         QCOMPARE(mnemonics, (QStringList{"Alt+О", "Alt+П", "Alt+С", "Alt+Р", "Alt+В"}));
         QCOMPARE(shortcuts, (QStringList{"Ctrl+O", "", "Ctrl+S", "", ""}));
         QCOMPARE(top[1]->menu()->actions().size(), 1);
@@ -150,17 +156,16 @@ private slots:
         struct Quiet : ModuleForm {
             explicit Quiet(QString n) { setObjectName(n); }
             void calculate() override {}
-            void drawReport(ReportSurface&) override {}
-            QByteArray saveBlock() override { return {}; }
-            void openBlock(QByteArrayView) override {}
+            void showOpened() override {}
         };
         Forms::destroyAll();
-        for (int m = 0; m < 3; ++m) {
-            const QString name = QStringList{"Rosna", "Volna", "Komnar"}[m];
+        for (kvr::Module m : kvr::AllModules) {
+            const QString name = QString::fromUtf8(kvr::moduleName(m));
             Forms::setModuleFactory(m, [name] { return new Quiet(name); });
         }
         QString shown;
-        Forms::setViewerOpener([&](int module) { shown = module == -1 ? "results" : "?"; });
+        Forms::setViewerOpener(
+            [&](std::optional<kvr::Module> module) { shown = module ? "?" : "results"; });
         frmMaine w;
         w.show();
         QApplication::setActiveWindow(&w);
@@ -188,7 +193,7 @@ private slots:
         QTest::keyClicks(w.Text1(0), QString(26, QLatin1Char('x')));
         QCOMPARE(w.Text1(0)->text(), QString(25, QLatin1Char('x')));
         test::typeInto(w.Text1(3), QStringLiteral("  ФТФ-2-31 "));
-        QCOMPARE(Module1::student().group, QStringLiteral("  ФТФ-2-31 "));
+        QCOMPARE(Forms::project().studentData().group, QStringLiteral("  ФТФ-2-31 "));
     }
 
     void exitConfirmation_data() {
@@ -245,13 +250,14 @@ private slots:
         w.findChild<QAction*>("mnuAbout")->trigger();
         QCOMPARE(log.calls().size(), size_t(1));
         QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Information);
-        QCOMPARE(log.last(), QStringLiteral("Программа предназначена только для учебных целей курса "
-                                            "строительной теплофизики.\rВерсия: 1.0.10"));
+        QCOMPARE(log.last(),
+                 QStringLiteral("Программа предназначена только для учебных целей курса "
+                                "строительной теплофизики.\rВерсия: 1.0.10"));
     }
 
     void buttonsWithoutModulesDoNothing() {
         Forms::destroyAll();
-        for (int m = 0; m < 3; ++m) Forms::setModuleFactory(m, {});
+        for (kvr::Module m : kvr::AllModules) Forms::setModuleFactory(m, {});
         Forms::setViewerOpener({});
         frmMaine w;
         test::MessageLog log;

@@ -26,7 +26,7 @@ struct Probe {
 
 class TestNumericBox : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { kvr::setupApplication(*qApp); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
@@ -37,7 +37,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         // The last value stored (a longer text out of range keeps the value of its prefix).
-    QTest::addColumn<QVariant>("stored");  // invalid: nothing stored
+        QTest::addColumn<QVariant>("stored");  // invalid: nothing stored
         const QVariant none;
         const int real = int(NumKind::Real), u8 = int(NumKind::UInt8), i16 = int(NumKind::Int16);
         // clang-format off
@@ -209,6 +209,62 @@ private slots:
         QCOMPARE(p.leaves, 0);
         p.other->setFocus(Qt::TabFocusReason);
         QCOMPARE(p.leaves, 1);
+    }
+
+    // The binding of a box to a model field by its row: range, zero, cap, quiet, leaving.
+    void binding_data() {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");  // the field after typing
+        QTest::addColumn<int>("changes");
+        QTest::addColumn<double>("left");    // the field after leaving
+        QTest::addColumn<QString>("shown");  // the box after leaving
+        // clang-format off
+        QTest::newRow("plain") << "plain" << "5,5" << 5.5 << 3 << 5.5 << "5,5";
+        QTest::newRow("in progress rewritten on leaving") << "plain" << "5," << 5.0 << 2 << 5.0 << "5";
+        QTest::newRow("range: beyond stores nothing") << "range" << "12" << 1.0 << 1 << 1.0 << "1";
+        QTest::newRow("range: inside") << "range" << "9,5" << 9.5 << 3 << 9.5 << "9,5";
+        QTest::newRow("range zero: beyond becomes 0") << "zero" << "12" << 0.0 << 2 << 0.0 << "0";
+        QTest::newRow("cap on leaving") << "cap" << "45" << 45.0 << 2 << 30.0 << "30";
+        QTest::newRow("quiet: typing filtered only") << "quiet" << "7a" << -1.0 << 0 << -1.0 << "7";
+        QTest::newRow("no leave rule") << "none" << "5," << 5.0 << 2 << 5.0 << "5,";
+        // clang-format on
+    }
+    void binding() {
+        QFETCH(QString, rule);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(int, changes);
+        QFETCH(double, left);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        float value = -1;
+        std::uint8_t whole = 0;
+        int changed = 0;
+        kvr::BoxBinding b;
+        b.rule.leave = kvr::Leave::ShowSelf;
+        if (rule == "range" || rule == "zero") b.rule.min = 0, b.rule.max = 10;
+        b.rule.outOfRangeZero = rule == "zero";
+        if (rule == "cap") b.rule.capOnLeave = 30;
+        if (rule == "none") b.rule.leave = kvr::Leave::None;
+        b.field = [&]() -> kvr::FieldPtr {
+            if (rule == "cap") return &whole;
+            return &value;
+        };
+        b.changed = [&] { ++changed; };
+        b.quiet = [&] { return rule == "quiet"; };
+        kvr::bindBox(box, b);
+        window.show();
+        box->setFocus();
+        QTest::keyClicks(box, typed);
+        const auto field = [&] { return rule == "cap" ? double(whole) : double(value); };
+        QCOMPARE(field(), stored);
+        QCOMPARE(changed, changes);
+        test::leave(box);
+        QCOMPARE(field(), left);
+        QCOMPARE(box->text(), shown);
     }
 };
 

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "doc/Project.h"
 #include "komnar/KomnarBlock.h"
 #include "komnar/KomnarRefresh.h"
 #include "komnar/frmKomnar.h"
 #include "report/TextSurface.h"
 #include "shell/AppSetup.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -74,7 +74,7 @@ class TestKomnarForm : public QObject {
     void init() {
         Forms::destroyAll();
         registerModules();
-        form = static_cast<frmKomnar*>(Forms::module(Forms::Komnar));
+        form = static_cast<frmKomnar*>(Forms::module(kvr::Module::Komnar));
         QVERIFY(form);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -132,7 +132,7 @@ class TestKomnarForm : public QObject {
         QCOMPARE(log.calls().front().icon, kvr::MsgIcon::Warning);
         QCOMPARE(box("Text10_1")->text(), QString("0"));
         QCOMPARE(box("Text21_7")->text(), QString("-28"));
-        QCOMPARE(Module1::ResultsValid[Module1::KomnarFlag], quint8(0));
+        QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)), quint8(0));
         QVERIFY(!button("Command5")->isEnabled());
     }
 
@@ -181,7 +181,7 @@ class TestKomnarForm : public QObject {
         paste("Text10_3", "-1");
         QCOMPARE(form->model().KValue[3], 1.2f);
         QVERIFY(button("Command5")->isEnabled());
-        QCOMPARE(Module1::ResultsValid[Module1::KomnarFlag], quint8(1));
+        QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
         test::leave(box("Text10_3"));
         QCOMPARE(box("Text10_3")->text(), QString("1,2"));
         type("Text9", "350");
@@ -268,17 +268,17 @@ class TestKomnarForm : public QObject {
         windowsOnWall(0, 2, "1,2", "0,8", "1,5");
         windowsOnWall(2, 1, "1,5", "2", "");
         int shown = -1;
-        Forms::setViewerOpener([&](int m) { shown = m; });
+        Forms::setViewerOpener([&](std::optional<kvr::Module> m) { shown = m ? int(*m) : -1; });
         test::MessageLog log;
         QTest::keyClick(form, Qt::Key_Return);  // the default button
         QVERIFY(log.texts().isEmpty());
-        QCOMPARE(Module1::ResultsValid[Module1::KomnarFlag], quint8(1));
+        QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
         QVERIFY(form->results());
         QCOMPARE(int(form->results()->SurfCount), 8);
         QCOMPARE(int(form->model().SurfCount), 8);
         QCOMPARE(form->model().KValue[8], 1.2f);
         QTest::mouseClick(button("Command5"), Qt::LeftButton);
-        QCOMPARE(shown, int(Forms::Komnar));
+        QCOMPARE(shown, int(kvr::Module::Komnar));
         type("Text3", "1,4");
         QVERIFY(!form->results());
         QVERIFY(!button("Command5")->isEnabled());
@@ -321,7 +321,8 @@ class TestKomnarForm : public QObject {
         test::MessageLog log;
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
         QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(Module1::ResultsValid[Module1::KomnarFlag], quint8(message.isEmpty() ? 1 : 0));
+        QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)),
+                 quint8(message.isEmpty() ? 1 : 0));
     }
 
     void refusedRunReportsTheSurfacesItBuilt() {
@@ -333,7 +334,7 @@ class TestKomnarForm : public QObject {
         QCOMPARE(log.last(), QString("Неверное расстояние между окнами. Расчёт остановлен!"));
         TextSurface page;
         page.clear();
-        form->drawReport(page);
+        Forms::project().draw(kvr::Module::Komnar, page);
         QVERIFY(page.line(12).startsWith("Число ограждений в помещении, шт.            8"));
         // The run stopped before it copied the window row to surface 8.
         QVERIFY(page.line(12).endsWith("Окно  8          0"));
@@ -342,7 +343,7 @@ class TestKomnarForm : public QObject {
         typeAndLeave("Text1", "0,5");
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
         page.clear();
-        form->drawReport(page);
+        Forms::project().draw(kvr::Module::Komnar, page);
         QVERIFY(page.line(12).endsWith("Число ограждений в помещении, шт.            0"));
     }
 
@@ -351,12 +352,12 @@ class TestKomnarForm : public QObject {
         test::choose(list("Combo3_1"), 1);
         type("Text21_4", "5");
         test::choose(list("Combo2"), 6);
-        const QByteArray block = form->saveBlock();
+        const QByteArray block = test::savedBlock(kvr::Module::Komnar);
         QCOMPARE(block.size(), KomnarBlockSize);
         const KomnarModel before = form->model();
-        form->openBlock(block);
-        form->openBlock(block);
-        QCOMPARE(form->saveBlock(), block);
+        test::openBlock(*form, kvr::Module::Komnar, block);
+        test::openBlock(*form, kvr::Module::Komnar, block);
+        QCOMPARE(test::savedBlock(kvr::Module::Komnar), block);
         QCOMPARE(list("Combo3_1")->currentIndex(), 1);
         QCOMPARE(list("Combo2")->currentIndex(), 6);
         QCOMPARE(list("Combo2")->count(), 7);
@@ -380,8 +381,8 @@ class TestKomnarForm : public QObject {
         read.RoomWidth = 6.123457f;  // more characters than a user may type
         read.KValue[4] = -1;         // shown, not stored
         read.AirVelocity = 11;
-        Module1::ResultsValid[Module1::KomnarFlag] = 1;
-        form->openBlock(saveKomnarBlock(read));
+        Forms::project().komnarState.ResultsValid = true;
+        test::openBlock(*form, kvr::Module::Komnar, saveKomnarBlock(read));
         const KomnarModel expected = refreshKomnar(read, QLocale());
         QCOMPARE(saveKomnarBlock(form->model()), saveKomnarBlock(expected));
         QCOMPARE(form->model().windowCount(2), 2);
@@ -394,7 +395,7 @@ class TestKomnarForm : public QObject {
         QVERIFY(markOf("Line7", 1)->isVisible());
         QVERIFY(!markOf("Line7", 2)->isVisible());
         for (const char* b : {"Text6_1", "Text7_1", "Text8_1"}) QVERIFY(box(b)->isEnabled());
-        QCOMPARE(Module1::ResultsValid[Module1::KomnarFlag], quint8(0));
+        QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)), quint8(0));
         // Leaving a box keeps the whole value.
         box("Text1")->setFocus();
         test::leave(box("Text1"));

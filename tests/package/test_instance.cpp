@@ -97,7 +97,6 @@ class TestInstance : public QObject {
     void cleanup() {
         window_.reset();
         instance_.reset();
-        resetDetachedModules();
         Forms::destroyAll();
         dir_.reset();
     }

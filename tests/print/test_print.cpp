@@ -15,12 +15,12 @@
 #include <QtTest>
 #include <cstring>
 
+#include "doc/Project.h"
 #include "report/Footer.h"
 #include "report/frmRes.h"
 #include "shell/AppInfo.h"
 #include "shell/AppSetup.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "tests/support/SamplePage.h"
 #include "tests/support/TestSupport.h"
 
@@ -203,7 +203,7 @@ void TestPrint::initTestCase() {
     kvr::setupApplication(*qApp);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(11, 5, 9)); });
-    Module1::setStudentSource([] { return sample::student(); });
+    Forms::setStudentSource([] { return sample::student(); });
     registerModules();
 }
 
@@ -262,9 +262,9 @@ void TestPrint::rawQueueWarnsAndGetsNoJob() {
 void TestPrint::printOnTheDefaultQueue_data() {
     QTest::addColumn<int>("module");
     QTest::addColumn<QString>("title");
-    QTest::newRow("Rosna") << int(Forms::Rosna) << QString::fromUtf8(kvr::RosnaCaption);
-    QTest::newRow("Volna") << int(Forms::Volna) << VolnaTitle;
-    QTest::newRow("Komnar") << int(Forms::Komnar) << QString::fromUtf8(kvr::KomnarCaption);
+    QTest::newRow("Rosna") << int(kvr::Module::Rosna) << QString::fromUtf8(kvr::RosnaCaption);
+    QTest::newRow("Volna") << int(kvr::Module::Volna) << VolnaTitle;
+    QTest::newRow("Komnar") << int(kvr::Module::Komnar) << QString::fromUtf8(kvr::KomnarCaption);
 }
 
 void TestPrint::printOnTheDefaultQueue() {
@@ -306,7 +306,7 @@ void TestPrint::disabledQueueReportsTheProblemAndTheViewerStaysUsable() {
     QVERIFY(outputFiles().isEmpty());
     // The viewer goes on: another module, another queue, and the page comes out.
     log.clear();
-    test::choose(v.Combo1(), Forms::Volna);
+    test::choose(v.Combo1(), int(kvr::Module::Volna));
     test::choose(v.Combo2(), indexOf(v.Combo2(), PdfQueue));
     QTest::mouseClick(v.Command1(), Qt::LeftButton);
     QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));

@@ -1,70 +1,68 @@
-// The results viewer, headless, with small fake module forms registered for the test.
-#include <QtTest>
+// The results viewer, headless, drawing the reports of the program's document.
 #include <QApplication>
 #include <QCborMap>
+#include <QClipboard>
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QClipboard>
-#include <QComboBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QtTest>
 
+#include "doc/Project.h"
 #include "report/Footer.h"
 #include "report/PainterSurface.h"
 #include "report/frmRes.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/frmRosna.h"
+#include "shell/AppInfo.h"
 #include "shell/AppSetup.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "shell/ModuleForm.h"
-#include "tests/support/SamplePage.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/Programs.h"
 #include "tests/support/RosnaFixture.h"
+#include "tests/support/SamplePage.h"
 #include "tests/support/TestSupport.h"
+#include "volna/VolnaCalc.h"
 
 namespace {
 
-// Stands in for a module form: counts the calls and draws a page of the reports' kind.
-class FakeForm : public ModuleForm {
-public:
-    explicit FakeForm(QString title) : title_(std::move(title)) {}
-    void calculate() override {
-        ++calculations;
-        kvr::message(title_ + QStringLiteral(": расчёт"), kvr::MsgIcon::Warning);
-    }
-    void drawReport(ReportSurface& s) override {
-        ++drawings;
-        surfaceWasShared = Module1::ReportSurface == &s;
-        s.setCurrentY(0);
-        s.setFontSize(12);
-        s.setBold(true);
-        s.print({Tab(1), title_});
-        s.setBold(false);
-        s.print({Tab(55), Module1::student().fullName()});
-        s.print({Tab(55), Module1::student().group});
-        prnAutors(s);
-        if (auto* p = dynamic_cast<PainterSurface*>(&s)) {
-            footerEnd = p->sheetY(p->currentY());
-            footerTop = p->sheetY(p->currentY() - p->textHeight());
-        }
-    }
-    QByteArray saveBlock() override { return {}; }
-    void openBlock(QByteArrayView) override {}
+// Each report ends with the footer, which asks the report clock once: the number of pages drawn.
+int drawings = 0;
 
-    int calculations = 0;
-    int drawings = 0;
-    bool surfaceWasShared = false;
-    double footerTop = 0, footerEnd = 0;
-
-private:
-    QString title_;
+// Where the chosen module's page ends on the viewer's sheet: the footer's top and bottom.
+struct FooterPlace {
+    double top = 0, end = 0;
 };
+FooterPlace footerOf(kvr::Module m, const PageGeometry& sheet) {
+    const int counted = drawings;  // the test's own drawing does not count
+    FooterPlace place;
+    kvr::renderPageImage(
+        [&](ReportSurface& s) {
+            Forms::project().draw(m, s);
+            if (auto* p = dynamic_cast<PainterSurface*>(&s)) {
+                place.end = p->sheetY(p->currentY());
+                place.top = p->sheetY(p->currentY() - p->textHeight());
+            }
+        },
+        sheet, 96);
+    drawings = counted;
+    return place;
+}
 
-FakeForm* fake(int module) { return static_cast<FakeForm*>(Forms::module(module)); }
+// The viewer shows exactly the page the document draws for the module.
+bool showsPageOf(frmRes& v, kvr::Module m) {
+    const int counted = drawings;
+    const QImage expected = kvr::renderPageImage(Forms::project().drawing(m), v.pageGeometry(), 96,
+                                                 v.devicePixelRatioF())
+                                .image;
+    drawings = counted;
+    return expected.convertToFormat(QImage::Format_RGB32) ==
+           v.pageImage().convertToFormat(QImage::Format_RGB32);
+}
 
 QString pdfText(const QString& path) {
     return test::runTool("pdftotext", {"-layout", path, "-"});
@@ -74,14 +72,14 @@ QString pdfText(const QString& path) {
 
 class TestViewer : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
 
     void listsWithoutPrintersChooseThePdfFile();
     void choosingAModuleDrawsItsPageFromTheTop();
-    void moduleNotBuiltLeavesTheSheetBlank();
+    void everyModuleDrawsWithoutItsForm();
     void scrollMaximumReachesTheFooter();
     void scrollingMovesThePageBy300Twips();
     void copyPlacesTheWholePage();
@@ -97,23 +95,26 @@ private slots:
     void rosnaCalculateOnInvalidInputShowsRosnasMessage();
     void rosnaCalculateThenPrintShowsTheResults();
 
-private:
+  private:
     frmRes& viewer() { return frmRes::instance(); }
 };
 
 void TestViewer::initTestCase() {
     kvr::setupApplication(*qApp);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(11, 5, 9)); });
-    Module1::setStudentSource([] { return sample::student(); });
+    kvr::setReportClock([] {
+        ++drawings;
+        return QDateTime(QDate(2026, 12, 21), QTime(11, 5, 9));
+    });
+    Forms::setStudentSource([] { return sample::student(); });
     frmRes::registerOpener();
 }
 
 void TestViewer::init() {
-    Forms::setModuleFactory(Forms::Rosna, [] { return new FakeForm("Отчёт Rosna"); });
-    Forms::setModuleFactory(Forms::Volna, [] { return new FakeForm("Отчёт Volna"); });
-    Forms::setModuleFactory(Forms::Komnar, {});
+    // No form: the viewer draws from the document alone.
+    for (kvr::Module m : kvr::AllModules) Forms::setModuleFactory(m, {});
     frmRes::setPrinterSource([] { return QList<PrinterEntry>{}; });
+    drawings = 0;
 }
 
 void TestViewer::cleanup() {
@@ -137,44 +138,47 @@ void TestViewer::listsWithoutPrintersChooseThePdfFile() {
     // The page has A4's sheet: 210 x 297 mm at 15 twips a pixel.
     QCOMPARE(v.pageGeometry().paper, QSizeF(11906, 16838));
     QCOMPARE(v.pageImage().deviceIndependentSize(), QSizeF(794, 1123));
-    QCOMPARE(fake(Forms::Rosna)->drawings, 1);
-    QVERIFY(fake(Forms::Rosna)->surfaceWasShared);
-    QVERIFY(Module1::ReportSurface == nullptr);  // nothing dangles after the drawing
+    QCOMPARE(drawings, 1);
+    QVERIFY(showsPageOf(v, kvr::Module::Rosna));
     QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
 }
 
 void TestViewer::choosingAModuleDrawsItsPageFromTheTop() {
     frmRes& v = viewer();
     v.VScroll1()->setValue(5);
+    const int before = drawings;
     test::choose(v.Combo1(), 1);
     QCOMPARE(v.VScroll1()->value(), 0);
-    QCOMPARE(fake(Forms::Volna)->drawings, 1);
-    const int rosnaBefore = fake(Forms::Rosna)->drawings;
+    QCOMPARE(drawings, before + 1);
+    QVERIFY(showsPageOf(v, kvr::Module::Volna));
     test::choose(v.Combo1(), 0);
-    QCOMPARE(fake(Forms::Rosna)->drawings, rosnaBefore + 1);
-    QCOMPARE(fake(Forms::Volna)->drawings, 1);
+    QCOMPARE(drawings, before + 2);
+    QVERIFY(showsPageOf(v, kvr::Module::Rosna));
 }
 
-void TestViewer::moduleNotBuiltLeavesTheSheetBlank() {
+void TestViewer::everyModuleDrawsWithoutItsForm() {
     frmRes& v = viewer();
     QVERIFY(test::darkPixels(v.pageImage(), v.pageImage().rect()) > 100);
     test::choose(v.Combo1(), 2);
-    QCOMPARE(test::darkPixels(v.pageImage(), v.pageImage().rect()), 0);
+    QVERIFY(showsPageOf(v, kvr::Module::Komnar));
+    QVERIFY(test::darkPixels(v.pageImage(), v.pageImage().rect()) > 100);
     QCOMPARE(v.pageImage().deviceIndependentSize(), QSizeF(794, 1123));
+    for (kvr::Module m : kvr::AllModules) QVERIFY(!Forms::existing(m));
 }
 
 void TestViewer::scrollMaximumReachesTheFooter() {
     frmRes& v = viewer();
-    FakeForm* form = fake(Forms::Rosna);
-    QVERIFY(form->footerEnd > 16000 && form->footerEnd < 16838);
+    const FooterPlace footer = footerOf(kvr::Module::Rosna, v.pageGeometry());
+    const FooterPlace* form = &footer;
+    QVERIFY(form->end > 16000 && form->end < 16838);
     // The page area above the button frame is 8520 twips high, less the horizontal bar's 255
     // while the page is wider than the window; the window's top stands at value x 300 twips
     // of the sheet.
     const int area = v.findChild<QWidget*>("PageView")->height() * 15;
     QCOMPARE(area, v.HScroll1()->isVisibleTo(&v) ? 8520 - 255 : 8520);
     const int max = v.VScroll1()->maximum();
-    QVERIFY2(max * 300 + area >= form->footerEnd, qPrintable(QString::number(max)));
-    QVERIFY((max - 1) * 300 + area < form->footerEnd);  // and no further than needed
+    QVERIFY2(max * 300 + area >= form->end, qPrintable(QString::number(max)));
+    QVERIFY((max - 1) * 300 + area < form->end);  // and no further than needed
     QCOMPARE(v.VScroll1()->minimum(), 0);
 
     // At the maximum the footer's text is on screen, above the button frame.
@@ -183,8 +187,8 @@ void TestViewer::scrollMaximumReachesTheFooter() {
     QWidget* view = v.findChild<QWidget*>("PageView");
     QVERIFY(view);
     const QImage shot = view->grab().toImage();
-    const int top = qFloor((form->footerTop - max * 300) / 15);
-    const int bottom = qCeil((form->footerEnd - max * 300) / 15);
+    const int top = qFloor((form->top - max * 300) / 15);
+    const int bottom = qCeil((form->end - max * 300) / 15);
     QVERIFY(bottom <= shot.height());
     QVERIFY(test::darkPixels(shot, QRect(0, top, shot.width(), bottom - top)) > 20);
     v.hide();
@@ -194,10 +198,10 @@ void TestViewer::scrollingMovesThePageBy300Twips() {
     frmRes& v = viewer();
     v.show();
     QWidget* view = v.findChild<QWidget*>("PageView");
-    const int before = fake(Forms::Rosna)->drawings;
+    const int before = drawings;
     const QImage at0 = view->grab().toImage();
     v.VScroll1()->setValue(1);
-    QVERIFY(fake(Forms::Rosna)->drawings > before);  // scrolling redraws
+    QVERIFY(drawings > before);  // scrolling redraws
     const QImage at1 = view->grab().toImage();
     // 300 twips are 20 pixels: row y at value 1 shows what row y + 20 showed at value 0.
     // The page's left 750 twips (50 pixels) stand outside the window.
@@ -219,7 +223,8 @@ void TestViewer::copyPlacesTheWholePage() {
     const QImage copied = QApplication::clipboard()->image();
     QCOMPARE(copied.size(), QSize(794, 1123));
     QVERIFY(QApplication::clipboard()->text().isEmpty());
-    QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), v.pageImage().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
+             v.pageImage().convertToFormat(QImage::Format_RGB32));
 }
 
 void TestViewer::calculateRunsTheModuleThenShowsTheTop() {
@@ -227,20 +232,26 @@ void TestViewer::calculateRunsTheModuleThenShowsTheTop() {
     frmRes& v = viewer();
     test::choose(v.Combo1(), 1);
     v.VScroll1()->setValue(4);
-    const int before = fake(Forms::Volna)->drawings;
+    const int before = drawings;
     QTest::mouseClick(v.Command3(), Qt::LeftButton);
-    QCOMPARE(fake(Forms::Volna)->calculations, 1);
-    QCOMPARE(fake(Forms::Rosna)->calculations, 0);
-    QCOMPARE(log.texts(), QStringList{"Отчёт Volna: расчёт"});  // the module's own message
+    // The module's own message: Volna refuses the empty wall of a new project.
+    const QString refused = QString::fromStdString(calculateVolna(VolnaModel{}).message);
+    QVERIFY(!refused.isEmpty());
+    QCOMPARE(log.texts(), QStringList{refused});
+    QCOMPARE(QString::fromStdString(Forms::project().volnaState.outcome.message), refused);
+    QVERIFY(Forms::project().rosnaState.outcome.message.empty());  // Rosna was not run
     QCOMPARE(v.VScroll1()->value(), 0);
-    QCOMPARE(fake(Forms::Volna)->drawings, before + 1);
+    QCOMPARE(drawings, before + 1);
+    QVERIFY(!Forms::existing(kvr::Module::Volna));
 }
 
 void TestViewer::printToPdfFile_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
-    QTest::newRow("suffix appended") << "report" << "report.pdf";
-    QTest::newRow("suffix kept") << "Отчёт.PDF" << "Отчёт.PDF";
+    QTest::newRow("suffix appended") << "report"
+                                     << "report.pdf";
+    QTest::newRow("suffix kept") << "Отчёт.PDF"
+                                 << "Отчёт.PDF";
 }
 
 void TestViewer::printToPdfFile() {
@@ -258,13 +269,13 @@ void TestViewer::printToPdfFile() {
     QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
     QVERIFY(QFile::exists(dir.filePath(written)));
     const QString text = pdfText(dir.filePath(written));
-    QVERIFY2(text.contains("Отчёт Rosna"), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromUtf8(kvr::RosnaCaption)), qPrintable(text));
     QVERIFY(text.contains("Иванова Мария Петровна"));
     QVERIFY(text.contains("ПГС-21 гр. 3"));
-    QVERIFY(text.contains(QRegularExpression("Программа расчётов KVR\\. Версия: 1\\.0\\.10\\s+21\\.12\\.2026 11:05:09")));
+    QVERIFY(text.contains(QRegularExpression(
+        "Программа расчётов KVR\\. Версия: 1\\.0\\.10\\s+21\\.12\\.2026 11:05:09")));
     // The screen keeps its page.
     QCOMPARE(v.pageImage(), screen);
-    QVERIFY(Module1::ReportSurface == nullptr);
 }
 
 void TestViewer::cancelledSaveDialogPrintsNothing() {
@@ -274,7 +285,7 @@ void TestViewer::cancelledSaveDialogPrintsNothing() {
     QTest::mouseClick(viewer().Command1(), Qt::LeftButton);
     QCOMPARE(files.calls().size(), std::size_t(1));
     QVERIFY(log.calls().empty());
-    QCOMPARE(fake(Forms::Rosna)->drawings, 1);  // the screen drawing only
+    QCOMPARE(drawings, 1);  // the screen drawing only
 }
 
 void TestViewer::pdfFileFailureIsReported() {
@@ -290,9 +301,7 @@ void TestViewer::pdfFileFailureIsReported() {
 }
 
 void TestViewer::printerWithoutDriverWarnsAndStillShowsA4() {
-    frmRes::setPrinterSource([] {
-        return QList<PrinterEntry>{{"Кафедра-нет-такого", ""}};
-    });
+    frmRes::setPrinterSource([] { return QList<PrinterEntry>{{"Кафедра-нет-такого", ""}}; });
     test::MessageLog log;
     frmRes& v = viewer();
     QCOMPARE(v.Combo2()->count(), 2);
@@ -301,13 +310,16 @@ void TestViewer::printerWithoutDriverWarnsAndStillShowsA4() {
     QCOMPARE(v.Combo2()->currentIndex(), 0);
     QVERIFY(!v.pdfChosen());
     QCOMPARE(log.calls().size(), std::size_t(2));
-    QCOMPARE(log.calls()[0].text, QStringLiteral("Принтер не обнаружен. Печать на принтер невозможна!"));
+    QCOMPARE(log.calls()[0].text,
+             QStringLiteral("Принтер не обнаружен. Печать на принтер невозможна!"));
     QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Warning);
-    QVERIFY2(log.calls()[1].text.startsWith("Возможны проблемы с печатью! 1 "), qPrintable(log.last()));
+    QVERIFY2(log.calls()[1].text.startsWith("Возможны проблемы с печатью! 1 "),
+             qPrintable(log.last()));
     QCOMPARE(log.calls()[1].icon, kvr::MsgIcon::None);
     // The page is still shown on an A4 sheet.
     QCOMPARE(v.pageImage().deviceIndependentSize(), QSizeF(794, 1123));
-    QVERIFY(fake(Forms::Rosna)->drawings >= 1);
+    QVERIFY(drawings >= 1);
+    QVERIFY(showsPageOf(v, kvr::Module::Rosna));
     // Printing on it reports the problem instead of pretending.
     log.clear();
     QTest::mouseClick(v.Command1(), Qt::LeftButton);
@@ -329,23 +341,23 @@ void TestViewer::openerChoosesTheModuleOrKeepsTheLast() {
             frmRes& v = viewer();
             seen = v.Combo1()->currentIndex();
             visible = v.isVisible() && v.isModal();
-            drawingsAtShow = fake(seen)->drawings;
+            drawingsAtShow = drawings;
             QTest::mouseClick(v.Command4(), Qt::LeftButton);
         });
     };
     closeSoon();
-    Forms::showResults(Forms::Volna);
+    Forms::showResults(kvr::Module::Volna);
     QCOMPARE(seen, 1);
     QVERIFY(visible);
     QVERIFY(!viewer().isVisible());
     // Opened again as last chosen: the showing alone redraws the page.
-    const int before = fake(Forms::Volna)->drawings;
+    const int before = drawings;
     closeSoon();
-    Forms::showResults(-1);
+    Forms::showResults();
     QCOMPARE(seen, 1);
     QVERIFY(drawingsAtShow > before);
     closeSoon();
-    Forms::showResults(Forms::Rosna);
+    Forms::showResults(kvr::Module::Rosna);
     QCOMPARE(seen, 0);
 }
 
@@ -361,14 +373,14 @@ void TestViewer::keysAndWheelScroll() {
     QTest::keyClick(v.Command3(), Qt::Key_PageDown);
     QVERIFY(v.VScroll1()->value() > 0);
     QWidget* view = v.findChild<QWidget*>("PageView");
-    QWheelEvent down(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent down(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     const int at = v.VScroll1()->value();
     QApplication::sendEvent(view, &down);
     QCOMPARE(v.VScroll1()->value(), std::min(max, at + 3));
-    // A module that is not built shows a blank sheet with nothing to scroll.
+    // Another module's page starts at its top.
     test::choose(v.Combo1(), 2);
-    QCOMPARE(v.VScroll1()->maximum(), 0);
+    QCOMPARE(v.VScroll1()->value(), 0);
     v.hide();
 }
 
@@ -385,18 +397,20 @@ void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage_data() {
     QTest::addColumn<QString>("typedR");
     QTest::addColumn<QString>("message");
     QTest::newRow("start-up r of 0")
-        << QString() << "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен.";
-    QTest::newRow("one layer") << "0,87" << "Число слоёв меньше 2. Расчёт остановлен!";
+        << QString()
+        << "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен.";
+    QTest::newRow("one layer") << "0,87"
+                               << "Число слоёв меньше 2. Расчёт остановлен!";
 }
 
 void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage() {
     QFETCH(QString, typedR);
     QFETCH(QString, message);
-    Forms::setModuleFactory(Forms::Rosna, [] { return new frmRosna; });
+    Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
     test::MessageLog log;
     frmRes& v = viewer();
     if (!typedR.isEmpty()) {
-        auto* r = Forms::module(Forms::Rosna)->findChild<QLineEdit*>("Text10");
+        auto* r = Forms::module(kvr::Module::Rosna)->findChild<QLineEdit*>("Text10");
         QVERIFY(r);
         test::typeInto(r, typedR);
         test::leave(r);
@@ -405,7 +419,7 @@ void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage() {
     QTest::mouseClick(v.Command3(), Qt::LeftButton);
     QCOMPARE(log.texts(), QStringList{message});
     QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Warning);
-    QCOMPARE(Module1::ResultsValid[Module1::RosnaFlag], 0);
+    QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Rosna)), 0);
     QCOMPARE(v.VScroll1()->value(), 0);
     log.clear();
     const QString text = printedPdfText(v);
@@ -417,13 +431,14 @@ void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage() {
 void TestViewer::rosnaCalculateThenPrintShowsTheResults() {
     // The whole road: the input of a fixture, "Расчёт" in the viewer, the page on paper.
     const RosnaModel& model = test::rosnaReportFixture().model;
-    Forms::setModuleFactory(Forms::Rosna, [] { return new frmRosna; });
+    Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
     test::MessageLog log;
     frmRes& v = viewer();
-    Forms::module(Forms::Rosna)->openBlock(saveRosnaBlock(model));
+    QVERIFY(test::openBlock(*Forms::module(kvr::Module::Rosna), kvr::Module::Rosna,
+                            saveRosnaBlock(model)));
     QTest::mouseClick(v.Command3(), Qt::LeftButton);
     QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
-    QCOMPARE(Module1::ResultsValid[Module1::RosnaFlag], 1);
+    QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Rosna)), 1);
     const QString text = printedPdfText(v);
     QVERIFY2(text.contains("Расчёт влажностного режима ограждения"), qPrintable(text));
     QVERIFY(text.contains("Иванова Мария Петровна"));
@@ -431,7 +446,8 @@ void TestViewer::rosnaCalculateThenPrintShowsTheResults() {
     QVERIFY(!text.contains("Расчёты не были проведены!"));
     // The last results line and the footer both made it onto the sheet.
     QVERIFY(text.contains(QRegularExpression("Rп2,тp =\\d+,\\d\\d")));
-    QVERIFY(text.contains(QRegularExpression("Программа расчётов KVR\\. Версия: 1\\.0\\.10\\s+21\\.12\\.2026 11:05:09")));
+    QVERIFY(text.contains(QRegularExpression(
+        "Программа расчётов KVR\\. Версия: 1\\.0\\.10\\s+21\\.12\\.2026 11:05:09")));
     QVERIFY(log.calls().empty());
 }
 

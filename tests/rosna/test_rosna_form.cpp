@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "doc/FixedText.h"
+#include "doc/Project.h"
 #include "report/Footer.h"
 #include "report/TextSurface.h"
 #include "rosna/RosnaBlock.h"
@@ -18,7 +19,6 @@
 #include "shell/AppInfo.h"
 #include "shell/AppSetup.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 
 namespace {
 
@@ -98,8 +98,8 @@ class TestRosnaForm : public QObject {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
     void init() {
-        Forms::setModuleFactory(Forms::Rosna, [] { return new frmRosna; });
-        form = static_cast<frmRosna*>(Forms::module(Forms::Rosna));
+        Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
+        form = static_cast<frmRosna*>(Forms::module(kvr::Module::Rosna));
         QVERIFY(form);
     }
     void cleanup() {
@@ -298,7 +298,7 @@ class TestRosnaForm : public QObject {
         QCOMPARE(box("Text6")->text(), QStringLiteral("Минвата"));
         QCOMPARE(int(form->model().LayerCount), 2);
         // Removed layers travel in the file.
-        const QByteArray block = form->saveBlock();
+        const QByteArray block = test::savedBlock(kvr::Module::Rosna);
         QCOMPARE(block.mid(26 + 3 * 25, 25), kvr::toFixedText(QStringLiteral("Кирпич"), 25));
         button("Command2")->click();
         QCOMPARE(list()->currentText(), QStringLiteral("3"));
@@ -316,7 +316,7 @@ class TestRosnaForm : public QObject {
         button("Command1")->click();
         QCOMPARE(log.texts(), QStringList());
         QVERIFY(results->isEnabled());
-        QCOMPARE(int(Module1::ResultsValid[Module1::RosnaFlag]), 1);
+        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 1);
         QVERIFY(form->results());
         QCOMPARE(int(form->results()->InsulationLayer), 2);
 
@@ -324,22 +324,23 @@ class TestRosnaForm : public QObject {
         type("Text6", "Минеральная вата");
         type("Text11", "Омск");
         QVERIFY(results->isEnabled());
-        QCOMPARE(int(Module1::ResultsValid[Module1::RosnaFlag]), 1);
+        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 1);
 
         type("Text12_2", "-17,3");
         QVERIFY(!results->isEnabled());
-        QCOMPARE(int(Module1::ResultsValid[Module1::RosnaFlag]), 0);
+        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 0);
 
         // Enter presses the default button.
         form->show();
         QTest::keyClick(box("Text12_2"), Qt::Key_Return);
         QVERIFY(results->isEnabled());
-        QCOMPARE(int(Module1::ResultsValid[Module1::RosnaFlag]), 1);
+        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 1);
 
         int shown = -1;
-        Forms::setViewerOpener([&shown](int module) { shown = module; });
+        Forms::setViewerOpener(
+            [&shown](std::optional<kvr::Module> m) { shown = m ? int(*m) : -1; });
         results->click();
-        QCOMPARE(shown, int(Forms::Rosna));
+        QCOMPARE(shown, int(kvr::Module::Rosna));
         Forms::setViewerOpener({});
     }
 
@@ -353,7 +354,7 @@ class TestRosnaForm : public QObject {
                 "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен."));
         QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Warning);
         QVERIFY(!button("Command5")->isEnabled());
-        QCOMPARE(int(Module1::ResultsValid[Module1::RosnaFlag]), 0);
+        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 0);
     }
 
     // After a wall that calculated, one whose outer layer insulates best is refused each time.
@@ -367,7 +368,7 @@ class TestRosnaForm : public QObject {
             button("Command1")->click();
             QCOMPARE(log.last(), QStringLiteral("Не найден слой утеплителя. Расчёт остановлен!"));
             QVERIFY(!button("Command5")->isEnabled());
-            QCOMPARE(int(Module1::ResultsValid[Module1::RosnaFlag]), 0);
+            QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 0);
         }
         QCOMPARE(log.calls().size(), std::size_t(2));
     }
@@ -381,7 +382,7 @@ class TestRosnaForm : public QObject {
         QCOMPARE(log.last(), QString::fromUtf8(kvr::ArithmeticFailureText));
         QCOMPARE(log.calls().back().icon, kvr::MsgIcon::Warning);
         QVERIFY(!button("Command5")->isEnabled());
-        QCOMPARE(int(Module1::ResultsValid[Module1::RosnaFlag]), 0);
+        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 0);
     }
 
     void openAndSave() {
@@ -401,7 +402,7 @@ class TestRosnaForm : public QObject {
         m.MoistureGainLimit = 45;  // above 30 only when typed and left
         m.UniformityR = 0.87f;
         const QByteArray block = saveRosnaBlock(m);
-        form->openBlock(block);
+        test::openBlock(*form, kvr::Module::Rosna, block);
         // The stored texts without their padding; saved padded again.
         QCOMPARE(box("Text11")->text(), QStringLiteral("Новосибирск"));
         QCOMPARE(list()->count(), 3);
@@ -413,10 +414,10 @@ class TestRosnaForm : public QObject {
         QCOMPARE(box("Text15")->text(), QStringLiteral("-300"));
         QCOMPARE(box("Text13")->text(), QStringLiteral("45"));
         QCOMPARE(box("Text10")->text(), QStringLiteral("0,87"));
-        QCOMPARE(form->saveBlock(), block);
+        QCOMPARE(test::savedBlock(kvr::Module::Rosna), block);
         test::choose(list(), 2);
         QCOMPARE(box("Text7")->text(), QStringLiteral("0,38"));
-        QCOMPARE(form->saveBlock(), block);
+        QCOMPARE(test::savedBlock(kvr::Module::Rosna), block);
     }
 
     void openingInvalidates() {
@@ -428,24 +429,24 @@ class TestRosnaForm : public QObject {
         test::choose(list(), 0);  // the layer an opened project shows
         QVERIFY(!button("Command5")->isEnabled());
         button("Command1")->click();
-        const QByteArray same = form->saveBlock();
+        const QByteArray same = test::savedBlock(kvr::Module::Rosna);
 
         // Every box already shows the values read: the results stay.
-        form->openBlock(same);
+        test::openBlock(*form, kvr::Module::Rosna, same);
         QVERIFY(button("Command5")->isEnabled());
-        QCOMPARE(int(Module1::ResultsValid[Module1::RosnaFlag]), 1);
+        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 1);
 
         // Only a layer behind the list differs: no box changes, but the results are not of it.
         auto m = openRosnaBlock(same);
         m->Thickness[2] = 0.15f;
-        form->openBlock(saveRosnaBlock(*m));
+        test::openBlock(*form, kvr::Module::Rosna, saveRosnaBlock(*m));
         QVERIFY(!button("Command5")->isEnabled());
-        QCOMPARE(int(Module1::ResultsValid[Module1::RosnaFlag]), 0);
+        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 0);
 
         button("Command1")->click();
         m->MonthTemp[5] = 8;
-        form->openBlock(saveRosnaBlock(*m));
-        QCOMPARE(int(Module1::ResultsValid[Module1::RosnaFlag]), 0);
+        test::openBlock(*form, kvr::Module::Rosna, saveRosnaBlock(*m));
+        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 0);
         QCOMPARE(box("Text12_5")->text(), QStringLiteral("8"));
     }
 
@@ -455,7 +456,7 @@ class TestRosnaForm : public QObject {
         m.MonthTemp[3] = std::numeric_limits<float>::quiet_NaN();
         QByteArray block = saveRosnaBlock(m);
         block[25] = 0;
-        form->openBlock(block);
+        test::openBlock(*form, kvr::Module::Rosna, block);
         QCOMPARE(list()->count(), 1);
         QCOMPARE(int(form->model().LayerCount), 1);
         // A value that is no number shows an empty box and stays as read; the calculation
@@ -473,9 +474,9 @@ class TestRosnaForm : public QObject {
         button("Command1")->click();
         button("Command4")->click();
         QVERIFY(!form->isVisible());
-        QCOMPARE(static_cast<frmRosna*>(Forms::module(Forms::Rosna)), form);
+        QCOMPARE(static_cast<frmRosna*>(Forms::module(kvr::Module::Rosna)), form);
         QCOMPARE(box("Text12_2")->text(), QStringLiteral("-17,2"));
-        QCOMPARE(int(Module1::ResultsValid[Module1::RosnaFlag]), 1);
+        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 1);
         // Destroyed while shown with the focus in a box: nothing runs on a half-destroyed form.
         form->show();
         form->activateWindow();
@@ -489,7 +490,7 @@ class TestRosnaForm : public QObject {
     void reportFollowsTheFlag() {
         test::MessageLog log;
         kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(9, 0)); });
-        Module1::setStudentSource([] {
+        Forms::setStudentSource([] {
             return StudentData{" Петрова", "Анна ", "Ивановна", "ТГВ-31"};
         });
         typeWall();
@@ -497,7 +498,7 @@ class TestRosnaForm : public QObject {
         button("Command1")->click();
         TextSurface page;
         page.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-        form->drawReport(page);
+        Forms::project().draw(kvr::Module::Rosna, page);
         QCOMPARE(page.line(0).mid(54), QStringLiteral("Петрова Анна Ивановна"));
         QCOMPARE(page.line(1).mid(54), QStringLiteral("ТГВ-31"));
         QCOMPARE(page.line(3), QStringLiteral("Район строительства:        Омск"));
@@ -508,9 +509,9 @@ class TestRosnaForm : public QObject {
 
         type("Text2_2", "61");
         page.clear();
-        form->drawReport(page);
+        Forms::project().draw(kvr::Module::Rosna, page);
         QCOMPARE(page.line(26), QString::fromUtf8(kvr::NotCalculatedText));
-        Module1::setStudentSource({});
+        Forms::setStudentSource({});
         kvr::setReportClock({});
     }
 };

@@ -5,6 +5,10 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include "doc/Project.h"
+#include "shell/Forms.h"
+#include "shell/ModuleForm.h"
+
 namespace test {
 
 MessageLog::MessageLog(QMessageBox::StandardButton fallback) : fallback_(fallback) {
@@ -19,7 +23,9 @@ MessageLog::MessageLog(QMessageBox::StandardButton fallback) : fallback_(fallbac
     });
 }
 
-MessageLog::~MessageLog() { kvr::setMessageHook({}); }
+MessageLog::~MessageLog() {
+    kvr::setMessageHook({});
+}
 
 QStringList MessageLog::texts() const {
     QStringList t;
@@ -34,7 +40,9 @@ FileAnswers::FileAnswers(QStringList paths) : paths_(std::move(paths)) {
     });
 }
 
-FileAnswers::~FileAnswers() { kvr::setFileDialogHook({}); }
+FileAnswers::~FileAnswers() {
+    kvr::setFileDialogHook({});
+}
 
 void typeInto(QLineEdit* box, const QString& text) {
     box->selectAll();
@@ -60,6 +68,20 @@ void leave(QWidget* w) {
     QApplication::sendEvent(w, &out);
 }
 
-void choose(QComboBox* list, int index) { list->setCurrentIndex(index); }
+void choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+}
+
+bool openBlock(ModuleForm& form, kvr::Module module, QByteArrayView block) {
+    kvr::Project read = Forms::project();
+    if (!kvr::moduleEntry(module).openBlock(block, read)) return false;
+    kvr::moduleEntry(module).open(Forms::project(), read, kvr::numberLocale());
+    form.showOpened();
+    return true;
+}
+
+QByteArray savedBlock(kvr::Module module) {
+    return kvr::moduleEntry(module).saveBlock(Forms::project());
+}
 
 }  // namespace test

@@ -1,20 +1,23 @@
 #pragma once
 // Helpers of the widget tests: answer and record message boxes and file dialogs, type into
 // boxes, leave them.
-#include <QLineEdit>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <deque>
 #include <vector>
 
+#include "doc/Modules.h"
 #include "shell/MsgBox.h"
+
+class ModuleForm;
 
 namespace test {
 
 // Records every message box while it lives and answers from a queue (then `fallback`).
 class MessageLog {
-public:
+  public:
     explicit MessageLog(QMessageBox::StandardButton fallback = QMessageBox::Ok);
     ~MessageLog();
     void answer(QMessageBox::StandardButton b) { answers_.push_back(b); }
@@ -23,7 +26,7 @@ public:
     QString last() const { return calls_.empty() ? QString() : calls_.back().text; }
     void clear() { calls_.clear(); }
 
-private:
+  private:
     std::vector<kvr::MessageCall> calls_;
     std::deque<QMessageBox::StandardButton> answers_;
     QMessageBox::StandardButton fallback_;
@@ -31,13 +34,13 @@ private:
 
 // Answers file dialogs with the given paths in order (then cancels).
 class FileAnswers {
-public:
+  public:
     explicit FileAnswers(QStringList paths = {});
     ~FileAnswers();
     void add(const QString& path) { paths_.push_back(path); }
     const std::vector<kvr::FileDialogCall>& calls() const { return calls_; }
 
-private:
+  private:
     QStringList paths_;
     std::vector<kvr::FileDialogCall> calls_;
 };
@@ -48,5 +51,11 @@ void typeInto(QLineEdit* box, const QString& text);
 void leave(QWidget* w);
 // Chooses entry i of a list as the user would.
 void choose(QComboBox* list, int index);
+
+// Opens a file block of the module into the program's document as opening a project holding
+// it does, and shows it in `form`; false when the module refuses the block.
+bool openBlock(ModuleForm& form, kvr::Module module, QByteArrayView block);
+// The module's file block as the program's document now holds it (what saving writes).
+QByteArray savedBlock(kvr::Module module);
 
 }  // namespace test

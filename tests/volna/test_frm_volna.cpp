@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "doc/FixedText.h"
+#include "doc/Project.h"
 #include "report/Footer.h"
 #include "report/TextSurface.h"
 #include "report/frmRes.h"
@@ -17,7 +18,6 @@
 #include "shell/AppSetup.h"
 #include "shell/FileCommands.h"
 #include "shell/Forms.h"
-#include "shell/Module1.h"
 #include "shell/frmMaine.h"
 #include "volna/VolnaBlock.h"
 #include "volna/frmVolna.h"
@@ -69,7 +69,7 @@ class Form {
         type("Text25", "12");
         tabs()->setCurrentIndex(0);
     }
-    bool valid() const { return Module1::ResultsValid[Module1::VolnaFlag] == 1; }
+    bool valid() const { return quint8(Forms::project().resultsValid(kvr::Module::Volna)) == 1; }
     frmVolna* f;
     bool owned;
 };
@@ -139,7 +139,7 @@ class TestFrmVolna : public QObject {
         QCOMPARE(w.box("Text19")->text(), QStringLiteral("0"));
         QCOMPARE(w.box("Text25")->text(), QStringLiteral("0"));
         // Nothing of this changed the input: the block is that of a fresh project.
-        QCOMPARE(w.f->saveBlock(), saveVolnaBlock(VolnaModel{}));
+        QCOMPARE(test::savedBlock(kvr::Module::Volna), saveVolnaBlock(VolnaModel{}));
         QVERIFY(log.calls().empty());
     }
 
@@ -282,12 +282,12 @@ class TestFrmVolna : public QObject {
 
     void resultsButtonOpensTheViewer() {
         QList<int> opened;
-        Forms::setViewerOpener([&](int module) { opened << module; });
+        Forms::setViewerOpener([&](std::optional<kvr::Module> m) { opened << (m ? int(*m) : -1); });
         Form w;
         w.typeBrickWall();
         w.f->calculate();
         QTest::mouseClick(w.button("Command5"), Qt::LeftButton);
-        QCOMPARE(opened, QList<int>{Forms::Volna});
+        QCOMPARE(opened, QList<int>{int(kvr::Module::Volna)});
         Forms::setViewerOpener({});
     }
 
@@ -297,12 +297,12 @@ class TestFrmVolna : public QObject {
         w.typeBrickWall();
         w.f->calculate();
         TextSurface page;
-        w.f->drawReport(page);
+        Forms::project().draw(kvr::Module::Volna, page);
         QVERIFY(page.page().contains(QStringLiteral("[рисунок]")));
         QVERIFY(page.page().contains(QStringLiteral("Температура воздуха, градусы -25")));
         w.type("Text27", "1700");
         TextSurface again;
-        w.f->drawReport(again);
+        Forms::project().draw(kvr::Module::Volna, again);
         QVERIFY(!again.page().contains(QStringLiteral("[рисунок]")));
         QCOMPARE(again.line(16), QStringLiteral("Расчёты не были проведены!"));
     }
@@ -310,7 +310,7 @@ class TestFrmVolna : public QObject {
     void openAndSave() {
         Form w;
         const VolnaModel m = threeLayers();
-        w.f->openBlock(saveVolnaBlock(m));
+        test::openBlock(*w.f, kvr::Module::Volna, saveVolnaBlock(m));
         QCOMPARE(w.list("Combo2")->count(), 3);
         QCOMPARE(w.list("Combo2")->currentText(), QStringLiteral("1"));
         QCOMPARE(w.box("Text1")->text(), QStringLiteral("Кирпич"));
@@ -320,7 +320,7 @@ class TestFrmVolna : public QObject {
         QCOMPARE(w.box("Text24")->text(), QStringLiteral("0,9"));
         QCOMPARE(w.box("Text11")->text(), QStringLiteral("-30"));
         // Everything read is saved again, the deleted layer and unused slots included.
-        QCOMPARE(w.f->saveBlock(), saveVolnaBlock(m));
+        QCOMPARE(test::savedBlock(kvr::Module::Volna), saveVolnaBlock(m));
         w.tabs()->setCurrentIndex(1);
         QCOMPARE(w.box("Text19")->text(), QStringLiteral("21"));
         QCOMPARE(w.box("Text25")->text(), QStringLiteral("14"));
@@ -328,15 +328,16 @@ class TestFrmVolna : public QObject {
 
     void openingKeepsOrClearsResults() {
         Form w;
-        w.f->openBlock(saveVolnaBlock(threeLayers()));
+        test::openBlock(*w.f, kvr::Module::Volna, saveVolnaBlock(threeLayers()));
         w.f->calculate();
         QVERIFY(w.valid());
-        w.f->openBlock(w.f->saveBlock());  // the same input: the results stand
+        test::openBlock(*w.f, kvr::Module::Volna,
+                        test::savedBlock(kvr::Module::Volna));  // the same input: the results stand
         QVERIFY(w.valid());
         QVERIFY(w.f->graph().size() > 0);
         VolnaModel other = threeLayers();
         other.Thickness[3] = 0.03f;  // no box shows layer 3 after opening
-        w.f->openBlock(saveVolnaBlock(other));
+        test::openBlock(*w.f, kvr::Module::Volna, saveVolnaBlock(other));
         QVERIFY(!w.valid());
         QVERIFY(!w.button("Command5")->isEnabled());
     }
@@ -345,9 +346,9 @@ class TestFrmVolna : public QObject {
         Form w;
         QByteArray b = saveVolnaBlock(threeLayers());
         b[0] = 0;
-        w.f->openBlock(b);
+        test::openBlock(*w.f, kvr::Module::Volna, b);
         QCOMPARE(w.list("Combo2")->count(), 1);
-        QCOMPARE(quint8(w.f->saveBlock().at(0)), 1);
+        QCOMPARE(quint8(test::savedBlock(kvr::Module::Volna).at(0)), 1);
     }
 
     // A value longer than a box's typing limit is shown whole and stays as read.
@@ -356,7 +357,7 @@ class TestFrmVolna : public QObject {
         VolnaModel m = threeLayers();
         m.Thickness[1] = 0.0125f;
         m.UniformityR = 0.875f;
-        w.f->openBlock(saveVolnaBlock(m));
+        test::openBlock(*w.f, kvr::Module::Volna, saveVolnaBlock(m));
         QCOMPARE(w.box("Text3")->text(), QStringLiteral("0,0125"));
         QCOMPARE(w.box("Text24")->text(), QStringLiteral("0,875"));
         QCOMPARE(w.f->model().Thickness[1], 0.0125f);
@@ -370,7 +371,7 @@ class TestFrmVolna : public QObject {
         m.Regime[1] = RegimeTable;
         for (auto& v : m.RegimeParam[1]) v = -30;
         m.EndTime = 30;  // the table ends at hour 24
-        w.f->openBlock(saveVolnaBlock(m));
+        test::openBlock(*w.f, kvr::Module::Volna, saveVolnaBlock(m));
         QCOMPARE(w.list("Combo1")->currentIndex(), 5);
         w.f->calculate();
         QCOMPARE(log.texts(), QStringList{NotOk});
@@ -424,7 +425,7 @@ class TestFrmVolna : public QObject {
     void viewerShowsAndRecalculates() {
         test::MessageLog log;
         registerModules();
-        Form typing(static_cast<frmVolna*>(Forms::module(Forms::Volna)));
+        Form typing(static_cast<frmVolna*>(Forms::module(kvr::Module::Volna)));
         typing.typeBrickWall();
         frmRes& viewer = frmRes::instance();
         viewer.Combo1()->setCurrentIndex(1);
@@ -459,7 +460,7 @@ class TestFrmVolna : public QObject {
         {
             frmMaine window;
             kvr::installFileCommands(window);
-            Form w(static_cast<frmVolna*>(Forms::module(Forms::Volna)));
+            Form w(static_cast<frmVolna*>(Forms::module(kvr::Module::Volna)));
             w.typeBrickWall();
             w.type("Text1", "Кирпич");
             w.button("Command2")->click();
@@ -468,18 +469,17 @@ class TestFrmVolna : public QObject {
             test::FileAnswers files({path});
             kvr::saveProjectCommand(window);
             QVERIFY2(log.calls().empty(), qPrintable(log.last()));
-            saved = w.f->saveBlock();
+            saved = test::savedBlock(kvr::Module::Volna);
         }
         Forms::destroyAll();
-        kvr::resetDetachedModules();
         frmMaine window;
         kvr::installFileCommands(window);
         test::FileAnswers files({path});
         kvr::openProjectCommand(window);
         QVERIFY2(log.calls().empty(), qPrintable(log.last()));
-        Form w(static_cast<frmVolna*>(Forms::existing(Forms::Volna)));
+        Form w(static_cast<frmVolna*>(Forms::existing(kvr::Module::Volna)));
         QVERIFY(w.f);
-        QCOMPARE(w.f->saveBlock(), saved);
+        QCOMPARE(test::savedBlock(kvr::Module::Volna), saved);
         QCOMPARE(w.list("Combo2")->count(), 2);
         QCOMPARE(w.box("Text1")->text(), QStringLiteral("Кирпич"));
         QCOMPARE(w.box("Text3")->text(), QStringLiteral("0,38"));

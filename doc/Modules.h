@@ -1,0 +1,63 @@
+#pragma once
+// The module table: one entry per module with everything the program does with it, in the order
+// of the blocks in the project file and of the viewer's list.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QCborMap>
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <optional>
+
+class ReportSurface;
+struct StudentData;
+
+namespace kvr {
+
+struct Project;
+
+enum class Module { Rosna = 0, Volna = 1, Komnar = 2 };
+inline constexpr int ModuleCount = 3;
+inline constexpr std::array<Module, ModuleCount> AllModules{Module::Rosna, Module::Volna,
+                                                            Module::Komnar};
+
+struct ModuleEntry {
+    Module module;
+    const char* key;      // "rosna": its key in the commands' JSON and their --module value
+    const char* name;     // "Rosna": its button, the viewer's list, a print job's title
+    const char* caption;  // the main window's description, which its report prints as title
+
+    // The block codec on the module's model of a project; openBlock leaves the project as it
+    // was when the block is refused.
+    QByteArray (*saveBlock)(const Project&);
+    bool (*openBlock)(QByteArrayView block, Project&);
+    // The model as `kvr dump` writes it and `kvr build` reads it.
+    QCborMap (*modelJson)(const Project&);
+    bool (*modelFromJson)(const QCborMap&, Project&, QString* error);
+    // Opening: the model read becomes the model the form holds (its boxes' texts read back),
+    // and the document's results stay current only where the module keeps them.
+    void (*open)(Project& document, const Project& read, const QLocale& locale);
+    // "Расчёт": an empty text, or the refusal message as the form shows it.
+    QString (*calculate)(Project&, const QLocale& locale);
+    // The module's object of `kvr calc` after a calculation.
+    QCborMap (*calcJson)(const Project&);
+    // The report page on `surface`, the results printed only while they are current.
+    void (*draw)(const Project&, ReportSurface& surface, const StudentData& student);
+};
+
+const ModuleEntry& moduleEntry(Module module);
+// The module of a key ("rosna", …); nullopt for any other text.
+std::optional<Module> moduleFromKey(QStringView key);
+
+inline const char* moduleKey(Module module) {
+    return moduleEntry(module).key;
+}
+inline const char* moduleName(Module module) {
+    return moduleEntry(module).name;
+}
+inline std::size_t moduleIndex(Module module) {
+    return std::size_t(module);
+}
+
+}  // namespace kvr
