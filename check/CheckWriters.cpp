@@ -1,11 +1,10 @@
 #include "check/CheckWriters.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 #include <charconv>
 #include <cmath>
@@ -279,8 +278,8 @@ QByteArray checkJson(const CheckResult& result) {
         }
         o[QStringLiteral("student")] = r.student;
         o[QStringLiteral("group")] = r.group;
-        o[QStringLiteral("saved")] = hasDate(r) ? QCborValue(isoDate(r.saved, QLatin1Char('T')))
-                                                : QCborValue(nullptr);
+        o[QStringLiteral("saved")] =
+            hasDate(r) ? QCborValue(isoDate(r.saved, QLatin1Char('T'))) : QCborValue(nullptr);
         auto module = [&](Module m, const std::function<void(QCborMap&)>& keys) {
             const ModuleCheck& c = r.module(m);
             QCborMap mo{{QStringLiteral("ok"), c.ok}};
@@ -300,9 +299,8 @@ QByteArray checkJson(const CheckResult& result) {
         module(Module::Volna, [&](QCborMap& mo) {
             mo[QStringLiteral("TnEnd")] = jsonFloat(r.volna.TnEnd);
             mo[QStringLiteral("TnMin")] = jsonFloat(r.volna.TnMin);
-            mo[QStringLiteral("SwitchOffMark")] = r.volna.SwitchOffMark
-                                                      ? jsonFloat(*r.volna.SwitchOffMark)
-                                                      : QCborValue(nullptr);
+            mo[QStringLiteral("SwitchOffMark")] =
+                r.volna.SwitchOffMark ? jsonFloat(*r.volna.SwitchOffMark) : QCborValue(nullptr);
         });
         module(Module::Komnar, [&](QCborMap& mo) {
             mo[QStringLiteral("AirTemp")] = jsonFloats(r.komnar.AirTemp);
@@ -319,11 +317,11 @@ QByteArray checkJson(const CheckResult& result) {
     }
     const CheckSummary& s = result.summary;
     QCborMap summary{{QStringLiteral("files"), s.files},
-                        {QStringLiteral("read"), s.read},
-                        {QStringLiteral("rosna"), QCborMap{{QStringLiteral("ok"), s.ok[0]},
-                                                              {QStringLiteral("pass"), s.pass}}},
-                        {QStringLiteral("volna"), QCborMap{{QStringLiteral("ok"), s.ok[1]}}},
-                        {QStringLiteral("komnar"), QCborMap{{QStringLiteral("ok"), s.ok[2]}}}};
+                     {QStringLiteral("read"), s.read},
+                     {QStringLiteral("rosna"),
+                      QCborMap{{QStringLiteral("ok"), s.ok[0]}, {QStringLiteral("pass"), s.pass}}},
+                     {QStringLiteral("volna"), QCborMap{{QStringLiteral("ok"), s.ok[1]}}},
+                     {QStringLiteral("komnar"), QCborMap{{QStringLiteral("ok"), s.ok[2]}}}};
     if (result.cancelled) summary[QStringLiteral("cancelled")] = true;
     return jsonText(
         QCborMap{{QStringLiteral("files"), files}, {QStringLiteral("summary"), summary}});

@@ -11,9 +11,13 @@ std::function<QDateTime()>& clock() {
 }
 }  // namespace
 
-QDateTime reportNow() { return clock() ? clock()() : QDateTime::currentDateTime(); }
+QDateTime reportNow() {
+    return clock() ? clock()() : QDateTime::currentDateTime();
+}
 
-void setReportClock(std::function<QDateTime()> c) { clock() = std::move(c); }
+void setReportClock(std::function<QDateTime()> c) {
+    clock() = std::move(c);
+}
 
 QString generalDateText(const QDateTime& moment, const QLocale& locale) {
     // The long time format may carry a time-zone name; the general date has none.
@@ -30,7 +34,8 @@ void prnAutors(ReportSurface& surface) {
     surface.setFontSize(5);
     surface.setCurrentY(surface.rangeHeight() - 3 * surface.textWidth(QStringLiteral("1")));
     const QString authors;  // the authors' mark is left empty
-    surface.print({QStringLiteral("Программа расчётов KVR. ") + authors + QStringLiteral("Версия: ") +
-                   QString::fromUtf8(kvr::VersionText) + QStringLiteral("  ") +
+    surface.print({QStringLiteral("Программа расчётов KVR. ") + authors +
+                   QStringLiteral("Версия: ") + QString::fromUtf8(kvr::VersionText) +
+                   QStringLiteral("  ") +
                    kvr::generalDateText(kvr::reportNow(), surface.locale())});
 }

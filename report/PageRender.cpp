@@ -92,8 +92,8 @@ QByteArray pdfPages(const std::vector<PageDrawing>& pages, QString* error, const
                                                       QString::fromUtf8(VersionText)));
         const QMarginsF margins(LeftMargin / 20, TopMargin / 20, RightMargin / 20,
                                 BottomMargin / 20);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         margins, QPageLayout::Point));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins,
+                                         QPageLayout::Point));
         if (!printPages(writer, page, pages, error, locale)) return {};
     }
     return bytes;

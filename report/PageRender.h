@@ -30,8 +30,7 @@ bool printPages(QPagedPaintDevice& device, const PageGeometry& page,
                 const QLocale& locale = QLocale());
 
 // The PDF document of one page (A4 portrait, the printable area of pdfPageGeometry()).
-QByteArray pdfDocument(const PageDrawing& draw, QString* error,
-                       const QLocale& locale = QLocale());
+QByteArray pdfDocument(const PageDrawing& draw, QString* error, const QLocale& locale = QLocale());
 // The PDF document of these pages in order, each as pdfDocument draws its one.
 QByteArray pdfPages(const std::vector<PageDrawing>& pages, QString* error,
                     const QLocale& locale = QLocale());
@@ -41,8 +40,8 @@ bool writePdf(const PageDrawing& draw, const QString& path, QString* error,
 
 struct RenderedPage {
     QImage image;
-    double endY = 0;        // the surface's current y after the drawing
-    double endSheetY = 0;   // the same, in twips from the top edge of the sheet
+    double endY = 0;       // the surface's current y after the drawing
+    double endSheetY = 0;  // the same, in twips from the top edge of the sheet
 };
 // The page image: the whole sheet at `dpi` device-independent pixels per inch, times
 // `devicePixelRatio` real pixels (the image carries the ratio, so it paints at its size).

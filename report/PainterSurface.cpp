@@ -25,7 +25,9 @@ struct RunKey {
     QString text;
     bool operator==(const RunKey&) const = default;
 };
-size_t qHash(const RunKey& k, size_t seed = 0) { return qHashMulti(seed, k.pixelSize, k.bold, k.text); }
+size_t qHash(const RunKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.pixelSize, k.bold, k.text);
+}
 
 struct Run {
     double advance = 0;
@@ -53,7 +55,9 @@ const Run& cachedRun(const QFont& font, const QString& text) {
 
 }  // namespace
 
-QString PainterSurface::typeface() { return QStringLiteral("Liberation Sans"); }
+QString PainterSurface::typeface() {
+    return QStringLiteral("Liberation Sans");
+}
 
 QFont PainterSurface::reportFont(double points, bool bold) {
     QFont f(typeface());
@@ -80,7 +84,8 @@ double PainterSurface::averageCharWidthTwips(double points, bool bold) {
     const QFontMetricsF m(reportFont(points, bold));
     double sum = 166 * m.horizontalAdvance(QLatin1Char(' '));
     for (int i = 0; i < 26; ++i)
-        sum += weights[static_cast<std::size_t>(i)] * m.horizontalAdvance(QLatin1Char(char('a' + i)));
+        sum +=
+            weights[static_cast<std::size_t>(i)] * m.horizontalAdvance(QLatin1Char(char('a' + i)));
     const double w = sum / 1000;
     cache.emplace(key, w);
     return w;

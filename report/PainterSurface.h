@@ -20,7 +20,7 @@ struct PageGeometry {
 };
 
 class PainterSurface : public ReportSurface {
-public:
+  public:
     // PageImage: the painter covers the whole sheet; x runs from -1600 at the left edge to W at
     // the right edge, y from T at the top edge to H at the bottom edge.
     // Printer: the painter's origin is the corner of the printable area; units are twips.
@@ -55,11 +55,11 @@ public:
     const PageGeometry& page() const { return page_; }
     Target target() const { return target_; }
 
-protected:
+  protected:
     void drawText(double x, double y, const QString& text) override;
     void stateChanged() override;
 
-private:
+  private:
     // Painter units are twips: from the sheet's corner (page image) or the printable corner.
     double toPainterX(double x) const;
     double toPainterY(double y) const;

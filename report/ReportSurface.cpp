@@ -43,7 +43,8 @@ void ReportSurface::printText(const QString& raw) {
     qsizetype start = 0;
     while (true) {
         qsizetype cr = start;
-        while (cr < text.size() && text.at(cr) != QLatin1Char('\r') && text.at(cr) != QLatin1Char('\n'))
+        while (cr < text.size() && text.at(cr) != QLatin1Char('\r') &&
+               text.at(cr) != QLatin1Char('\n'))
             ++cr;
         if (cr == text.size()) cr = -1;
         const QString run = text.mid(start, cr < 0 ? -1 : cr - start);

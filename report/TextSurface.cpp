@@ -3,7 +3,9 @@
 #include <cmath>
 
 namespace {
-int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+int roundHalfUp(double v) {
+    return static_cast<int>(std::floor(v + 0.5));
+}
 }  // namespace
 
 TextSurface::TextSurface() : lines_(LineCount) {}

@@ -7,7 +7,7 @@
 #include "report/ReportSurface.h"
 
 class TextSurface : public ReportSurface {
-public:
+  public:
     static constexpr int LineCount = 90;
 
     TextSurface();
@@ -29,9 +29,9 @@ public:
     // The whole page: 90 lines, each ended by "\n".
     QString page() const;
 
-protected:
+  protected:
     void drawText(double x, double y, const QString& text) override;
 
-private:
+  private:
     std::vector<QString> lines_;
 };

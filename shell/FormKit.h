@@ -17,8 +17,12 @@ class QComboBox;
 namespace kvr {
 
 inline constexpr int TwipsPerPixel = 15;
-constexpr int px(int twips) { return (twips + (twips >= 0 ? 7 : -7)) / TwipsPerPixel; }
-constexpr QRect twips(int x, int y, int w, int h) { return QRect(px(x), px(y), px(w), px(h)); }
+constexpr int px(int twips) {
+    return (twips + (twips >= 0 ? 7 : -7)) / TwipsPerPixel;
+}
+constexpr QRect twips(int x, int y, int w, int h) {
+    return QRect(px(x), px(y), px(w), px(h));
+}
 
 // A window's client size in twips.
 void setFixedTwipSize(QWidget* w, int widthTw, int heightTw);

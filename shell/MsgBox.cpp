@@ -24,7 +24,7 @@ QMessageBox::Icon qtIcon(MsgIcon icon) {
         case MsgIcon::Critical: return QMessageBox::Critical;
         case MsgIcon::Question: return QMessageBox::Question;
         case MsgIcon::None: break;
-        // clang-format on
+            // clang-format on
     }
     return QMessageBox::NoIcon;
 }
@@ -37,13 +37,16 @@ QWidget* dialogParent() {
 QMessageBox::StandardButton message(const QString& text, MsgIcon icon,
                                     QMessageBox::StandardButtons buttons) {
     if (messageHook()) return messageHook()(MessageCall{text, icon, buttons});
-    QMessageBox box(qtIcon(icon), QString::fromUtf8(AppTitle), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
-                    buttons, dialogParent());
+    QMessageBox box(qtIcon(icon), QString::fromUtf8(AppTitle),
+                    QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), buttons,
+                    dialogParent());
     box.setTextFormat(Qt::PlainText);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
+void setMessageHook(MessageHook hook) {
+    messageHook() = std::move(hook);
+}
 
 QString chooseFile(FileDialogKind kind, const QString& filter, QWidget* parent,
                    const QString& directory) {
@@ -63,6 +66,8 @@ QString chooseFolder(const QString& directory, QWidget* parent) {
     return QFileDialog::getExistingDirectory(parent, QString(), directory);
 }
 
-void setFileDialogHook(FileDialogHook hook) { fileHook() = std::move(hook); }
+void setFileDialogHook(FileDialogHook hook) {
+    fileHook() = std::move(hook);
+}
 
 }  // namespace kvr

@@ -13,7 +13,7 @@ class QAction;
 
 class frmMaine : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit frmMaine(QWidget* parent = nullptr);
     ~frmMaine() override;
 
@@ -34,11 +34,10 @@ public:
     // Ends the whole program; tests replace it.
     std::function<void()> quitProgram;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     std::array<QLineEdit*, 4> text1_{};
     QLabel* status_ = nullptr;
 };
-

@@ -35,7 +35,9 @@ void drawRosna(ReportSurface& s) {
     ResRosna(s, p.student, p.model, &p.results);
 }
 
-void drawSample(ReportSurface& s) { sample::drawPage(s, sample::student()); }
+void drawSample(ReportSurface& s) {
+    sample::drawPage(s, sample::student());
+}
 
 void BM_RosnaScreenPage(benchmark::State& state) {
     const PageGeometry page = kvr::pdfPageGeometry();

@@ -37,11 +37,12 @@ class TestKomnarCli : public QObject {
         QCOMPARE(r["SurfCode"].toString(), QString("cfprpuww"));
         // The room as the fixture holds it, through the refresh the form applies on opening.
         QString error;
-        const auto model =
-            komnarModelFromJson(QCborMap::fromJsonObject(QJsonDocument::fromJson(test::fixtureBytes("komnar-two-walls.json"))
-                                    .object()["komnar"]
-                                    .toObject()),
-                                &error);
+        const auto model = komnarModelFromJson(
+            QCborMap::fromJsonObject(
+                QJsonDocument::fromJson(test::fixtureBytes("komnar-two-walls.json"))
+                    .object()["komnar"]
+                    .toObject()),
+            &error);
         QVERIFY2(model, qPrintable(error));
         QCOMPARE(k, komnarCalcJson(refreshKomnar(*model, QLocale::c())).toJsonObject());
         QCOMPARE(r["HeatLoss"].toArray().size(), 5);

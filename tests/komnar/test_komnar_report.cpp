@@ -46,7 +46,6 @@ QStringList draw(const KomnarModel& m, const KomnarResults* r) {
     return s.page().split(QLatin1Char('\n'));
 }
 
-
 // The Latin letters of a text, in order.
 QString latinLetters(const QString& text) {
     QString out;
@@ -94,9 +93,12 @@ class TestKomnarReport : public QObject {
             "Высота окна, м 1,5",
             "Расстояние от пола до низа окна, м 1,5",
             "",
-            test::pageLine({{14, "Число"}, {27, "Расстояние от"}, {45, "Ширина"}, {58, "Расстояние"}}),
-            test::pageLine({{0, "№ стены"}, {15, "окон"}, {23, "левого угла стены"}, {61, "между"}}),
-            test::pageLine({{13, "в стене"}, {27, "до окна, м"}, {45, "окна, м"}, {59, "окнами, м"}}),
+            test::pageLine(
+                {{14, "Число"}, {27, "Расстояние от"}, {45, "Ширина"}, {58, "Расстояние"}}),
+            test::pageLine(
+                {{0, "№ стены"}, {15, "окон"}, {23, "левого угла стены"}, {61, "между"}}),
+            test::pageLine(
+                {{13, "в стене"}, {27, "до окна, м"}, {45, "окна, м"}, {59, "окнами, м"}}),
             test::pageLine({{1, "3"}, {17, "0"}, {32, "0"}, {49, "0"}, {64, "0"}}),
             test::pageLine({{1, "4"}, {17, "0"}, {32, "0"}, {49, "0"}, {64, "0"}}),
             test::pageLine({{1, "5"}, {17, "0"}, {32, "0"}, {49, "0"}, {64, "0"}}),
@@ -119,16 +121,19 @@ class TestKomnarReport : public QObject {
         m.IndoorTemp = 19;
         const QStringList p = draw(m, nullptr);
         QCOMPARE(p[5], test::pageLine({{0, "Температура воздуха в помещении, оС"},
-                           {45, "19"},
-                           {60, "Потолок"},
-                           {76, "-28"}}));
-        QCOMPARE(p[11], test::pageLine({{0, "Высота помещения, м"}, {45, "3"}, {60, "Окно  7"}, {76, "-28"}}));
+                                       {45, "19"},
+                                       {60, "Потолок"},
+                                       {76, "-28"}}));
+        QCOMPARE(p[11], test::pageLine(
+                            {{0, "Высота помещения, м"}, {45, "3"}, {60, "Окно  7"}, {76, "-28"}}));
         QCOMPARE(p[12], test::pageLine({{0, "Число ограждений в помещении, шт."},
-                            {45, "8"},
-                            {60, "Окно  8"},
-                            {76, "-28"}}));
-        QCOMPARE(p[22], test::pageLine({{1, "3"}, {17, "2"}, {32, "0,9"}, {49, "1,2"}, {64, "1,5"}}));
-        QCOMPARE(p[24], test::pageLine({{1, "5"}, {17, "1"}, {32, "2,25"}, {49, "1,5"}, {64, "0"}}));
+                                        {45, "8"},
+                                        {60, "Окно  8"},
+                                        {76, "-28"}}));
+        QCOMPARE(p[22],
+                 test::pageLine({{1, "3"}, {17, "2"}, {32, "0,9"}, {49, "1,2"}, {64, "1,5"}}));
+        QCOMPARE(p[24],
+                 test::pageLine({{1, "5"}, {17, "1"}, {32, "2,25"}, {49, "1,5"}, {64, "0"}}));
         QCOMPARE(p[29], QString("Расчёты не были проведены!"));
     }
 
@@ -137,36 +142,39 @@ class TestKomnarReport : public QObject {
         QVERIFY(out.results);
         const KomnarResults& r = *out.results;
         const QStringList p = draw(out.model, &r);
-        QCOMPARE(p[10], test::pageLine({{0, "Глубина помещения, м"}, {45, "6"}, {60, "Стена 6"}, {76, "-28"}}));
+        QCOMPARE(
+            p[10],
+            test::pageLine({{0, "Глубина помещения, м"}, {45, "6"}, {60, "Стена 6"}, {76, "-28"}}));
         QCOMPARE(p[12], test::pageLine({{0, "Число ограждений в помещении, шт."}, {45, "6"}}));
         int y = indexOf(p, "Коэффициенты облучённости с поверхности на поверхность");
         QCOMPARE(y, 29);
-        QCOMPARE(p[y + 1], test::pageLine({{9, "1"}, {18, "2"}, {26, "3"}, {34, "4"}, {42, "5"}, {51, "6"}}));
+        QCOMPARE(p[y + 1],
+                 test::pageLine({{9, "1"}, {18, "2"}, {26, "3"}, {34, "4"}, {42, "5"}, {51, "6"}}));
         // 6 × 6 × 3 without windows: floor to ceiling 0.41525, to each wall 0.14619; a wall to
         // the floor 0.29237, to its side walls 0.14930, to the opposite wall 0.11665; all × 6/7.
         QCOMPARE(p[y + 2], test::pageLine({{1, "1"},
-                               {9, "0,000"},
-                               {19, "0,356"},
-                               {29, "0,125"},
-                               {39, "0,125"},
-                               {49, "0,125"},
-                               {59, "0,125"}}));
+                                           {9, "0,000"},
+                                           {19, "0,356"},
+                                           {29, "0,125"},
+                                           {39, "0,125"},
+                                           {49, "0,125"},
+                                           {59, "0,125"}}));
         QCOMPARE(p[y + 4], test::pageLine({{1, "3"},
-                               {9, "0,251"},
-                               {19, "0,251"},
-                               {29, "0,000"},
-                               {39, "0,128"},
-                               {49, "0,100"},
-                               {59, "0,128"}}));
+                                           {9, "0,251"},
+                                           {19, "0,251"},
+                                           {29, "0,000"},
+                                           {39, "0,128"},
+                                           {49, "0,100"},
+                                           {59, "0,128"}}));
         QCOMPARE(p[y + 8], QString());
         QCOMPARE(p[y + 9], QString("Коэффициенты лучистой (конвективной) теплоотдачи, Вт/(м2*K), "
                                    "при различных системах:"));
         QCOMPARE(latinLetters(p[y + 9]), QString("K"));
         QCOMPARE(p[y + 10], test::pageLine({{20, "воздушной"},
-                                {39, "конвекторной"},
-                                {61, "радиаторной"},
-                                {82, "пoтoлoчной"},
-                                {103, "нaпoльной"}}));
+                                            {39, "конвекторной"},
+                                            {61, "радиаторной"},
+                                            {82, "пoтoлoчной"},
+                                            {103, "нaпoльной"}}));
         QCOMPARE(latinLetters(p[y + 10]), QString("oooao"));
         const QRegularExpression pair("^\\d+,\\d\\d \\(\\d+,\\d\\d\\)$");
         for (int i = 1; i <= 6; ++i) {
@@ -185,17 +193,18 @@ class TestKomnarReport : public QObject {
         }
         y += 17;
         QCOMPARE(p[y], QString());
-        QCOMPARE(p[y + 1], test::pageLine({{9, "Коэффициенты"}, {63, "Температуры, оС., при системах"}}));
+        QCOMPARE(p[y + 1],
+                 test::pageLine({{9, "Коэффициенты"}, {63, "Температуры, оС., при системах"}}));
         QCOMPARE(p[y + 2], test::pageLine({{13, "K"},
-                               {20, "n"},
-                               {26, "Излуч."},
-                               {34, "Площадь,"},
-                               {49, "Код"},
-                               {59, "воздушной"},
-                               {72, "конвекторной"},
-                               {88, "радиаторной"},
-                               {103, "пoтoлoчной"},
-                               {117, "нaпoльной"}}));
+                                           {20, "n"},
+                                           {26, "Излуч."},
+                                           {34, "Площадь,"},
+                                           {49, "Код"},
+                                           {59, "воздушной"},
+                                           {72, "конвекторной"},
+                                           {88, "радиаторной"},
+                                           {103, "пoтoлoчной"},
+                                           {117, "нaпoльной"}}));
         QCOMPARE(latinLetters(p[y + 2]), QString("Knoooao"));
         QCOMPARE(p[y + 3], test::pageLine({{9, "Вт/(м2*К)"}, {36, "м2"}}));
         QCOMPARE(latinLetters(p[y + 3]), QString());
@@ -231,8 +240,8 @@ class TestKomnarReport : public QObject {
         QCOMPARE(p[y + 14], QString());
         QString losses = "Теплопотери помещения, Вт";
         for (int s = 1; s <= 5; ++s)
-            losses =
-                test::pageLine({{0, losses}, {14 * s + 49, kvr::formatNumber(r.HeatLoss[s], "0.0", s_ru())}});
+            losses = test::pageLine(
+                {{0, losses}, {14 * s + 49, kvr::formatNumber(r.HeatLoss[s], "0.0", s_ru())}});
         QCOMPARE(p[y + 15], losses);
         QCOMPARE(p[y + 16], QString());
         QCOMPARE(p[y + 17], QString("Расшифровка кодов:"));
@@ -247,20 +256,21 @@ class TestKomnarReport : public QObject {
         const KomnarOutcome out = calculateKomnar(eightSurfaces());
         QVERIFY(out.results);
         const QStringList p = draw(out.model, &*out.results);
-        QCOMPARE(p[11], test::pageLine({{0, "Высота помещения, м"}, {45, "3"}, {60, "Окно  7"}, {76, "-28"}}));
+        QCOMPARE(p[11], test::pageLine(
+                            {{0, "Высота помещения, м"}, {45, "3"}, {60, "Окно  7"}, {76, "-28"}}));
         QCOMPARE(p[12], test::pageLine({{0, "Число ограждений в помещении, шт."},
-                            {45, "8"},
-                            {60, "Окно  8"},
-                            {76, "-28"}}));
+                                        {45, "8"},
+                                        {60, "Окно  8"},
+                                        {76, "-28"}}));
         const int y = indexOf(p, "Коэффициенты облучённости с поверхности на поверхность");
         QCOMPARE(p[y + 1], test::pageLine({{9, "1"},
-                               {18, "2"},
-                               {26, "3"},
-                               {34, "4"},
-                               {42, "5"},
-                               {51, "6"},
-                               {59, "7"},
-                               {67, "8"}}));
+                                           {18, "2"},
+                                           {26, "3"},
+                                           {34, "4"},
+                                           {42, "5"},
+                                           {51, "6"},
+                                           {59, "7"},
+                                           {67, "8"}}));
         for (int i = 1; i <= 8; ++i) {
             QVERIFY(p[y + 1 + i].startsWith(QString(" %1 ").arg(i)));
             QCOMPARE(p[y + 1 + i].size(), 79 + 5);

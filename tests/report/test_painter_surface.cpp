@@ -1,10 +1,10 @@
 // The painter surface on the page image, a printer's page and a PDF file, and the page
 // renderings of the headless report command.
-#include <QtTest>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
 #include <QRegularExpression>
+#include <QtTest>
 
 #include "report/Footer.h"
 #include "report/PageRender.h"
@@ -17,7 +17,9 @@ namespace {
 
 constexpr double A4Width = 11906, A4Height = 16838;  // 210 x 297 mm in twips
 
-void drawSample(ReportSurface& s) { sample::drawPage(s, sample::student()); }
+void drawSample(ReportSurface& s) {
+    sample::drawPage(s, sample::student());
+}
 
 // A painter on an image covering the sheet at 96 dpi, for the page-image surface.
 struct ImagePage {
@@ -43,12 +45,11 @@ struct PrinterPage {
         buffer.open(QIODevice::WriteOnly);
         writer = std::make_unique<QPdfWriter>(&buffer);
         writer->setResolution(600);
-        writer->setPageLayout(QPageLayout(
-            QPageSize(QPageSize::A4), QPageLayout::Portrait,
-            QMarginsF(g.printable.left() / 20, g.printable.top() / 20,
-                      (g.paper.width() - g.printable.right()) / 20,
-                      (g.paper.height() - g.printable.bottom()) / 20),
-            QPageLayout::Point));
+        writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                          QMarginsF(g.printable.left() / 20, g.printable.top() / 20,
+                                                    (g.paper.width() - g.printable.right()) / 20,
+                                                    (g.paper.height() - g.printable.bottom()) / 20),
+                                          QPageLayout::Point));
         painter.begin(writer.get());
         surface = std::make_unique<PainterSurface>(painter, g, PainterSurface::Target::Printer);
     }
@@ -58,7 +59,7 @@ struct PrinterPage {
 
 class TestPainterSurface : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void pdfDeviceIsA4Portrait();
     void pageImageCoordinates();
     void columnsAndLinesStandAlikeOnImageAndPaper_data();
@@ -88,7 +89,8 @@ void TestPainterSurface::pdfDeviceIsA4Portrait() {
     f.write(pdf);
     f.close();
     const QString info = test::runTool("pdfinfo", {f.fileName()});
-    QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 842")), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 842")),
+             qPrintable(info));
     QVERIFY(info.contains(QRegularExpression("Pages:\\s+1\\n")));
 }
 
@@ -131,11 +133,14 @@ void TestPainterSurface::columnsAndLinesStandAlikeOnImageAndPaper() {
         s->setBold(bold);
         s->print({Tab(55), semi});
     }
-    const double onImage = image.surface->sheetX(image.surface->currentX()) - image.surface->sheetX(0);
+    const double onImage =
+        image.surface->sheetX(image.surface->currentX()) - image.surface->sheetX(0);
     const double onPaper = printer.surface->currentX();
-    QVERIFY2(qAbs(onImage - onPaper) < 0.01, qPrintable(QString("%1 %2").arg(onImage).arg(onPaper)));
+    QVERIFY2(qAbs(onImage - onPaper) < 0.01,
+             qPrintable(QString("%1 %2").arg(onImage).arg(onPaper)));
     // A line of `points` points is at least as tall as the font and not twice so.
-    const double lineOnImage = image.surface->sheetY(image.surface->textHeight()) - image.surface->sheetY(0);
+    const double lineOnImage =
+        image.surface->sheetY(image.surface->textHeight()) - image.surface->sheetY(0);
     const double lineOnPaper = printer.surface->textHeight();
     QVERIFY(qAbs(lineOnImage - lineOnPaper) < 0.01);
     QVERIFY(lineOnPaper >= points * 20 && lineOnPaper < points * 40);
@@ -190,7 +195,8 @@ void TestPainterSurface::footerStandsJustAboveTheBottom() {
     // The footer's line ends within a sixth of an inch of the range's bottom.
     const double bottom = s.sheetY(s.rangeHeight());
     const double end = s.sheetY(s.currentY());
-    QVERIFY2(end <= bottom && end > bottom - 240, qPrintable(QString("%1 %2").arg(end).arg(bottom)));
+    QVERIFY2(end <= bottom && end > bottom - 240,
+             qPrintable(QString("%1 %2").arg(end).arg(bottom)));
 }
 
 void TestPainterSurface::textStartsAtTheLeftOfTheTextArea() {
@@ -233,8 +239,10 @@ void TestPainterSurface::pictureIsDrawnSharp() {
     int grey = 0, black = 0;
     for (int x = 0; x < page.image.width(); ++x) {
         const int v = qGray(page.image.pixel(x, row));
-        if (v < 20) ++black;
-        else if (v < 235) ++grey;
+        if (v < 20)
+            ++black;
+        else if (v < 235)
+            ++grey;
     }
     QVERIFY2(grey <= 2, qPrintable(QString::number(grey)));
     // 20 picture units at 8 pixels each, on the slightly wide units of the page image.
@@ -276,13 +284,15 @@ void TestPainterSurface::pictureKeepsItsSizeOnEveryDevice() {
             },
             g, dpi);
         const QRect box = darkBox(page.image);
-        QVERIFY2(qAbs(box.width() - 2 * dpi) <= 2 && qAbs(box.height() - dpi) <= 2,
-                 qPrintable(QString("%1 dpi: %2 x %3").arg(dpi).arg(box.width()).arg(box.height())));
+        QVERIFY2(
+            qAbs(box.width() - 2 * dpi) <= 2 && qAbs(box.height() - dpi) <= 2,
+            qPrintable(QString("%1 dpi: %2 x %3").arg(dpi).arg(box.width()).arg(box.height())));
     }
     QTemporaryDir dir;
     const QString pdf = dir.filePath("picture.pdf");
     QVERIFY(kvr::writePdf(draw, pdf, nullptr));
-    QVERIFY(test::runTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, dir.filePath("p")}).isEmpty());
+    QVERIFY(test::runTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, dir.filePath("p")})
+                .isEmpty());
     const QRect box = darkBox(QImage(dir.filePath("p.png")));
     QVERIFY2(qAbs(box.width() - 144) <= 2 && qAbs(box.height() - 72) <= 2,
              qPrintable(QString("%1 x %2").arg(box.width()).arg(box.height())));
@@ -302,7 +312,8 @@ void TestPainterSurface::pdfHoldsThePageText() {
     const QString text = test::runTool("pdftotext", {"-layout", pdf, "-"});
     QVERIFY2(text.contains(QString::fromUtf8(sample::Title)), qPrintable(text));
     QVERIFY(text.contains("Иванова Мария Петровна"));
-    QVERIFY(text.contains(QRegularExpression("Программа расчётов KVR\\. Версия: 1\\.0\\.10\\s+21\\.12\\.2026 10:30:00")));
+    QVERIFY(text.contains(QRegularExpression(
+        "Программа расчётов KVR\\. Версия: 1\\.0\\.10\\s+21\\.12\\.2026 10:30:00")));
     // The widest table came out whole, its last column included.
     QVERIFY(text.contains(QRegularExpression("нaпoльной\\s*\\n")));
     QVERIFY(text.contains(QRegularExpression("19,05\\s+26,16")));

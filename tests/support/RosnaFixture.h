@@ -23,7 +23,8 @@ inline const RosnaFixture& rosnaReportFixture() {
         const QJsonObject o = QJsonDocument::fromJson(fixtureBytes("rosna_report.json")).object();
         const QJsonArray s = o.value("student").toArray();
         QString error;
-        const auto m = rosnaModelFromJson(QCborMap::fromJsonObject(o.value("rosna").toObject()), &error);
+        const auto m =
+            rosnaModelFromJson(QCborMap::fromJsonObject(o.value("rosna").toObject()), &error);
         if (!m) qFatal("fixture rosna_report.json: %s", qPrintable(error));
         return RosnaFixture{StudentData{s.at(0).toString(), s.at(1).toString(), s.at(2).toString(),
                                         s.at(3).toString()},
