@@ -10,24 +10,9 @@
 #include <cmath>
 
 #include "doc/ProjectFile.h"
+#include "tests/support/Files.h"
 
 namespace test {
-
-inline QString fixture(const char* name) {
-    return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name);
-}
-
-inline QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline void putFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 namespace group {
 
@@ -62,7 +47,7 @@ inline void makeGroup(const QString& dir) {
     using namespace group;
     QString error;
     const std::optional<kvr::Project> known =
-        kvr::readProject(fileBytes(fixture("project-known.kvr")), &error);
+        kvr::readProject(readAll(fixturePath("project-known.kvr")), &error);
     if (!known) qFatal("fixture: %s", qPrintable(error));
 
     kvr::Project ivanov = withStudent(*known, "Иванов", "Иван", "Иванович", "ТГВ-3-1", 46742.5);
@@ -82,14 +67,14 @@ inline void makeGroup(const QString& dir) {
     const kvr::Project fresh2 = withStudent(fresh, "Новикова", "Нина", "", "ТГВ-3-1", std::nan(""));
 
     const QString at = dir + QLatin1Char('/');
-    putFile(at + kIvanov, kvr::writeProject(ivanov));
-    putFile(at + kPetrov, kvr::writeProject(petrov));
-    putFile(at + kSidorov, kvr::writeProject(sidorov));
-    putFile(at + kExpectedOrder[0], kvr::writeProject(fresh1));
-    putFile(at + kExpectedOrder[2], kvr::writeProject(fresh2));
-    putFile(at + kForeign, QByteArray("Это не файл проекта, а записка студента.\n").repeated(60));
-    putFile(at + QStringLiteral("заметки.txt"), QByteArray("Список группы\n"));
-    putFile(at + QStringLiteral("ТГВ-31/список.json"), QByteArray("[]\n"));
+    writeFile(at + kIvanov, kvr::writeProject(ivanov));
+    writeFile(at + kPetrov, kvr::writeProject(petrov));
+    writeFile(at + kSidorov, kvr::writeProject(sidorov));
+    writeFile(at + kExpectedOrder[0], kvr::writeProject(fresh1));
+    writeFile(at + kExpectedOrder[2], kvr::writeProject(fresh2));
+    writeFile(at + kForeign, QByteArray("Это не файл проекта, а записка студента.\n").repeated(60));
+    writeFile(at + QStringLiteral("заметки.txt"), QByteArray("Список группы\n"));
+    writeFile(at + QStringLiteral("ТГВ-31/список.json"), QByteArray("[]\n"));
 }
 
 }  // namespace test

@@ -32,7 +32,7 @@
 
 using namespace kvr;
 using namespace test::group;
-using test::fixture;
+using test::fixturePath;
 
 namespace {
 
@@ -67,17 +67,8 @@ Run runKvr(const QStringList& args, const QString& stderrFile = QString()) {
     return r;
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
+using test::readAll;
+using test::writeFile;
 
 QJsonObject jsonOf(const QByteArray& text) {
     QJsonParseError e{};
@@ -780,7 +771,7 @@ class TestCheckCli : public QObject {
         QTemporaryDir dir;
         const QString bad = dir.filePath(QStringLiteral("плохие"));
         const QString outside = dir.filePath(QStringLiteral("снаружи"));
-        const QByteArray project = readAll(fixture("project-known.kvr"));
+        const QByteArray project = readAll(fixturePath("project-known.kvr"));
         writeFile(outside + QStringLiteral("/чужак.kvr"), project);
         writeFile(bad + QStringLiteral("/короткий.kvr"), project.left(100));
         writeFile(bad + QStringLiteral("/пустой.kvr"), QByteArray());
@@ -835,7 +826,7 @@ class TestCheckCli : public QObject {
     // files give forty PDFs.
     void progressOnATerminal() {
         QTemporaryDir dir;
-        const QByteArray project = readAll(fixture("project-known.kvr"));
+        const QByteArray project = readAll(fixturePath("project-known.kvr"));
         for (int i = 1; i <= 40; ++i)
             writeFile(dir.filePath(
                           QStringLiteral("группа/студент %1.kvr").arg(i, 2, 10, QLatin1Char('0'))),
@@ -880,7 +871,7 @@ class TestCheckCli : public QObject {
     // Ctrl+C ends the run between two PDFs: every file left is a whole PDF.
     void interruptLeavesOnlyWholeFiles() {
         QTemporaryDir dir;
-        const QByteArray project = readAll(fixture("project-known.kvr"));
+        const QByteArray project = readAll(fixturePath("project-known.kvr"));
         for (int i = 1; i <= 40; ++i)
             writeFile(dir.filePath(QStringLiteral("группа/%1.kvr").arg(i)), project);
         const QString reports = dir.filePath(QStringLiteral("pdf"));

@@ -14,22 +14,14 @@
 #include "shell/FileCommands.h"
 #include "shell/Forms.h"
 #include "shell/frmMaine.h"
+#include "tests/support/Files.h"
 
 using namespace kvr;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
+using test::readAll;
+using test::writeFile;
 
 QByteArray known() {
     return readAll(QStringLiteral(KVR_FIXTURES "/project-known.kvr"));

@@ -194,10 +194,10 @@ class TestGroupWindow : public QObject {
     // it read.
     void cancelAScanMidway() {
         QTemporaryDir big;
-        const QByteArray project = test::fileBytes(test::fixture("project-known.kvr"));
+        const QByteArray project = test::readAll(test::fixturePath("project-known.kvr"));
         const int count = 3000;
         for (int i = 0; i < count; ++i)
-            test::putFile(
+            test::writeFile(
                 big.filePath(QStringLiteral("папка %1/студент %2.kvr").arg(i / 100).arg(i)),
                 project);
         GroupCheckWindow& w = GroupCheckWindow::showFor(*main_);
@@ -266,7 +266,7 @@ class TestGroupWindow : public QObject {
             QCOMPARE(files.calls()[0].kind, FileDialogKind::Save);
         }
         if (!name.contains(QLatin1Char('.'))) path += QStringLiteral(".json");
-        const QByteArray bytes = test::fileBytes(path);
+        const QByteArray bytes = test::readAll(path);
         const CheckFormat format = *checkFormatOf(path);
         // The very writer of `kvr check -o`.
         QCOMPARE(bytes, checkOutput(format, w.result(), QLocale(), path));
@@ -314,12 +314,12 @@ class TestGroupWindow : public QObject {
         GroupCheckWindow& w = scanned();
         QTemporaryDir out;
         const QString path = out.filePath(QStringLiteral("группа.json"));
-        test::putFile(path, "прежний");
+        test::writeFile(path, "прежний");
         test::FileAnswers files({path});
         test::MessageLog log(QMessageBox::No);
         QTest::mouseClick(button(&w, "saveJson"), Qt::LeftButton);
         QVERIFY(log.last().startsWith(QStringLiteral("Заменить существующий файл")));
-        QCOMPARE(test::fileBytes(path), QByteArray("прежний"));
+        QCOMPARE(test::readAll(path), QByteArray("прежний"));
     }
 
     void everyStudentsPdf() {
@@ -340,7 +340,7 @@ class TestGroupWindow : public QObject {
         QCOMPARE(pdfs.size(), 5);
         for (const QString& p : pdfs) {
             QVERIFY2(p.startsWith(out.path()) && p.endsWith(QLatin1String(".pdf")), qPrintable(p));
-            QVERIFY(test::fileBytes(p).startsWith("%PDF"));
+            QVERIFY(test::readAll(p).startsWith("%PDF"));
         }
         QVERIFY(QFileInfo::exists(
             out.filePath(QStringLiteral("ТГВ-31/вложенная папка/Сидоров Семён.pdf"))));
@@ -350,7 +350,7 @@ class TestGroupWindow : public QObject {
         GroupCheckWindow& w = scanned();
         QTemporaryDir out;
         // A file where the folder ТГВ-31 must go: the PDFs of its four students cannot be written.
-        test::putFile(out.filePath(QStringLiteral("ТГВ-31")), "не папка");
+        test::writeFile(out.filePath(QStringLiteral("ТГВ-31")), "не папка");
         QSignalSpy done(&w, &GroupCheckWindow::reportsFinished);
         test::FileAnswers files({out.path()});
         test::MessageLog log;

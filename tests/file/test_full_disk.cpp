@@ -21,21 +21,14 @@
 #include "shell/FileCommands.h"
 #include "shell/Forms.h"
 #include "shell/frmMaine.h"
+#include "tests/support/Files.h"
 
 using namespace kvr;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    f.write(bytes);
-}
+using test::readAll;
+using test::writeFile;
 
 QString fixture(const char* name) {
     return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name);

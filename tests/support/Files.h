@@ -2,7 +2,9 @@
 // The fixtures and the files a test reads and writes. Fixtures live in tests/fixtures
 // (KVR_FIXTURES, set for every test and benchmark).
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QtEndian>
 
@@ -26,8 +28,9 @@ inline QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Writes the file whole; a failure ends the test program.
+// Writes the file whole, its folder created; a failure ends the test program.
 inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
