@@ -1,1 +1,1 @@
-kvr_bench(kvr_bench_volna volna/bench_volna.cpp LIBS kvr_doc)
+kvr_bench(kvr_bench_volna volna/bench_volna.cpp GUI LIBS kvr_doc)

@@ -4,7 +4,6 @@
 
 #include <QCborMap>
 #include <QFile>
-#include <QGuiApplication>
 
 #include "report/PageRender.h"
 #include "rosna/RosnaCalc.h"
@@ -84,12 +83,3 @@ void BM_TextPage(benchmark::State& state) {
 BENCHMARK(BM_TextPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
