@@ -13,6 +13,7 @@
 
 #include "check/CheckWriters.h"
 #include "check/GroupCheck.h"
+#include "cli/Headless.h"
 
 namespace kvr {
 
@@ -37,10 +38,6 @@ void catchInterrupt() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-}
-
-void errorLine(const QString& text) {
-    std::fprintf(stderr, "kvr: %s\n", text.toLocal8Bit().constData());
 }
 
 void writeOut(const QString& text) {
@@ -101,13 +98,7 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
 
     std::unique_ptr<QGuiApplication> app;
     if (!request.reports.isEmpty()) {
-        // The reports need fonts, never a display; the platform's chatter would bury the lines
-        // a script reads.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg) errorLine(text);
-        });
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = startDrawing(argc, argv);
         if (!QDir().mkpath(request.reports)) {
             errorLine(QStringLiteral("Не удалось создать папку «%1»").arg(request.reports));
             return kFailure;

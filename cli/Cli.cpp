@@ -11,6 +11,7 @@
 
 #include "check/CheckWriters.h"
 #include "cli/CheckCommand.h"
+#include "cli/Headless.h"
 #include "doc/FilePaths.h"
 #include "doc/JsonValues.h"
 #include "doc/Modules.h"
@@ -51,7 +52,7 @@ constexpr int kExitFailure = 2;
 // quoted in it are printable already (printablePath); whatever else could break the line is
 // escaped here.
 int failure(const QString& text) {
-    std::fprintf(stderr, "kvr: %s\n", oneLine(text).toUtf8().constData());
+    errorLine(text);
     return kExitFailure;
 }
 
@@ -228,10 +229,9 @@ int runReport(const QStringList& list, int argc, char** argv) {
     }
     QLocale locale;
     if (!a.locale.isNull()) {
-        locale = QLocale(a.locale);
-        if (locale == QLocale::c() && a.locale != QLatin1String("C") &&
-            a.locale != QLatin1String("POSIX"))
-            return usageError(QStringLiteral("неизвестная локаль %1").arg(shown(a.locale)));
+        const std::optional<QLocale> named = namedLocale(a.locale);
+        if (!named) return usageError(QStringLiteral("неизвестная локаль %1").arg(shown(a.locale)));
+        locale = *named;
         QLocale::setDefault(locale);
     }
     const QString in = a.positional[0];
@@ -243,14 +243,7 @@ int runReport(const QStringList& list, int argc, char** argv) {
     const auto p = loadProject(in, &status);
     if (!p) return status;
 
-    // Fonts and pictures need the GUI layer, never a display; the platform's chatter (a
-    // missing runtime folder and the like) would bury the one line a script reads.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "kvr: %s\n", oneLine(text).toUtf8().constData());
-    });
-    QGuiApplication app(argc, argv);
+    const auto app = startDrawing(argc, argv);
 
     // The page as the viewer shows it after opening the project and, unless --no-calc, pressing
     // "Расчёт"; a refused calculation leaves its message.
@@ -290,10 +283,9 @@ int runCheck(const QStringList& list, int argc, char** argv) {
         return usageError(QStringLiteral("--reports: нужна папка"));
     CheckRequest request{a.positional, a.output, a.reports, QLocale()};
     if (!a.locale.isNull()) {
-        request.locale = QLocale(a.locale);
-        if (request.locale == QLocale::c() && a.locale != QLatin1String("C") &&
-            a.locale != QLatin1String("POSIX"))
-            return usageError(QStringLiteral("неизвестная локаль %1").arg(a.locale));
+        const std::optional<QLocale> named = namedLocale(a.locale);
+        if (!named) return usageError(QStringLiteral("неизвестная локаль %1").arg(shown(a.locale)));
+        request.locale = *named;
         QLocale::setDefault(request.locale);
     }
     return runCheckCommand(request, argc, argv);

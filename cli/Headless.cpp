@@ -1,0 +1,29 @@
+#include "cli/Headless.h"
+
+#include <cstdio>
+
+#include "doc/FilePaths.h"
+
+namespace kvr {
+
+void errorLine(const QString& text) {
+    std::fprintf(stderr, "kvr: %s\n", oneLine(text).toUtf8().constData());
+}
+
+std::optional<QLocale> namedLocale(const QString& name) {
+    const QLocale locale(name);
+    // Qt answers an unknown name with the C locale.
+    if (locale == QLocale::c() && name != QLatin1String("C") && name != QLatin1String("POSIX"))
+        return std::nullopt;
+    return locale;
+}
+
+std::unique_ptr<QGuiApplication> startDrawing(int& argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) errorLine(text);
+    });
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace kvr
