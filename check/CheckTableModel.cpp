@@ -3,8 +3,8 @@
 #include <QCollator>
 #include <QColor>
 
-#include "doc/NumberText.h"
-#include "report/Footer.h"
+#include "format/NumberText.h"
+#include "page/Footer.h"
 
 namespace kvr {
 

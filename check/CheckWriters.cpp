@@ -9,10 +9,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "doc/JsonValues.h"
-#include "doc/NumberText.h"
-#include "report/Footer.h"
-#include "shell/AppInfo.h"
+#include "base/AppInfo.h"
+#include "format/JsonValues.h"
+#include "format/NumberText.h"
+#include "page/Footer.h"
 
 namespace kvr {
 

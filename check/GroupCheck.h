@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "check/GroupFiles.h"
-#include "doc/Modules.h"
-#include "doc/ProjectFile.h"
+#include "project/Modules.h"
+#include "project/ProjectFile.h"
 
 namespace kvr {
 

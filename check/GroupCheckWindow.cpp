@@ -14,9 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "shell/FileCommands.h"
-#include "shell/MsgBox.h"
-#include "shell/frmMaine.h"
+#include "ui/MsgBox.h"
 
 namespace kvr {
 
@@ -65,10 +63,11 @@ QString failureList(const QStringList& errors, int total) {
 
 }  // namespace
 
-GroupCheckWindow::GroupCheckWindow(frmMaine& main)
+GroupCheckWindow::GroupCheckWindow(QWidget& owner, OpenProject open)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      main_(main) {
+      owner_(owner),
+      open_(std::move(open)) {
     setObjectName(QStringLiteral("GroupCheckWindow"));
     setWindowTitle(QStringLiteral("Проверка группы"));
     setModal(false);
@@ -185,13 +184,13 @@ GroupCheckWindow::~GroupCheckWindow() {
     if (instancePointer() == this) instancePointer() = nullptr;
 }
 
-GroupCheckWindow& GroupCheckWindow::showFor(frmMaine& main) {
+GroupCheckWindow& GroupCheckWindow::showFor(QWidget& owner, OpenProject open) {
     GroupCheckWindow*& w = instancePointer();
     if (!w) {
-        w = new GroupCheckWindow(main);
+        w = new GroupCheckWindow(owner, std::move(open));
         // It is no child of the main window, so that either can come to the front; it goes
         // with it.
-        QObject::connect(&main, &QObject::destroyed, w, [] { destroyInstance(); });
+        QObject::connect(&owner, &QObject::destroyed, w, [] { destroyInstance(); });
     }
     w->show();
     w->raise();
@@ -318,10 +317,10 @@ void GroupCheckWindow::openRow(const QModelIndex& index) {
     const CheckRecord& r = result_.records[std::size_t(row)];
     if (!r.read()) return;
     // The ordinary open routine, with its checks and messages.
-    if (!openProjectPath(main_, r.path)) return;
-    main_.show();
-    main_.raise();
-    main_.activateWindow();
+    if (!open_ || !open_(r.path)) return;
+    owner_.show();
+    owner_.raise();
+    owner_.activateWindow();
 }
 
 void GroupCheckWindow::save(CheckFormat format) {

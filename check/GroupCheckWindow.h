@@ -6,13 +6,13 @@
 #include <QDialog>
 #include <QLocale>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "check/CheckTableModel.h"
 #include "check/CheckWriters.h"
 #include "check/GroupCheck.h"
 
-class frmMaine;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -25,11 +25,14 @@ namespace kvr {
 class GroupCheckWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit GroupCheckWindow(frmMaine& main);
+    // Opens a student's project with the ordinary open routine; false when it was refused.
+    using OpenProject = std::function<bool(const QString& path)>;
+    GroupCheckWindow(QWidget& owner, OpenProject open);
     ~GroupCheckWindow() override;
 
     // The one window of the program, created on first use and shown in front.
-    static GroupCheckWindow& showFor(frmMaine& main);
+    // It goes when `owner` goes.
+    static GroupCheckWindow& showFor(QWidget& owner, OpenProject open);
     static GroupCheckWindow* existing();
     // Deletes it (tests start each case from a fresh program state).
     static void destroyInstance();
@@ -67,7 +70,8 @@ class GroupCheckWindow : public QDialog {
     void pdfStep();
     void finishPdfs();
 
-    frmMaine& main_;
+    QWidget& owner_;
+    OpenProject open_;
     QLocale locale_;
     CheckResult result_;
     CheckTableModel* model_ = nullptr;

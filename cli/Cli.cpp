@@ -9,18 +9,18 @@
 #include <cstring>
 #include <optional>
 
+#include "base/AppInfo.h"
 #include "check/CheckWriters.h"
 #include "cli/CheckCommand.h"
 #include "cli/Headless.h"
-#include "doc/FilePaths.h"
-#include "doc/JsonValues.h"
-#include "doc/Modules.h"
-#include "doc/NumberText.h"
-#include "doc/Project.h"
-#include "doc/ProjectFile.h"
-#include "doc/ProjectJson.h"
-#include "report/PageRender.h"
-#include "shell/AppInfo.h"
+#include "format/FilePaths.h"
+#include "format/JsonValues.h"
+#include "format/NumberText.h"
+#include "page/PageRender.h"
+#include "project/Modules.h"
+#include "project/Project.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectJson.h"
 
 namespace kvr {
 

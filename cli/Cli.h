@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "report/PageRender.h"
+#include "page/PageRender.h"
 
 namespace kvr {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "doc/FilePaths.h"
+#include "format/FilePaths.h"
 
 namespace kvr {
 

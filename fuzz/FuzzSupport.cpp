@@ -4,13 +4,13 @@
 #include <QLocale>
 #include <memory>
 
-#include "doc/JsonValues.h"
-#include "doc/ProjectFile.h"
-#include "doc/ProjectJson.h"
+#include "format/JsonValues.h"
 #include "komnar/KomnarCalc.h"
 #include "komnar/KomnarRefresh.h"
 #include "komnar/KomnarReport.h"
-#include "report/PageRender.h"
+#include "page/PageRender.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectJson.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaRefresh.h"
 #include "rosna/RosnaReport.h"

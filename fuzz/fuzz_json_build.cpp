@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "doc/JsonValues.h"
-#include "doc/ProjectFile.h"
-#include "doc/ProjectJson.h"
+#include "format/JsonValues.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectJson.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::setUp(argc, argv);

@@ -5,7 +5,7 @@
 #include <concepts>
 #include <type_traits>
 
-#include "doc/Fields.h"
+#include "format/Fields.h"
 #include "komnar/KomnarModel.h"
 
 template <class V, class M>

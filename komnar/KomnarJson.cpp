@@ -2,7 +2,7 @@
 
 #include <QCborArray>
 
-#include "doc/JsonValues.h"
+#include "format/JsonValues.h"
 #include "komnar/KomnarCalc.h"
 #include "komnar/KomnarFields.h"
 

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <vector>
 
-#include "doc/BoxRule.h"
+#include "format/BoxRule.h"
 #include "komnar/KomnarModel.h"
 
 enum class KomnarBox {

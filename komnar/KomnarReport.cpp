@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "report/Footer.h"
-#include "shell/AppInfo.h"
+#include "base/AppInfo.h"
+#include "page/Footer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // ResKomnar: the one-page Komnar report.
 #include "komnar/KomnarCalc.h"
 #include "komnar/KomnarModel.h"
-#include "report/ReportSurface.h"
+#include "page/ReportSurface.h"
 
 // `model` is the input as the last calculation left it (its SurfCount and the window-row
 // copies). results == nullptr prints "Расчёты не были проведены!". Ends with prnAutors.

@@ -10,10 +10,10 @@
 #include <QPushButton>
 
 #include "komnar/KomnarBlock.h"
-#include "shell/FormKit.h"
-#include "shell/Forms.h"
-#include "shell/MsgBox.h"
-#include "shell/NumericBox.h"
+#include "ui/FormKit.h"
+#include "ui/Forms.h"
+#include "ui/MsgBox.h"
+#include "ui/NumericBox.h"
 
 using namespace kvr;
 

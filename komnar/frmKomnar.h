@@ -3,9 +3,9 @@
 // rules, and the calculation button.
 #include <array>
 
-#include "doc/Project.h"
 #include "komnar/KomnarRefresh.h"
-#include "shell/ModuleForm.h"
+#include "project/Project.h"
+#include "ui/ModuleForm.h"
 
 class QComboBox;
 class QLineEdit;

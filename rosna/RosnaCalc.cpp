@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "shell/AppInfo.h"
+#include "base/AppInfo.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QCborArray>
 
-#include "doc/JsonValues.h"
+#include "format/JsonValues.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaFields.h"
 

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <vector>
 
-#include "doc/BoxRule.h"
+#include "format/BoxRule.h"
 #include "rosna/RosnaModel.h"
 
 enum class RosnaBox {

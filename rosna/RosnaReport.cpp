@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <variant>
 
-#include "doc/FixedText.h"
-#include "report/Footer.h"
-#include "shell/AppInfo.h"
+#include "base/AppInfo.h"
+#include "format/FixedText.h"
+#include "page/Footer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The one-page Rosna report: heading, student, the whole input and, when current, the results.
-#include "report/ReportSurface.h"
+#include "page/ReportSurface.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModel.h"
 

@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "doc/NumberText.h"
+#include "format/NumberText.h"
 #include "rosna/RosnaBlock.h"
-#include "shell/FormKit.h"
-#include "shell/Forms.h"
-#include "shell/MsgBox.h"
-#include "shell/NumericBox.h"
+#include "ui/FormKit.h"
+#include "ui/Forms.h"
+#include "ui/MsgBox.h"
+#include "ui/NumericBox.h"
 
 using namespace kvr;
 using Field = RosnaBox;

@@ -2,11 +2,11 @@
 // The Rosna input form: the monthly climate, the indoor air, the layers and the insulation.
 #include <vector>
 
-#include "doc/Project.h"
+#include "project/Project.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModel.h"
 #include "rosna/RosnaRefresh.h"
-#include "shell/ModuleForm.h"
+#include "ui/ModuleForm.h"
 
 class QComboBox;
 class QLineEdit;

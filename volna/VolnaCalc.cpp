@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/AppInfo.h"
+#include "base/AppInfo.h"
 #include "volna/AirTemperature.h"
 
 namespace {

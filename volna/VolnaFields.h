@@ -4,7 +4,7 @@
 #include <concepts>
 #include <type_traits>
 
-#include "doc/Fields.h"
+#include "format/Fields.h"
 #include "volna/VolnaModel.h"
 
 namespace volna_fields {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "doc/NumberText.h"
+#include "format/NumberText.h"
 
 namespace {
 

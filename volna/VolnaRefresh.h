@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <vector>
 
-#include "doc/BoxRule.h"
+#include "format/BoxRule.h"
 #include "volna/VolnaModel.h"
 
 enum class VolnaBox {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "doc/FixedText.h"
-#include "report/Footer.h"
-#include "report/PainterSurface.h"
-#include "shell/AppInfo.h"
+#include "base/AppInfo.h"
+#include "format/FixedText.h"
+#include "page/Footer.h"
+#include "page/PainterSurface.h"
 #include "volna/VolnaGraph.h"
 #include "volna/VolnaTexts.h"
 

@@ -2,7 +2,7 @@
 // The Volna report page.
 #include <QPicture>
 
-#include "report/ReportSurface.h"
+#include "page/ReportSurface.h"
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaModel.h"
 

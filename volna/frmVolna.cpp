@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "doc/NumberText.h"
-#include "shell/FormKit.h"
-#include "shell/Forms.h"
-#include "shell/MsgBox.h"
-#include "shell/NumericBox.h"
+#include "format/NumberText.h"
+#include "ui/FormKit.h"
+#include "ui/Forms.h"
+#include "ui/MsgBox.h"
+#include "ui/NumericBox.h"
 #include "volna/VolnaBlock.h"
 #include "volna/VolnaTexts.h"
 

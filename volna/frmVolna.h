@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <array>
 
-#include "doc/Project.h"
-#include "shell/ModuleForm.h"
+#include "project/Project.h"
+#include "ui/ModuleForm.h"
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaModel.h"
 #include "volna/VolnaRefresh.h"

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "report/PageRender.h"
-#include "report/TextSurface.h"
+#include "page/PageRender.h"
+#include "page/TextSurface.h"
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaGraph.h"
 #include "volna/VolnaReport.h"

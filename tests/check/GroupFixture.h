@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <cmath>
 
-#include "doc/ProjectFile.h"
+#include "project/ProjectFile.h"
 #include "tests/support/Files.h"
 
 namespace test {

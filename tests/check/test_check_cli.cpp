@@ -27,8 +27,8 @@
 #include <thread>
 
 #include "GroupFixture.h"
-#include "doc/ProjectFile.h"
-#include "shell/AppInfo.h"
+#include "base/AppInfo.h"
+#include "project/ProjectFile.h"
 
 using namespace kvr;
 using namespace test::group;

@@ -8,13 +8,13 @@
 #include <QtTest>
 
 #include "TestSupport.h"
+#include "app/AppSetup.h"
+#include "app/FileCommands.h"
+#include "app/frmMaine.h"
 #include "check/CheckWriters.h"
 #include "check/GroupCheck.h"
-#include "shell/AppSetup.h"
-#include "shell/FileCommands.h"
-#include "shell/Forms.h"
-#include "shell/frmMaine.h"
 #include "tests/support/Files.h"
+#include "ui/Forms.h"
 
 using namespace kvr;
 

@@ -20,13 +20,13 @@
 
 #include "GroupFixture.h"
 #include "TestSupport.h"
+#include "app/AppSetup.h"
+#include "app/FileCommands.h"
+#include "app/frmMaine.h"
 #include "check/GroupCheckWindow.h"
-#include "report/Footer.h"
-#include "shell/AppSetup.h"
-#include "shell/FileCommands.h"
-#include "shell/Forms.h"
-#include "shell/ModuleForm.h"
-#include "shell/frmMaine.h"
+#include "page/Footer.h"
+#include "ui/Forms.h"
+#include "ui/ModuleForm.h"
 
 using namespace kvr;
 using namespace test::group;
@@ -200,7 +200,7 @@ class TestGroupWindow : public QObject {
             test::writeFile(
                 big.filePath(QStringLiteral("папка %1/студент %2.kvr").arg(i / 100).arg(i)),
                 project);
-        GroupCheckWindow& w = GroupCheckWindow::showFor(*main_);
+        GroupCheckWindow& w = showGroupCheck(*main_);
         QSignalSpy done(&w, &GroupCheckWindow::scanFinished);
         w.scan(big.path());
         QVERIFY(w.busy());
@@ -374,7 +374,7 @@ class TestGroupWindow : public QObject {
             QVERIFY(!w.isVisible());
         }
         GroupCheckWindow::destroyInstance();
-        GroupCheckWindow& again = GroupCheckWindow::showFor(*main_);
+        GroupCheckWindow& again = showGroupCheck(*main_);
         QCOMPARE(again.size(), QSize(950, 480));
         QCOMPARE(again.folder(), group_);
         test::FileAnswers files;  // cancels
@@ -388,7 +388,7 @@ class TestGroupWindow : public QObject {
   private:
     // The window after the teacher chose the group folder and the scan ended.
     GroupCheckWindow& scanned() {
-        GroupCheckWindow& w = GroupCheckWindow::showFor(*main_);
+        GroupCheckWindow& w = showGroupCheck(*main_);
         QSignalSpy done(&w, &GroupCheckWindow::scanFinished);
         test::FileAnswers files({group_});
         QTest::mouseClick(button(&w, "chooseFolder"), Qt::LeftButton);

@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <cmath>
 
-#include "doc/ProjectFile.h"
+#include "project/ProjectFile.h"
 #include "tests/support/Files.h"
 #include "tests/support/Programs.h"
 

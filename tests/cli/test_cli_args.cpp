@@ -15,8 +15,8 @@
 #include <QtTest>
 
 #include "cli/Cli.h"
-#include "doc/FilePaths.h"
-#include "doc/ProjectFile.h"
+#include "format/FilePaths.h"
+#include "project/ProjectFile.h"
 
 extern char** environ;
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "base/AppInfo.h"
 #include "komnar/KomnarCalc.h"
-#include "shell/AppInfo.h"
 
 namespace {
 

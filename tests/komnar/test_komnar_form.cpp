@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "doc/Project.h"
+#include "app/AppSetup.h"
 #include "komnar/KomnarBlock.h"
 #include "komnar/KomnarRefresh.h"
 #include "komnar/frmKomnar.h"
-#include "report/TextSurface.h"
-#include "shell/AppSetup.h"
-#include "shell/Forms.h"
+#include "page/TextSurface.h"
+#include "project/Project.h"
 #include "tests/support/TestSupport.h"
+#include "ui/Forms.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "komnar/KomnarCalc.h"
 #include "komnar/KomnarReport.h"
-#include "report/Footer.h"
-#include "report/TextSurface.h"
+#include "page/Footer.h"
+#include "page/TextSurface.h"
 #include "tests/support/PageLine.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <QtTest>
 #include <cstring>
 
-#include "doc/FixedText.h"
-#include "doc/JsonValues.h"
+#include "format/FixedText.h"
+#include "format/JsonValues.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaJson.h"

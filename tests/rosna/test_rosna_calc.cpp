@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "base/AppInfo.h"
 #include "rosna/RosnaCalc.h"
-#include "shell/AppInfo.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <cmath>
 
 #include "TestSupport.h"
-#include "doc/FixedText.h"
-#include "doc/Project.h"
-#include "report/Footer.h"
-#include "report/TextSurface.h"
+#include "app/AppSetup.h"
+#include "base/AppInfo.h"
+#include "format/FixedText.h"
+#include "page/Footer.h"
+#include "page/TextSurface.h"
+#include "project/Project.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/frmRosna.h"
-#include "shell/AppInfo.h"
-#include "shell/AppSetup.h"
-#include "shell/Forms.h"
+#include "ui/Forms.h"
 
 namespace {
 

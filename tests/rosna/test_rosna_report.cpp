@@ -6,12 +6,12 @@
 #include <QJsonDocument>
 #include <QtTest>
 
-#include "report/Footer.h"
-#include "report/TextSurface.h"
+#include "base/AppInfo.h"
+#include "page/Footer.h"
+#include "page/TextSurface.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaReport.h"
-#include "shell/AppInfo.h"
 #include "tests/support/RosnaFixture.h"
 
 namespace {

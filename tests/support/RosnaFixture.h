@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "report/ReportSurface.h"
+#include "page/ReportSurface.h"
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaModel.h"
 #include "tests/support/Files.h"

@@ -2,8 +2,8 @@
 // A page laid out like the module reports, for the surface tests, the viewer's fake module
 // and the benchmark: a heading with the student, a monthly table, a layer table, a block of
 // results and a table as wide as the widest report (125 columns at 8 points), then the footer.
-#include "report/Footer.h"
-#include "report/ReportSurface.h"
+#include "page/Footer.h"
+#include "page/ReportSurface.h"
 
 namespace sample {
 

@@ -5,9 +5,9 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "doc/Project.h"
-#include "shell/Forms.h"
-#include "shell/ModuleForm.h"
+#include "project/Project.h"
+#include "ui/Forms.h"
+#include "ui/ModuleForm.h"
 
 namespace test {
 

@@ -8,8 +8,8 @@
 #include <deque>
 #include <vector>
 
-#include "doc/Modules.h"
-#include "shell/MsgBox.h"
+#include "project/Modules.h"
+#include "ui/MsgBox.h"
 
 class ModuleForm;
 

@@ -4,8 +4,8 @@
 #include <QtTest>
 #include <cstring>
 
-#include "doc/FixedText.h"
-#include "doc/JsonValues.h"
+#include "format/FixedText.h"
+#include "format/JsonValues.h"
 #include "volna/VolnaBlock.h"
 #include "volna/VolnaJson.h"
 #include "volna/VolnaRefresh.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <random>
 
-#include "shell/AppInfo.h"
+#include "base/AppInfo.h"
 #include "volna/AirTemperature.h"
 #include "volna/VolnaCalc.h"
 

@@ -6,7 +6,7 @@
 #include <QtTest>
 #include <array>
 
-#include "doc/NumberText.h"
+#include "format/NumberText.h"
 #include "volna/VolnaGraph.h"
 
 namespace {

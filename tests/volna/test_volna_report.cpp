@@ -2,10 +2,10 @@
 #include <QtTest>
 #include <cstring>
 
-#include "doc/FixedText.h"
-#include "report/Footer.h"
-#include "report/PageRender.h"
-#include "report/TextSurface.h"
+#include "format/FixedText.h"
+#include "page/Footer.h"
+#include "page/PageRender.h"
+#include "page/TextSurface.h"
 #include "tests/support/PageLine.h"
 #include "volna/VolnaReport.h"
 

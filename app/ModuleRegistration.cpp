@@ -1,0 +1,20 @@
+#include <QApplication>
+
+#include "komnar/frmKomnar.h"
+#include "project/Project.h"
+#include "rosna/frmRosna.h"
+#include "ui/Forms.h"
+#include "ui/ModuleForm.h"
+#include "ui/frmRes.h"
+#include "volna/frmVolna.h"
+
+// One line per module form built into the program.
+void registerModules() {
+    frmRes::registerOpener();
+    Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
+    Forms::setModuleFactory(kvr::Module::Volna, [] { return new frmVolna; });
+    Forms::setModuleFactory(kvr::Module::Komnar, [] { return new frmKomnar; });
+    // Volna's graph box has the program's face: a calculation made from the viewer draws the
+    // graph as the form would.
+    Forms::project().volnaState.graphFace = QApplication::font();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The main window: the student's data, the modules, the File and Help menus.
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+#include "page/ReportSurface.h"
+
+class QLineEdit;
+class QLabel;
+class QPushButton;
+class QAction;
+
+class frmMaine : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit frmMaine(QWidget* parent = nullptr);
+    ~frmMaine() override;
+
+    // Text1(0..3): surname, first name, patronymic, faculty-year-group.
+    QLineEdit* Text1(int i) const { return text1_.at(static_cast<std::size_t>(i)); }
+    StudentData student() const;
+    // Panel 1 of the status bar.
+    QString statusText() const;
+    void setStatusText(const QString& text);
+
+    // Asks "Выйти из программы?"; true when the user said yes (the program then ends).
+    bool confirmExit();
+    void showAbout();
+
+    // The file commands; the project-file layer fills them in.
+    std::function<void()> onOpen;
+    std::function<void()> onSave;
+    // Ends the whole program; tests replace it.
+    std::function<void()> quitProgram;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    std::array<QLineEdit*, 4> text1_{};
+    QLabel* status_ = nullptr;
+};

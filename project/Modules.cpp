@@ -1,0 +1,161 @@
+#include "project/Modules.h"
+
+#include "base/AppInfo.h"
+#include "komnar/KomnarBlock.h"
+#include "komnar/KomnarJson.h"
+#include "komnar/KomnarRefresh.h"
+#include "komnar/KomnarReport.h"
+#include "project/Project.h"
+#include "project/ProjectFile.h"
+#include "rosna/RosnaBlock.h"
+#include "rosna/RosnaJson.h"
+#include "rosna/RosnaRefresh.h"
+#include "rosna/RosnaReport.h"
+#include "volna/VolnaBlock.h"
+#include "volna/VolnaGraph.h"
+#include "volna/VolnaJson.h"
+#include "volna/VolnaRefresh.h"
+#include "volna/VolnaReport.h"
+
+namespace kvr {
+
+namespace {
+
+template <class Model>
+bool intoModel(std::optional<Model> read, Model& into) {
+    if (!read) return false;
+    into = std::move(*read);
+    return true;
+}
+
+QString messageOf(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Rosna
+
+// What the calculation reads: the names of the city and the layers are only printed.
+QByteArray rosnaPhysics(RosnaModel m) {
+    m.City = {};
+    m.LayerName = {};
+    return saveRosnaBlock(m);
+}
+
+void openRosna(Project& doc, const Project& read, const QLocale& locale) {
+    doc.rosna = refreshRosna(read.rosna, locale);
+    // Results computed from other input do not stay current because the boxes happen to show
+    // the same texts (the layers behind the list, for instance).
+    if (rosnaPhysics(doc.rosna) != rosnaPhysics(doc.rosnaState.calculated))
+        doc.invalidate(Module::Rosna);
+}
+
+QString calculateRosnaOf(Project& doc, const QLocale&) {
+    RosnaState& st = doc.rosnaState;
+    st.ResultsValid = false;
+    st.outcome = calculateRosna(doc.rosna);
+    if (!st.outcome.results) return messageOf(st.outcome.message);
+    st.calculated = doc.rosna;
+    st.ResultsValid = true;
+    return {};
+}
+
+void drawRosna(const Project& doc, ReportSurface& s, const StudentData& student) {
+    ResRosna(s, student, doc.rosna, doc.rosnaState.results());
+}
+
+// Volna
+
+void openVolna(Project& doc, const Project& read, const QLocale& locale) {
+    const QByteArray before = saveVolnaBlock(doc.volna);
+    doc.volna = refreshVolna(read.volna, locale);
+    // Input that no box shows (other layers, the other side, the layer count) counts too.
+    if (saveVolnaBlock(doc.volna) != before) doc.invalidate(Module::Volna);
+}
+
+QString calculateVolnaOf(Project& doc, const QLocale& locale) {
+    doc.invalidate(Module::Volna);
+    VolnaState& st = doc.volnaState;
+    st.outcome = calculateVolna(doc.volna);
+    if (!st.outcome.results) return messageOf(st.outcome.message);
+    if (st.graphFace) {
+        st.graph = drawVolnaGraph(doc.volna, *st.outcome.results, *st.graphFace, st.headerPoints(),
+                                  locale);
+        st.graphDrawn = true;
+    }
+    st.ResultsValid = true;
+    return {};
+}
+
+void drawVolna(const Project& doc, ReportSurface& s, const StudentData& student) {
+    const VolnaResults* results = doc.volnaState.results();
+    // Without a window's graph the report draws it as a first calculation does.
+    const QPicture* graph = results && doc.volnaState.graphFace ? &doc.volnaState.graph : nullptr;
+    ResVolna(s, student, doc.volna, results, graph);
+}
+
+// Komnar
+
+void openKomnar(Project& doc, const Project& read, const QLocale& locale) {
+    // The number of surfaces belongs to the last calculation, not to the file.
+    const std::uint8_t surfaces = doc.komnar.SurfCount;
+    doc.komnar = refreshKomnar(read.komnar, locale);
+    doc.komnar.SurfCount = surfaces;
+    doc.invalidate(Module::Komnar);
+}
+
+QString calculateKomnarOf(Project& doc, const QLocale&) {
+    KomnarState& st = doc.komnarState;
+    st.outcome = calculateKomnar(doc.komnar);
+    // A run changes its input (the window rows), refused or not; the report prints it so.
+    doc.komnar = st.outcome.model;
+    st.ResultsValid = st.outcome.results.has_value();
+    return st.ResultsValid ? QString() : messageOf(st.outcome.message);
+}
+
+void drawKomnar(const Project& doc, ReportSurface& s, const StudentData& student) {
+    ResKomnar(s, student, doc.komnar, doc.komnarState.results());
+}
+
+const std::array<ModuleEntry, ModuleCount> kModules{{
+    {Module::Rosna, "rosna", "Rosna", RosnaCaption,
+     [](const Project& p) { return saveRosnaBlock(p.rosna); },
+     [](QByteArrayView b, Project& p) { return intoModel(openRosnaBlock(b), p.rosna); },
+     [](const Project& p) { return rosnaModelToJson(p.rosna); },
+     [](const QCborMap& o, Project& p, QString* e) {
+         return intoModel(rosnaModelFromJson(o, e), p.rosna);
+     },
+     openRosna, calculateRosnaOf,
+     [](const Project& p) { return rosnaCalcJson(p.rosnaState.outcome); }, drawRosna},
+    {Module::Volna, "volna", "Volna", VolnaCaption,
+     [](const Project& p) { return saveVolnaBlock(p.volna); },
+     [](QByteArrayView b, Project& p) { return intoModel(openVolnaBlock(b), p.volna); },
+     [](const Project& p) { return volnaModelToJson(p.volna); },
+     [](const QCborMap& o, Project& p, QString* e) {
+         return intoModel(volnaModelFromJson(o, e), p.volna);
+     },
+     openVolna, calculateVolnaOf,
+     [](const Project& p) { return volnaCalcJson(p.volnaState.outcome); }, drawVolna},
+    {Module::Komnar, "komnar", "Komnar", KomnarCaption,
+     [](const Project& p) { return saveKomnarBlock(p.komnar); },
+     [](QByteArrayView b, Project& p) { return intoModel(openKomnarBlock(b), p.komnar); },
+     [](const Project& p) { return komnarModelToJson(p.komnar); },
+     [](const QCborMap& o, Project& p, QString* e) {
+         return intoModel(komnarModelFromJson(o, e), p.komnar);
+     },
+     openKomnar, calculateKomnarOf,
+     [](const Project& p) { return komnarCalcJson(p.komnarState.outcome); }, drawKomnar},
+}};
+
+}  // namespace
+
+const ModuleEntry& moduleEntry(Module module) {
+    return kModules[moduleIndex(module)];
+}
+
+std::optional<Module> moduleFromKey(QStringView key) {
+    for (const ModuleEntry& e : kModules)
+        if (key == QLatin1String(e.key)) return e.module;
+    return std::nullopt;
+}
+
+}  // namespace kvr

@@ -1,4 +1,0 @@
-kvr_test(test_fixed_text foundation/test_fixed_text.cpp LIBS kvr_doc)
-kvr_test(test_numeric_box foundation/test_numeric_box.cpp LIBS kvr_test_support)
-kvr_test(test_main_window foundation/test_main_window.cpp LIBS kvr_test_support)
-kvr_test(test_single_instance foundation/test_single_instance.cpp LIBS kvr_test_support)

@@ -1,0 +1,1 @@
+kvr_test(test_project_file project/test_project_file.cpp LIBS kvr_cli)

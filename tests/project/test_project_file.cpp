@@ -1,0 +1,455 @@
+// The project file container: layout, refusals, texts, the saved date, the atomic save and a
+// robustness run of random and damaged files through the reader.
+#include <sys/stat.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <cmath>
+#include <cstring>
+
+#include "format/FixedText.h"
+#include "format/JsonValues.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectJson.h"
+#include "tests/support/Files.h"
+
+using namespace kvr;
+
+namespace {
+
+QByteArray known() {
+    return test::fixtureBytes("project-known.kvr");
+}
+
+QByteArray withByte(QByteArray bytes, int offset, char value) {
+    bytes[offset] = value;
+    return bytes;
+}
+
+QByteArray withInt16(QByteArray bytes, int offset, qint16 value) {
+    qToLittleEndian<qint16>(value, bytes.data() + offset);
+    return bytes;
+}
+
+QByteArray withHeader(QByteArray bytes, const QByteArray& header) {
+    bytes.replace(0, HeaderSize, header.leftJustified(HeaderSize, ' ', true));
+    return bytes;
+}
+
+// A device that accepts `limit` bytes, then fails.
+class FailingDevice : public QIODevice {
+  public:
+    explicit FailingDevice(qint64 limit) : limit_(limit) { open(QIODevice::WriteOnly); }
+    QByteArray written;
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        const qint64 n = std::min(len, limit_ - qint64(written.size()));
+        if (n <= 0) return -1;
+        written.append(data, n);
+        return n;
+    }
+
+  private:
+    qint64 limit_;
+};
+
+}  // namespace
+
+class TestProjectFile : public QObject {
+    Q_OBJECT
+  private slots:
+    void offsetsAndLengths() {
+        QCOMPARE(RosnaOffset, 124);
+        QCOMPARE(VolnaOffset, 544);
+        QCOMPARE(RosnaBlockSize, 420);
+        QCOMPARE(VolnaBlockSize, 785);
+        QCOMPARE(KomnarBlockSize, 216);
+        QCOMPARE(ProjectFileSize, 1545);
+
+        Project p;
+        p.header = currentHeader();
+        p.saved = 46742.75;
+        p.student[0] = studentText(QStringLiteral("Иванов"));
+        const QByteArray bytes = writeProject(p);
+        QCOMPARE(bytes.size(), 1545);
+        QCOMPARE(bytes.left(16), QByteArray("KVR1.0          "));
+        QCOMPARE(qFromLittleEndian<double>(bytes.constData() + 16), 46742.75);
+        QCOMPARE(bytes.mid(24, 25), QByteArray("\xC8\xE2\xE0\xED\xEE\xE2").leftJustified(25, ' '));
+        QCOMPARE(bytes.mid(124, 420), saveRosnaBlock(p.rosna));
+        QCOMPARE(bytes.mid(544, 785), saveVolnaBlock(p.volna));
+        QCOMPARE(bytes.mid(1329, 216), saveKomnarBlock(p.komnar));
+    }
+
+    void startUpBlocksOpenAgain() {
+        // A project saved before any module was shown holds the start-up input of each.
+        Project p;
+        p.header = currentHeader();
+        const QByteArray bytes = writeProject(p);
+        const auto back = readProject(bytes);
+        QVERIFY(back);
+        QCOMPARE(writeProject(*back), bytes);
+    }
+
+    void knownFileReadsAndWritesBackByteForByte() {
+        const QByteArray bytes = known();
+        QCOMPARE(bytes.size(), 1545);
+        const auto p = readProject(bytes);
+        QVERIFY(p);
+        QCOMPARE(p->saved, 46742.75);
+        QCOMPARE(dateFromDays(p->saved), QDateTime(QDate(2027, 12, 21), QTime(18, 0)));
+        QCOMPARE(studentString(p->student[0]), QStringLiteral("Иванов").leftJustified(25, ' '));
+        QCOMPARE(studentString(p->student[1]), QStringLiteral("  Пётр").leftJustified(25, ' '));
+        QCOMPARE(studentString(p->student[2]), QStringLiteral("Константинопольский-Задун"));
+        QCOMPARE(QByteArray(p->rosna.City.data(), 6), QByteArray("\xCC\xEE\xF1\xEA\xE2\xE0"));
+        QCOMPARE(int(p->rosna.LayerCount), 3);
+        QCOMPARE(p->rosna.Thickness[1], 0.12f);
+        QCOMPARE(p->rosna.Thickness[4], 0.5f);  // a removed layer travels
+        QCOMPARE(p->rosna.MonthTemp[12], -7.6f);
+        QCOMPARE(int(p->rosna.InsulationDensity), 125);
+        QCOMPARE(p->rosna.UniformityR, 0.87f);
+        QCOMPARE(int(p->volna.LayerCount), 2);
+        QCOMPARE(p->volna.Density[1], 1800.0f);
+        QCOMPARE(int(p->volna.PointCount), 100);
+        QCOMPARE(int(p->volna.EndTime), 72);
+        QCOMPARE(int(p->volna.Regime[2]), 4);
+        QCOMPARE(p->volna.SunPeakTime, 13.0f);
+        QCOMPARE(p->komnar.RoomDepth, 5.0f);
+        QVERIFY(!p->komnar.WindowCount[0]);
+        QCOMPARE(p->komnar.WindowCount[2], std::optional<std::int16_t>(2));
+        QCOMPARE(int(p->komnar.WallType[3]), 2);
+        QCOMPARE(int(p->komnar.CeilingType), 3);
+        QCOMPARE(p->komnar.KValue[7], 2.5f);
+        QCOMPARE(p->komnar.AirVelocity, 0.2f);
+        QCOMPARE(writeProject(*p), bytes);
+        // The blocks as the modules read them from their offsets.
+        QCOMPARE(saveRosnaBlock(p->rosna), bytes.mid(124, 420));
+        QCOMPARE(saveVolnaBlock(p->volna), bytes.mid(544, 785));
+        QCOMPARE(saveKomnarBlock(p->komnar), bytes.mid(1329, 216));
+    }
+
+    void header_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("KVR1.0") << QByteArray("KVR1.0") << true;
+        QTest::newRow("KVR1.7") << QByteArray("KVR1.7") << true;
+        QTest::newRow("leading blanks") << QByteArray("   KVR1.0") << true;
+        QTest::newRow("KVR2.0") << QByteArray("KVR2.0") << false;
+        QTest::newRow("KVR1.10") << QByteArray("KVR1.10") << false;
+        QTest::newRow("KVR0.9") << QByteArray("KVR0.9") << false;
+        QTest::newRow("lower case") << QByteArray("kvr1.0") << false;
+        QTest::newRow("no minor") << QByteArray("KVR1") << false;
+        QTest::newRow("NUL padded") << QByteArray("KVR1.0\0\0\0\0\0\0\0\0\0\0", 16) << false;
+        QTest::newRow("blank") << QByteArray() << false;
+        QTest::newRow("another program") << QByteArray("PK\x03\x04\x14\0\0\0", 8) << false;
+    }
+    void header() {
+        QFETCH(QByteArray, header);
+        QFETCH(bool, accepted);
+        const QByteArray h = header.leftJustified(HeaderSize, ' ', true);
+        QCOMPARE(headerAccepted(h), accepted);
+        QCOMPARE(readProject(withHeader(known(), header)).has_value(), accepted);
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray k = known();
+        const int komnar = KomnarOffset;
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("header only") << k.left(16);
+        QTest::newRow("one byte short") << k.left(1544);
+        QTest::newRow("Rosna LayerCount 7") << withByte(k, 124 + 25, 7);
+        QTest::newRow("Rosna LayerCount 255") << withByte(k, 124 + 25, char(255));
+        QTest::newRow("Volna LayerCount 11") << withByte(k, 544, 11);
+        QTest::newRow("Volna outdoor Regime 6") << withByte(k, 544 + 467, 6);
+        QTest::newRow("Volna indoor Regime 200") << withByte(k, 544 + 468, char(200));
+        QTest::newRow("Komnar wall type 3") << withByte(k, komnar + 110, 3);
+        QTest::newRow("Komnar ceiling type 4") << withByte(k, komnar + 114, 4);
+        QTest::newRow("Komnar floor type 7") << withByte(k, komnar + 115, 7);
+        QTest::newRow("Komnar window count 4") << withInt16(k, komnar + 96, 4);
+        QTest::newRow("Komnar window count -1") << withInt16(k, komnar + 100, -1);
+        QTest::newRow("Komnar tag code 3") << withInt16(k, komnar + 94, 3);
+        QTest::newRow("Komnar tag code 1") << withInt16(k, komnar + 106, 1);
+    }
+    void refusals() {
+        QFETCH(QByteArray, bytes);
+        QString error;
+        QVERIFY(!readProject(bytes, &error));
+        QCOMPARE(error, QString::fromUtf8(NotMyFileText));
+    }
+
+    void limitsThatOpen_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray k = known();
+        QTest::newRow("Rosna 6 layers") << withByte(k, 124 + 25, 6);
+        QTest::newRow("Volna 10 layers") << withByte(k, 544, 10);
+        QTest::newRow("Volna Regime 5") << withByte(k, 544 + 467, 5);
+        QTest::newRow("Komnar 3 windows") << withInt16(k, KomnarOffset + 96, 3);
+        QTest::newRow("Komnar floor type 6") << withByte(k, KomnarOffset + 115, 6);
+        QTest::newRow("bytes after the blocks") << k + QByteArray(100, 'x');
+    }
+    void limitsThatOpen() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(readProject(bytes));
+    }
+
+    void layerCountZeroIsKeptAsStored() {
+        // The file keeps its 0; only opening into the forms and the calculation make it one
+        // layer.
+        const QByteArray k = withByte(withByte(known(), 124 + 25, 0), 544, 0);
+        const auto p = readProject(k);
+        QVERIFY(p);
+        QCOMPARE(int(p->rosna.LayerCount), 0);
+        QCOMPARE(int(p->volna.LayerCount), 0);
+        QCOMPARE(writeProject(*p), k);
+    }
+
+    void everyFileOfTheFormatRoundTrips_data() {
+        // Files that the forms never write, built from the byte tables
+        // (fixtures/make_edge_fixtures.py): each opens and comes back byte for byte.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("emptyCounts");
+        QTest::newRow("known") << "project-known.kvr" << 1545 << 1;
+        QTest::newRow("all counts empty") << "edge-counts-all-empty.kvr" << 1537 << 5;
+        QTest::newRow("two counts empty") << "edge-counts-one-empty.kvr" << 1543 << 2;
+        QTest::newRow("element 0 an integer") << "edge-counts-first-integer.kvr" << 1547 << 0;
+        QTest::newRow("non-finite values") << "edge-non-finite.kvr" << 1545 << 1;
+        QTest::newRow("date -0") << "edge-date-negative-zero.kvr" << 1545 << 1;
+        QTest::newRow("extreme floats") << "edge-extreme-floats.kvr" << 1545 << 1;
+        QTest::newRow("subnormal date") << "edge-date-subnormal.kvr" << 1545 << 1;
+        QTest::newRow("layer counts 0") << "edge-layers-zero.kvr" << 1545 << 1;
+    }
+    void everyFileOfTheFormatRoundTrips() {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(int, emptyCounts);
+        const QByteArray bytes = test::fixtureBytes(qPrintable(name));
+        QCOMPARE(bytes.size(), size);
+        QString error;
+        const auto p = readProject(bytes, &error);
+        QVERIFY2(p, qPrintable(error));
+        int empty = 0;
+        for (const auto& c : p->komnar.WindowCount) empty += c ? 0 : 1;
+        QCOMPARE(empty, emptyCounts);
+        QCOMPARE(blockOf(bytes, 2).size(), qsizetype(size - KomnarOffset));
+        QCOMPARE(writeProject(*p).toHex(), bytes.toHex());
+        const QByteArray text = jsonText(projectToJson(*p));
+        QCOMPARE(text.count("null"), qsizetype(emptyCounts));
+        const auto built = projectFromJson(parseJson(text)->toMap(), &error);
+        QVERIFY2(built, qPrintable(error));
+        QCOMPARE(writeProject(*built).toHex(), bytes.toHex());
+    }
+
+    void studentTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("readBack");
+        const QString s25 = QStringLiteral("Константинопольский-Задун");
+        QTest::newRow("exactly 25") << s25 << encodeCp1251(s25) << s25;
+        QTest::newRow("26 cut") << s25 + QStringLiteral("ь") << encodeCp1251(s25) << s25;
+        QTest::newRow("padded") << QStringLiteral("Ёлкина")
+                                << QByteArray("\xA8\xEB\xEA\xE8\xED\xE0").leftJustified(25, ' ')
+                                << QStringLiteral("Ёлкина").leftJustified(25, ' ');
+        QTest::newRow("outside the code page")
+            << QStringLiteral("Łódź") << QByteArray("??d?").leftJustified(25, ' ')
+            << QStringLiteral("??d?").leftJustified(25, ' ');
+    }
+    void studentTexts() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, readBack);
+        const FixedText25 t = studentText(text);
+        QCOMPARE(QByteArray(t.data(), 25), stored);
+        QCOMPARE(studentString(t), readBack);
+    }
+
+    void everyByteOfATextSurvivesJson() {
+        // dump and build reproduce a file byte for byte, whatever its texts hold (0x98, which
+        // the code page leaves undefined, and NUL included).
+        for (int pass = 0; pass < 3; ++pass) {
+            Project p;
+            p.header = currentHeader();
+            for (int k = 0; k < 100; ++k)
+                p.student[std::size_t(k / 25)][std::size_t(k % 25)] = char((pass * 100 + k) % 256);
+            const auto back = projectFromJson(projectToJson(p), nullptr);
+            QVERIFY(back);
+            QCOMPARE(writeProject(*back), writeProject(p));
+        }
+    }
+
+    void date_data() {
+        QTest::addColumn<double>("days");
+        QTest::addColumn<QDateTime>("moment");
+        QTest::newRow("epoch") << 0.0 << QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+        QTest::newRow("1.1.1900 noon") << 2.5 << QDateTime(QDate(1900, 1, 1), QTime(12, 0));
+        QTest::newRow("before the epoch") << -1.25 << QDateTime(QDate(1899, 12, 29), QTime(6, 0));
+        QTest::newRow("2027 evening") << 46742.75 << QDateTime(QDate(2027, 12, 21), QTime(18, 0));
+        QTest::newRow("seconds") << 45000.0 + (3600.0 * 9 + 60 * 15 + 42) / 86400.0
+                                 << QDateTime(QDate(2023, 3, 15), QTime(9, 15, 42));
+        QTest::newRow("31.12.9999") << 2958465.0 << QDateTime(QDate(9999, 12, 31), QTime(0, 0));
+    }
+    void date() {
+        QFETCH(double, days);
+        QFETCH(QDateTime, moment);
+        QCOMPARE(dateFromDays(days), moment);
+        QVERIFY(std::fabs(daysFromDate(moment) - days) < 1e-9);
+    }
+
+    void datesOutsideTheCalendarAreInvalid() {
+        for (double d : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e10, -1e10, 2958466.5})
+            QVERIFY2(!dateFromDays(d).isValid(), qPrintable(QString::number(d)));
+        // Such a date still opens: the file's content is what matters.
+        QByteArray k = known();
+        qToLittleEndian<double>(std::nan(""), k.data() + 16);
+        QVERIFY(readProject(k));
+    }
+
+    void failingDeviceIsReported() {
+        const QByteArray bytes = known();
+        for (qint64 limit : {qint64(0), qint64(1), qint64(600), qint64(1544)}) {
+            FailingDevice d(limit);
+            QVERIFY(!writeAll(d, bytes));
+            QCOMPARE(d.written, bytes.left(limit));
+        }
+        FailingDevice whole(1545);
+        QVERIFY(writeAll(whole, bytes));
+    }
+
+    void atomicSaveReplacesWholly() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("work.kvr"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'o'));
+        old.close();
+        QVERIFY(saveFileAtomically(path, known()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), known());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"work.kvr"});
+    }
+
+    void failedSaveKeepsTheOldFile_data() {
+        QTest::addColumn<qint64>("failAfter");
+        QTest::newRow("nothing written") << qint64(0);
+        QTest::newRow("half written") << qint64(700);
+        QTest::newRow("one byte short") << qint64(1544);
+    }
+    void failedSaveKeepsTheOldFile() {
+        QFETCH(qint64, failAfter);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("work.kvr"));
+        const QByteArray oldBytes(5000, 'o');
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(oldBytes);
+        old.close();
+        const QByteArray bytes = known();
+        QString error;
+        // The disk "fills up" after failAfter bytes.
+        const bool saved = saveFileAtomically(
+            path,
+            [&](QIODevice& device) { return writeAll(device, bytes.left(failAfter)) && false; },
+            &error);
+        QVERIFY(!saved);
+        QVERIFY(!error.isEmpty());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), oldBytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"work.kvr"});
+    }
+
+    void saveToAPlaceThatCannotHoldAFile() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("taken.kvr/inner")));
+        QVERIFY(!saveFileAtomically(dir.filePath(QStringLiteral("taken.kvr")), known()));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("taken.kvr/inner"))).isDir());
+        QVERIFY(!saveFileAtomically(dir.filePath(QStringLiteral("missing/work.kvr")), known()));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"taken.kvr"});
+    }
+
+    void readFileBytesOfWhatIsNoFile() {
+        QTemporaryDir dir;
+        QVERIFY(!readFileBytes(dir.path()));
+        QVERIFY(!readFileBytes(dir.filePath(QStringLiteral("none.kvr"))));
+        // A pipe would block the reader for good.
+        const QString fifo = dir.filePath(QStringLiteral("pipe.kvr"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!readFileBytes(fifo));
+    }
+
+    void randomAndDamagedFiles() {
+        // Every input is either opened or refused; what opens writes a file that opens again,
+        // and survives dump and build.
+        QRandomGenerator rng(20261221);
+        const QByteArray base = known();
+        int opened = 0, refused = 0;
+        for (int round = 0; round < 6000; ++round) {
+            QByteArray b;
+            switch (round % 4) {
+                case 0: {  // a few bytes changed
+                    b = base;
+                    const int n = 1 + int(rng.bounded(8));
+                    for (int i = 0; i < n; ++i)
+                        b[int(rng.bounded(b.size() - 16)) + 16] = char(rng.bounded(256));
+                    break;
+                }
+                case 1: {  // cut or lengthened
+                    b = base.left(int(rng.bounded(base.size() + 1)));
+                    if (rng.bounded(2))
+                        b += QByteArray(int(rng.bounded(64)), char(rng.bounded(256)));
+                    break;
+                }
+                case 2: {  // noise behind a good header
+                    b = base.left(16);
+                    b.resize(1545 + int(rng.bounded(3)) - 1);
+                    for (int i = 16; i < b.size(); ++i) b[i] = char(rng.bounded(256));
+                    break;
+                }
+                default: {  // noise in the counts, types and tags only
+                    b = base;
+                    for (int off : {124 + 25, 544, 544 + 466, 544 + 467, 544 + 468, 544 + 452,
+                                    KomnarOffset + 92, KomnarOffset + 94, KomnarOffset + 96,
+                                    KomnarOffset + 110, KomnarOffset + 113, KomnarOffset + 114,
+                                    KomnarOffset + 115})
+                        if (rng.bounded(3) == 0) b[off] = char(rng.bounded(16));
+                    break;
+                }
+            }
+            const auto p = readProject(b);
+            if (!p) {
+                ++refused;
+                continue;
+            }
+            ++opened;
+            // Everything read is written back as it was (what follows the blocks is no part of
+            // the project).
+            const QByteArray written = writeProject(*p);
+            QCOMPARE(written, b.left(written.size()));
+            const auto again = readProject(written);
+            QVERIFY(again);
+            QCOMPARE(writeProject(*again), written);
+
+            // Through the text of `kvr dump` and back through `kvr build`: every byte.
+            QString error;
+            const auto viaJson =
+                projectFromJson(parseJson(jsonText(projectToJson(*p)))->toMap(), &error);
+            QVERIFY2(viaJson, qPrintable(error));
+            QCOMPARE(writeProject(*viaJson).toHex(), written.toHex());
+        }
+        QVERIFY(opened > 500);
+        QVERIFY(refused > 500);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProjectFile)
+#include "test_project_file.moc"

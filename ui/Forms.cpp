@@ -1,0 +1,96 @@
+#include "ui/Forms.h"
+
+#include <array>
+
+#include "project/Project.h"
+#include "ui/ModuleForm.h"
+#include "ui/MsgBox.h"
+
+namespace Forms {
+
+namespace {
+
+StudentData noStudent() {
+    return {};
+}
+
+struct Registry {
+    kvr::Project project;
+    std::array<ModuleFactory, kvr::ModuleCount> factories;
+    std::array<ModuleForm*, kvr::ModuleCount> forms{};
+    ViewerOpener viewer;
+    Registry() { project.studentSource = noStudent; }
+};
+Registry& reg() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+kvr::Project& project() {
+    return reg().project;
+}
+
+void setStudentSource(std::function<StudentData()> source) {
+    reg().project.studentSource = source ? std::move(source) : noStudent;
+}
+
+void setModuleFactory(Module m, ModuleFactory factory) {
+    reg().factories[kvr::moduleIndex(m)] = std::move(factory);
+}
+
+ModuleForm* module(Module m) {
+    const std::size_t i = kvr::moduleIndex(m);
+    if (!reg().forms[i] && reg().factories[i]) reg().forms[i] = reg().factories[i]();
+    return reg().forms[i];
+}
+
+ModuleForm* existing(Module m) {
+    return reg().forms[kvr::moduleIndex(m)];
+}
+
+void calculate(Module m) {
+    if (ModuleForm* f = existing(m)) {
+        f->calculate();
+        return;
+    }
+    const QString refused = project().calculate(m);
+    if (!refused.isEmpty()) kvr::message(refused, kvr::MsgIcon::Warning);
+}
+
+void openProject(const kvr::Project& read) {
+    for (Module m : kvr::AllModules) module(m);
+    project().open(read);
+    for (Module m : kvr::AllModules)
+        if (ModuleForm* f = existing(m)) f->showOpened();
+}
+
+void openModule(Module m, const kvr::Project& read) {
+    ModuleForm* f = module(m);
+    kvr::moduleEntry(m).open(project(), read, kvr::numberLocale());
+    if (f) f->showOpened();
+}
+
+void setViewerOpener(ViewerOpener opener) {
+    reg().viewer = std::move(opener);
+}
+
+void showResults(std::optional<Module> m) {
+    if (reg().viewer) reg().viewer(m);
+}
+
+void destroyAll() {
+    for (auto& f : reg().forms) {
+        delete f;
+        f = nullptr;
+    }
+    // The main window and the face of the graph belong to the program, not to a document.
+    kvr::Project& p = reg().project;
+    kvr::Project fresh;
+    fresh.studentSource = std::move(p.studentSource);
+    fresh.volnaState.graphFace = std::move(p.volnaState.graphFace);
+    p = std::move(fresh);
+}
+
+}  // namespace Forms

@@ -1,0 +1,53 @@
+#pragma once
+// The program's one document, the module forms that edit it and the results viewer that draws
+// from it: each window created on first use, then only hidden.
+#include <functional>
+#include <optional>
+
+#include "project/Modules.h"
+
+class ModuleForm;
+struct StudentData;
+
+namespace kvr {
+struct Project;
+}
+
+namespace Forms {
+
+using kvr::Module;
+
+// The document every window edits and draws from.
+kvr::Project& project();
+// The student's data the document's reports print (the main window's boxes); none: empty data.
+void setStudentSource(std::function<StudentData()> source);
+
+using ModuleFactory = std::function<ModuleForm*()>;
+void setModuleFactory(Module module, ModuleFactory factory);
+// The form, created on first use; nullptr for a module without a form in this program.
+ModuleForm* module(Module module);
+// The form if it exists, without creating it.
+ModuleForm* existing(Module module);
+
+// "Расчёт" of the module with all its messages: its form's where the form exists (also while it
+// is hidden), else the document's alone.
+void calculate(Module module);
+
+// Opening: every form is created (each edits what is opened), the document takes the project
+// read, and every form shows it through its boxes.
+void openProject(const kvr::Project& read);
+// The same for one module: its part of `read` is opened and shown, the rest stays.
+void openModule(Module module, const kvr::Project& read);
+
+// Shows the results viewer modally with `module` chosen (none: as last chosen).
+using ViewerOpener = std::function<void(std::optional<Module> module)>;
+void setViewerOpener(ViewerOpener opener);
+void showResults(std::optional<Module> module = std::nullopt);
+
+// Deletes every form and starts a new document (tests start each case from a fresh program).
+void destroyAll();
+
+}  // namespace Forms
+
+// Sets the factories of every module built into the program.
+void registerModules();

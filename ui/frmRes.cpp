@@ -1,0 +1,408 @@
+#include "ui/frmRes.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "project/Project.h"
+#include "ui/FormKit.h"
+#include "ui/Forms.h"
+#include "ui/MsgBox.h"
+
+using kvr::twips;
+
+namespace {
+
+// Client size of the window (its least size), its button frame, the scroll bars' thickness
+// and the page step, in twips.
+constexpr int WindowWidth = 10680, WindowHeight = 9255;
+constexpr int FrameTop = 8520, FrameHeight = 735;
+constexpr int BarThickness = 255;
+constexpr int ScrollStep = 300;
+constexpr int ScrollStepPixels = ScrollStep / kvr::TwipsPerPixel;
+// The page stands this far left of the window's edge: its left margin is out of sight.
+constexpr int PageLeft = -750;
+constexpr double ScreenDpi = 1440.0 / kvr::TwipsPerPixel;
+
+using kvr::FileFailed;
+using kvr::NoDriver;
+using kvr::PrinterUnavailable;
+using kvr::PrintFailed;
+
+frmRes::PrinterSource& printerSource() {
+    static frmRes::PrinterSource source;
+    return source;
+}
+
+QList<PrinterEntry> installedPrinters() {
+    if (printerSource()) return printerSource()();
+    return kvr::installedQueues();
+}
+
+frmRes*& theInstance() {
+    static frmRes* viewer = nullptr;
+    return viewer;
+}
+
+}  // namespace
+
+// The window's surface: the page image copied at the scroll offset.
+class frmRes::PageView : public QWidget {
+  public:
+    explicit PageView(frmRes* owner) : QWidget(owner), owner_(owner) {
+        setObjectName(QStringLiteral("PageView"));
+        setAccessibleName(QStringLiteral("Страница отчёта"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        const int offset = owner_->vscroll1_->value() * ScrollStep;
+        const int across = owner_->hscroll1_->value() * ScrollStepPixels;
+        p.drawImage(QPointF(kvr::px(PageLeft) - across, -offset / double(kvr::TwipsPerPixel)),
+                    owner_->page_);
+    }
+
+    // The wheel over the page scrolls it, also when the event comes from the program.
+    void wheelEvent(QWheelEvent* event) override { owner_->wheelEvent(event); }
+
+  private:
+    frmRes* owner_;
+};
+
+frmRes::frmRes(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint) {
+    setObjectName(QStringLiteral("frmRes"));
+    setWindowTitle(QStringLiteral("Результаты расчёта"));
+    // The page is wider and taller than the window: a student may enlarge it to read more.
+    setMinimumSize(kvr::px(WindowWidth), kvr::px(WindowHeight));
+    resize(minimumSize());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    view_ = new PageView(this);
+
+    frame1_ = kvr::addFrame(this, "Frame1", QString(), twips(0, FrameTop, 10695, FrameHeight));
+    frame1_->setAccessibleName(QStringLiteral("Команды"));
+    QPalette framePal = frame1_->palette();
+    framePal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    frame1_->setPalette(framePal);
+    frame1_->setAutoFillBackground(true);
+    combo1_ = kvr::addList(frame1_, "Combo1", twips(120, 240, 2055, 315), QStringLiteral("Модуль"));
+    command3_ =
+        kvr::addButton(frame1_, "Command3", QStringLiteral("Расчёт"), twips(2280, 240, 975, 375));
+    command2_ =
+        kvr::addButton(frame1_, "Command2", QStringLiteral("Copy"), twips(3360, 240, 855, 375));
+    combo2_ = kvr::addList(frame1_, "Combo2", twips(4920, 240, 3615, 315), QString(),
+                           QStringLiteral("Принтер"));
+    command1_ =
+        kvr::addButton(frame1_, "Command1", QStringLiteral("Печать"), twips(8640, 240, 855, 375));
+    command4_ =
+        kvr::addButton(frame1_, "Command4", QStringLiteral("Закрыть"), twips(9720, 240, 855, 375));
+
+    vscroll1_ = new QScrollBar(Qt::Vertical, this);
+    vscroll1_->setObjectName(QStringLiteral("VScroll1"));
+    vscroll1_->setAccessibleName(QStringLiteral("Прокрутка страницы"));
+    vscroll1_->setSingleStep(1);
+    hscroll1_ = new QScrollBar(Qt::Horizontal, this);
+    hscroll1_->setObjectName(QStringLiteral("HScroll1"));
+    hscroll1_->setAccessibleName(QStringLiteral("Прокрутка страницы по ширине"));
+    hscroll1_->setSingleStep(1);
+    layOut();
+
+    loadLists();
+
+    connect(combo1_, &QComboBox::currentIndexChanged, this, [this] { chooseModule(); });
+    connect(combo2_, &QComboBox::currentIndexChanged, this, [this](int i) { choosePrinter(i); });
+    connect(vscroll1_, &QScrollBar::valueChanged, this, [this] { redraw(); });
+    connect(hscroll1_, &QScrollBar::valueChanged, view_, [this] { view_->update(); });
+    connect(command3_, &QPushButton::clicked, this, [this] { calculate(); });
+    connect(command2_, &QPushButton::clicked, this, [this] { copyPage(); });
+    connect(command1_, &QPushButton::clicked, this, [this] { print(); });
+    connect(command4_, &QPushButton::clicked, this, [this] { hide(); });
+}
+
+frmRes::~frmRes() {
+    if (theInstance() == this) theInstance() = nullptr;
+}
+
+frmRes& frmRes::instance() {
+    if (!theInstance()) theInstance() = new frmRes;
+    return *theInstance();
+}
+
+void frmRes::destroyInstance() {
+    delete theInstance();
+    theInstance() = nullptr;
+}
+
+void frmRes::registerOpener() {
+    Forms::setViewerOpener([](std::optional<kvr::Module> module) {
+        frmRes& viewer = instance();
+        if (module) viewer.combo1_->setCurrentIndex(int(kvr::moduleIndex(*module)));
+        if (!viewer.isVisible()) viewer.exec();
+    });
+}
+
+void frmRes::setPrinterSource(PrinterSource source) {
+    printerSource() = std::move(source);
+}
+
+QString frmRes::pdfEntryText() {
+    return QStringLiteral("Файл PDF");
+}
+
+bool frmRes::pdfChosen() const {
+    const int i = combo2_->currentIndex();
+    return i < 0 || i >= printers_.size();
+}
+
+void frmRes::loadLists() {
+    printers_ = installedPrinters();
+    const QString defaultName =
+        printerSource() || printers_.isEmpty() ? QString() : kvr::defaultQueueName();
+    int chosen = 0;
+    for (int i = 0; i < printers_.size(); ++i) {
+        combo2_->addItem(printers_[i].name);
+        if (!defaultName.isEmpty() && printers_[i].name == defaultName) chosen = i;
+    }
+    // With no printer installed the PDF file is the one chosen, so the page still has a sheet.
+    combo2_->addItem(pdfEntryText());
+    combo2_->setCurrentIndex(chosen);
+    choosePrinter(chosen);
+
+    for (kvr::Module m : kvr::AllModules) combo1_->addItem(QString::fromUtf8(kvr::moduleName(m)));
+    vscroll1_->setMinimum(0);
+    combo1_->setCurrentIndex(0);
+    chooseModule();
+}
+
+void frmRes::choosePrinter(int index) {
+    if (index < 0) return;
+    int problem = 0;
+    QString description;
+    if (index >= printers_.size()) {
+        printer_.reset();
+        geometry_ = kvr::pdfPageGeometry();
+    } else {
+        const PrinterEntry& entry = printers_[index];
+        if (entry.driver.trimmed().isEmpty())
+            kvr::message(QStringLiteral("Принтер не обнаружен. Печать на принтер невозможна!"),
+                         kvr::MsgIcon::Warning);
+        kvr::QueueSetup setup = kvr::setUpQueue(entry.name);
+        printer_ = std::move(setup.printer);
+        problem = setup.problem;
+        description = setup.description;
+        geometry_ = printer_ ? kvr::printerGeometry(*printer_) : kvr::pdfPageGeometry();
+        // A printer that reports no sheet still leaves the viewer a page to show.
+        if (geometry_.paper.isEmpty() || geometry_.printable.isEmpty())
+            geometry_ = kvr::pdfPageGeometry();
+    }
+    {
+        const QSignalBlocker block(vscroll1_);
+        vscroll1_->setValue(0);
+    }
+    redraw();
+    if (problem) printProblem(problem, description);
+}
+
+void frmRes::chooseModule() {
+    {
+        const QSignalBlocker block(vscroll1_);
+        vscroll1_->setValue(0);
+        hscroll1_->setValue(0);  // the page from its top left corner
+    }
+    redraw();
+}
+
+std::optional<kvr::Module> frmRes::chosenModule() const {
+    const int i = combo1_ ? combo1_->currentIndex() : -1;
+    if (i < 0 || i >= kvr::ModuleCount) return std::nullopt;
+    return kvr::AllModules[std::size_t(i)];
+}
+
+kvr::PageDrawing frmRes::moduleDrawing() const {
+    const std::optional<kvr::Module> module = chosenModule();
+    // The document as it is when the page is drawn.
+    return [module](ReportSurface& surface) {
+        if (module) Forms::project().draw(*module, surface);
+    };
+}
+
+void frmRes::redraw() {
+    if (printing_ || !combo1_) return;
+    const bool drawn = chosenModule().has_value();
+    const kvr::RenderedPage rendered =
+        kvr::renderPageImage(moduleDrawing(), geometry_, ScreenDpi, devicePixelRatioF());
+    page_ = rendered.image;
+    setScrollMaximum(drawn ? rendered.endSheetY : -1);
+    view_->update();
+}
+
+void frmRes::setScrollMaximum(double endSheetY) {
+    endSheetY_ = endSheetY;
+    layOut();
+}
+
+void frmRes::layOut() {
+    // The page area fills the window but for the row of controls at the bottom and the bars;
+    // the horizontal bar stands only while the page, from its visible left edge, is wider.
+    const int bar = kvr::px(BarThickness), frameHeight = kvr::px(FrameHeight);
+    const int areaWidth = width() - bar;
+    const int overflow = page_.isNull() ? 0
+                                        : int(std::ceil(page_.deviceIndependentSize().width())) +
+                                              kvr::px(PageLeft) - areaWidth;
+    const bool across = overflow > 0;
+    const int areaHeight = height() - frameHeight - (across ? bar : 0);
+    view_->setGeometry(0, 0, areaWidth, areaHeight);
+    vscroll1_->setGeometry(areaWidth, 0, bar, areaHeight);
+    hscroll1_->setGeometry(0, areaHeight, areaWidth, bar);
+    hscroll1_->setVisible(across);
+    frame1_->setGeometry(0, height() - frameHeight, width(), frameHeight);
+    {
+        const QSignalBlocker block(hscroll1_);
+        hscroll1_->setRange(0, across ? (overflow + ScrollStepPixels - 1) / ScrollStepPixels : 0);
+        hscroll1_->setPageStep(std::max(1, areaWidth / ScrollStepPixels));
+    }
+    // The vertical maximum: the offset scrolls the window in twips of the sheet, so the end of
+    // the page is taken in those twips too, less the height of the page area, and rounded up:
+    // the footer's line must come fully into sight above the bars and the controls.
+    int maximum = 0;
+    if (endSheetY_ >= 0) {
+        const double steps = (endSheetY_ - areaHeight * kvr::TwipsPerPixel) / ScrollStep;
+        maximum = std::max(0, static_cast<int>(std::ceil(steps - 1e-9)));
+    }
+    const QSignalBlocker block(vscroll1_);
+    vscroll1_->setMaximum(maximum);
+    // A click beside the slider moves by about one window of page.
+    vscroll1_->setPageStep(std::max(1, areaHeight * kvr::TwipsPerPixel / ScrollStep));
+    view_->update();
+}
+
+void frmRes::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    layOut();
+}
+
+void frmRes::calculate() {
+    if (const std::optional<kvr::Module> module = chosenModule()) Forms::calculate(*module);
+    {
+        const QSignalBlocker block(vscroll1_);
+        vscroll1_->setValue(0);
+        hscroll1_->setValue(0);  // the page from its top left corner
+    }
+    redraw();
+}
+
+void frmRes::copyPage() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(page_);
+}
+
+void frmRes::print() {
+    const kvr::PageDrawing draw = moduleDrawing();
+    if (pdfChosen()) {
+        QString error;
+        QString path =
+            kvr::chooseFile(kvr::FileDialogKind::Save, QStringLiteral("Файл PDF (*.pdf)"), this);
+        if (path.isEmpty()) return;
+        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            path += QStringLiteral(".pdf");
+        printing_ = true;
+        const bool ok = kvr::writePdf(draw, path, &error);
+        printing_ = false;
+        if (!ok) printProblem(FileFailed, error);
+        return;
+    }
+    if (!printer_) {
+        printProblem(PrinterUnavailable,
+                     QStringLiteral("Принтер «%1» недоступен.").arg(combo2_->currentText()));
+        return;
+    }
+    // A queue without a driver would get the page as it is: the device prints no report of it.
+    if (printers_[combo2_->currentIndex()].driver.trimmed().isEmpty()) {
+        printProblem(NoDriver, QStringLiteral("Принтер «%1» без драйвера: страница не отправлена.")
+                                   .arg(combo2_->currentText()));
+        return;
+    }
+    printing_ = true;
+    const QString title =
+        kvr::printJobTitle(combo1_->currentText(), Forms::project().studentData());
+    const kvr::PrintOutcome outcome = kvr::printOnQueue(*printer_, draw, title);
+    printing_ = false;
+    // A stopped queue took the page but keeps it: the student should know why nothing comes out.
+    if (!outcome.message.isEmpty()) printProblem(PrintFailed, outcome.message);
+}
+
+void frmRes::printProblem(int number, const QString& description) {
+    kvr::message(QStringLiteral("Возможны проблемы с печатью! ") + QString::number(number) +
+                     QLatin1Char(' ') + description,
+                 kvr::MsgIcon::None, QMessageBox::Ok);
+}
+
+void frmRes::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) redraw();
+}
+
+void frmRes::showEvent(QShowEvent* event) {
+    if (!centred_) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+        centred_ = true;
+    }
+    QDialog::showEvent(event);
+    redraw();
+}
+
+void frmRes::keyPressEvent(QKeyEvent* event) {
+    // The lists keep their own keys; these reach the window from the buttons and the page.
+    switch (event->key()) {
+        // clang-format off
+        case Qt::Key_PageDown: vscroll1_->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+        case Qt::Key_PageUp: vscroll1_->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+        case Qt::Key_Home: vscroll1_->triggerAction(QAbstractSlider::SliderToMinimum); break;
+        case Qt::Key_End: vscroll1_->triggerAction(QAbstractSlider::SliderToMaximum); break;
+        case Qt::Key_Left:
+            hscroll1_->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            break;
+        case Qt::Key_Right:
+            hscroll1_->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            break;
+        default: QDialog::keyPressEvent(event); return;
+            // clang-format on
+    }
+    event->accept();
+}
+
+void frmRes::wheelEvent(QWheelEvent* event) {
+    // A sideways wheel, or the wheel with Shift, moves the page across.
+    const bool across = event->angleDelta().x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    const int delta =
+        event->angleDelta().x() != 0 ? event->angleDelta().x() : event->angleDelta().y();
+    const int notches = delta / 120;
+    QScrollBar* bar = across ? hscroll1_ : vscroll1_;
+    if (notches != 0) bar->setValue(bar->value() - 3 * notches);
+    event->accept();
+}
