@@ -15,6 +15,10 @@ inline constexpr const char* RosnaCaption = "Расчёт влажностног
 inline constexpr const char* VolnaCaption = "Нестационарная теплопередача через ограждение";
 inline constexpr const char* KomnarCaption = "Расчёт температуры воздуха и поверхностей ограждений";
 
+// The months as the Rosna form labels its boxes and its report heads its table.
+inline constexpr const char* MonthAbbrev[12] = {"ЯНВ", "ФЕВ", "МАР", "АПР", "МАЙ", "ИЮН",
+                                                "ИЮЛ", "АВГ", "СЕН", "ОКТ", "НОЯ", "ДЕК"};
+
 // Shared warnings of the calculations.
 inline constexpr const char* ArithmeticFailureText =
     "При расчёте возникла ошибка. Проверьте ваши данные.";

@@ -15,8 +15,7 @@ QString text(const RosnaText& t) {
     return s;
 }
 
-constexpr const char* kMonths[12] = {"ЯНВ", "ФЕВ", "МАР", "АПР", "МАЙ", "ИЮН",
-                                     "ИЮЛ", "АВГ", "СЕН", "ОКТ", "НОЯ", "ДЕК"};
+constexpr const auto& kMonths = kvr::MonthAbbrev;
 
 // One results line: its text and the value after it, either by a pattern or unformatted.
 struct ResultLine {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/AppInfo.h"
 #include "format/NumberText.h"
 #include "rosna/RosnaBlock.h"
 #include "ui/FormKit.h"
@@ -62,8 +63,7 @@ constexpr LabelRow kLabels[] = {
     {"Label12", "Район строительства", OnForm, 4560, 3510, 0, 0},
 };
 
-constexpr const char* kMonths[12] = {"ЯНВ", "ФЕВ", "МАР", "АПР", "МАЙ", "ИЮН",
-                                     "ИЮЛ", "АВГ", "СЕН", "ОКТ", "НОЯ", "ДЕК"};
+constexpr const auto& kMonths = kvr::MonthAbbrev;
 
 // One numeric box: where it stands, what it edits. An index above 0 makes the name that of a
 // control array ("Text1_2") and is the month or period the box edits.
