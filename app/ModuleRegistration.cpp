@@ -1,5 +1,3 @@
-#include <QApplication>
-
 #include "komnar/frmKomnar.h"
 #include "project/Project.h"
 #include "rosna/frmRosna.h"
@@ -14,7 +12,4 @@ void registerModules() {
     Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
     Forms::setModuleFactory(kvr::Module::Volna, [] { return new frmVolna; });
     Forms::setModuleFactory(kvr::Module::Komnar, [] { return new frmKomnar; });
-    // Volna's graph box has the program's face: a calculation made from the viewer draws the
-    // graph as the form would.
-    Forms::project().volnaState.graphFace = QApplication::font();
 }

@@ -12,7 +12,6 @@
 #include "rosna/RosnaRefresh.h"
 #include "rosna/RosnaReport.h"
 #include "volna/VolnaBlock.h"
-#include "volna/VolnaGraph.h"
 #include "volna/VolnaJson.h"
 #include "volna/VolnaRefresh.h"
 #include "volna/VolnaReport.h"
@@ -72,25 +71,21 @@ void openVolna(Project& doc, const Project& read, const QLocale& locale) {
     if (saveVolnaBlock(doc.volna) != before) doc.invalidate(Module::Volna);
 }
 
-QString calculateVolnaOf(Project& doc, const QLocale& locale) {
+QString calculateVolnaOf(Project& doc, const QLocale&) {
     doc.invalidate(Module::Volna);
     VolnaState& st = doc.volnaState;
     st.outcome = calculateVolna(doc.volna);
     if (!st.outcome.results) return messageOf(st.outcome.message);
-    if (st.graphFace) {
-        st.graph = drawVolnaGraph(doc.volna, *st.outcome.results, *st.graphFace, st.headerPoints(),
-                                  locale);
-        st.graphDrawn = true;
-    }
+    // The run drew its graph in Picture1, the header at the box's size, and left the box at 5
+    // points.
+    st.headerAt5Points = st.Picture1At5Points;
+    st.Picture1At5Points = true;
     st.ResultsValid = true;
     return {};
 }
 
 void drawVolna(const Project& doc, ReportSurface& s, const StudentData& student) {
-    const VolnaResults* results = doc.volnaState.results();
-    // Without a window's graph the report draws it as a first calculation does.
-    const QPicture* graph = results && doc.volnaState.graphFace ? &doc.volnaState.graph : nullptr;
-    ResVolna(s, student, doc.volna, results, graph);
+    ResVolna(s, student, doc.volna, doc.volnaState.results(), doc.volnaState.headerAt5Points);
 }
 
 // Komnar

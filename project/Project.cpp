@@ -34,7 +34,6 @@ void Project::invalidate(Module module) {
             // Volna's form shows the graph of its results: both go.
             volnaState.ResultsValid = false;
             volnaState.outcome.results.reset();
-            volnaState.graph = QPicture();
             return;
         case Module::Komnar:
             break;

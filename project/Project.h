@@ -3,9 +3,7 @@
 // texts, the three models) and, beyond the file, each module's last calculation and whether its
 // results are current. The windows and the headless commands alike read, calculate, draw and
 // write through it; the forms only edit it.
-#include <QFont>
 #include <QLocale>
-#include <QPicture>
 #include <QString>
 #include <array>
 #include <functional>
@@ -47,12 +45,11 @@ struct RosnaState : ModuleState<RosnaOutcome> {
 };
 
 struct VolnaState : ModuleState<VolnaOutcome> {
-    // The graph is drawn at each calculation only where a window shows it, in the window's
-    // face; its header prints at the face's size the first time and at 5 points afterwards.
-    std::optional<QFont> graphFace;
-    QPicture graph = QPicture();
-    bool graphDrawn = false;
-    double headerPoints() const { return graphDrawn ? 5 : graphFace ? graphFace->pointSizeF() : 8; }
+    // Picture1's font as the runs leave it: the face's own size until the frame of the first
+    // graph sets 5 points, which then stay. A graph's header "T1   Tn" prints at the size the
+    // box had when its run began.
+    bool Picture1At5Points = false;
+    bool headerAt5Points = false;  // of the graph of the current results
 };
 
 struct KomnarState : ModuleState<KomnarOutcome> {};

@@ -85,11 +85,10 @@ void destroyAll() {
         delete f;
         f = nullptr;
     }
-    // The main window and the face of the graph belong to the program, not to a document.
+    // The main window belongs to the program, not to a document.
     kvr::Project& p = reg().project;
     kvr::Project fresh;
     fresh.studentSource = std::move(p.studentSource);
-    fresh.volnaState.graphFace = std::move(p.volnaState.graphFace);
     p = std::move(fresh);
 }
 

@@ -19,11 +19,13 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// Pastes the graph at its natural size: twips converted to the surface's units.
-void pasteGraph(ReportSurface& s, const QPicture& graph) {
-    const QSizeF unit = s.sheetTwipsPerUnit();
-    s.drawPicture(graph, 100, s.currentY(), GraphWidthTwips / unit.width(),
-                  GraphHeightTwips / unit.height());
+// The graph as the calculation drew it in Picture1, pasted at its natural size.
+void pasteGraph(ReportSurface& s, const VolnaModel& m, const VolnaResults& results,
+                bool headerAt5Points) {
+    const QFont face(PainterSurface::typeface(), 8);
+    const VolnaGraphStyle style{face, volnaHeaderPoints(face, headerAt5Points), s.locale()};
+    kvr::drawFigure(s, 100, s.currentY(), QSizeF(GraphWidthTwips, GraphHeightTwips), VolnaGraphBox,
+                    [&](QPainter& p) { drawVolnaGraph(p, m, results, style); });
 }
 
 void printRegime(ReportSurface& s, const VolnaModel& m, int side) {
@@ -62,7 +64,7 @@ double volnaGraphAdvance() {
 }
 
 void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
-              const VolnaResults* results, const QPicture* graph) {
+              const VolnaResults* results, bool headerAt5Points) {
     s.setCurrentY(0);
     s.setColor(Qt::black);
     s.setFontSize(12);
@@ -135,12 +137,7 @@ void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
         s.setFontSize(9);
         printRegime(s, m, 1);
         printRegime(s, m, 2);
-        if (graph || !s.showsPictures()) {
-            pasteGraph(s, graph ? *graph : QPicture());
-        } else {
-            const QFont face(PainterSurface::typeface(), 8);
-            pasteGraph(s, drawVolnaGraph(m, *results, face, 8, s.locale()));
-        }
+        pasteGraph(s, m, *results, headerAt5Points);
         s.setCurrentY(volnaGraphAdvance() / s.layoutTwipsPerUnit().height() + Y3);
     } else {
         s.print({u(kvr::NotCalculatedText)});

@@ -16,6 +16,7 @@
 #include "ui/MsgBox.h"
 #include "ui/NumericBox.h"
 #include "volna/VolnaBlock.h"
+#include "volna/VolnaGraph.h"
 #include "volna/VolnaTexts.h"
 
 using namespace kvr;
@@ -126,12 +127,23 @@ class LockFilter : public QObject {
     }
 };
 
-// Picture1: white, keeps its drawing and repaints it by itself.
-class GraphView : public QFrame {
+}  // namespace
+
+// Picture1: white, showing the graph of the document's current results in its own face.
+class frmVolna::GraphView : public QFrame {
   public:
-    GraphView(QWidget* parent, const QPicture* picture) : QFrame(parent), picture_(picture) {
+    GraphView(QWidget* parent, const kvr::Project& doc) : QFrame(parent), doc_(doc) {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setLineWidth(2);
+    }
+
+    // The graph as the box shows it; empty without current results.
+    QPicture graph() const {
+        const VolnaResults* results = doc_.volnaState.results();
+        if (!results) return QPicture();
+        const VolnaGraphStyle style{
+            font(), volnaHeaderPoints(font(), doc_.volnaState.headerAt5Points), numberLocale()};
+        return volnaGraphPicture(doc_.volna, *results, style);
     }
 
   protected:
@@ -141,16 +153,15 @@ class GraphView : public QFrame {
             const QRect inner = contentsRect();
             p.fillRect(inner, Qt::white);
             p.setClipRect(inner);
-            if (picture_ && picture_->size() > 0) p.drawPicture(inner.topLeft(), *picture_);
+            const QPicture picture = graph();
+            if (picture.size() > 0) p.drawPicture(inner.topLeft(), picture);
         }
         QFrame::paintEvent(e);
     }
 
   private:
-    const QPicture* picture_;
+    const kvr::Project& doc_;
 };
-
-}  // namespace
 
 frmVolna::frmVolna(QWidget* parent)
     : ModuleForm(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -305,7 +316,7 @@ void frmVolna::buildButtons() {
     resultsButton_->setEnabled(false);
     QPushButton* close =
         addButton(this, "Command4", QStringLiteral("Закрыть"), twips(11520, 7200, 855, 375));
-    graphView_ = new GraphView(this, &doc_.volnaState.graph);
+    graphView_ = new GraphView(this, doc_);
     graphView_->setObjectName(QStringLiteral("Picture1"));
     graphView_->setAccessibleName(QStringLiteral("График температур поверхностей"));
     graphView_->setGeometry(twips(6000, 0, 6375, 7095));
@@ -320,7 +331,6 @@ void frmVolna::startUp() {
     // is.
     starting_ = true;
     const VolnaModel document = doc_.volna;
-    doc_.volnaState.graphFace = graphView_->font();
     for (const char* item : volna::RegimeItems) regimeList_->addItem(u(item));
     regimeList_->setCurrentIndex(-1);
     layerList_->addItem(QStringLiteral("1"));
@@ -432,7 +442,11 @@ void frmVolna::InvalidateResults() {
 }
 
 double frmVolna::headerPoints() const {
-    return doc_.volnaState.headerPoints();
+    return volnaHeaderPoints(graphView_->font(), doc_.volnaState.Picture1At5Points);
+}
+
+QPicture frmVolna::graph() const {
+    return graphView_->graph();
 }
 
 void frmVolna::calculate() {
@@ -441,7 +455,6 @@ void frmVolna::calculate() {
     sideSelection();
     graphView_->update();
     doc_.volna.LayerCount = static_cast<std::uint8_t>(layerList_->count());
-    doc_.volnaState.graphFace = graphView_->font();
     const QString refused = doc_.calculate(Module::Volna);
     if (!refused.isEmpty()) {
         message(refused, MsgIcon::Warning);

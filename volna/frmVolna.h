@@ -29,12 +29,14 @@ class frmVolna : public ModuleForm {
     // The results of the last successful calculation while they are current.
     const VolnaResults* results() const { return doc_.volnaState.results(); }
     // What Picture1 shows.
-    const QPicture& graph() const { return doc_.volnaState.graph; }
+    QPicture graph() const;
     // The size the next calculation prints the graph's header at.
     double headerPoints() const;
     int currentSide() const { return CurrentSide; }
 
   private:
+    class GraphView;
+
     void buildLayerFrame();
     void buildSchemeFrames();
     void buildRegimeFrames();
@@ -72,5 +74,5 @@ class frmVolna : public ModuleForm {
     std::array<QLineEdit*, 14> regimeBoxes_{};  // by row of the regime table
     QPushButton* calculateButton_ = nullptr;
     QPushButton* resultsButton_ = nullptr;
-    QWidget* graphView_ = nullptr;
+    GraphView* graphView_ = nullptr;
 };

@@ -43,9 +43,9 @@ BENCHMARK(BM_VolnaCalculation);
 void BM_VolnaGraph(benchmark::State& state) {
     const VolnaModel m = largestWall();
     const VolnaOutcome o = calculateVolna(m);
-    const QFont face(QStringLiteral("Liberation Sans"), 8);
+    const VolnaGraphStyle style{QFont(QStringLiteral("Liberation Sans"), 8), 5, QLocale::c()};
     for (auto _ : state) {
-        QPicture p = drawVolnaGraph(m, *o.results, face, 5, QLocale::c());
+        QPicture p = volnaGraphPicture(m, *o.results, style);
         benchmark::DoNotOptimize(p);
     }
 }
@@ -66,11 +66,9 @@ BENCHMARK(BM_VolnaPageText);
 void BM_VolnaPageImage(benchmark::State& state) {
     const VolnaModel m = largestWall();
     const VolnaOutcome o = calculateVolna(m);
-    const QPicture graph =
-        drawVolnaGraph(m, *o.results, QFont(QStringLiteral("Liberation Sans"), 8), 5, QLocale::c());
     for (auto _ : state) {
         auto page = kvr::renderPageImage(
-            [&](ReportSurface& s) { ResVolna(s, StudentData{}, m, &*o.results, &graph); },
+            [&](ReportSurface& s) { ResVolna(s, StudentData{}, m, &*o.results, true); },
             kvr::pdfPageGeometry(), 96);
         benchmark::DoNotOptimize(page);
     }

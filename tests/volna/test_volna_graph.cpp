@@ -1,13 +1,17 @@
 #include <QGuiApplication>
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPicture>
 #include <QtTest>
-#include <array>
 
 #include "format/NumberText.h"
+#include "page/PageRender.h"
+#include "page/PainterSurface.h"
+#include "project/Project.h"
+#include "tests/support/FigureCheck.h"
 #include "volna/VolnaGraph.h"
+
+using test::Drawn;
 
 namespace {
 
@@ -34,143 +38,6 @@ QImage render(const QPicture& pic, double zoom) {
     p.scale(zoom, zoom);
     p.drawPicture(0, 0, pic);
     return img;
-}
-
-// What a replay of the picture draws: every text with the rectangle of its letters, every line
-// with its width.
-struct Drawn {
-    struct Text {
-        QString text;
-        QRectF rect;
-    };
-    struct Line {
-        QLineF line;
-        double width;
-    };
-    std::vector<Text> texts;
-    std::vector<Line> lines;
-};
-
-class RecordingEngine : public QPaintEngine {
-  public:
-    explicit RecordingEngine(Drawn& out) : QPaintEngine(AllFeatures), out_(out) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return User; }
-    void updateState(const QPaintEngineState& s) override {
-        if (s.state() & DirtyPen) pen_ = s.pen();
-        if (s.state() & DirtyTransform) transform_ = s.transform();
-    }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawLines(const QLineF* lines, int n) override {
-        for (int i = 0; i < n; ++i)
-            out_.lines.push_back({transform_.map(lines[i]), std::max(1.0, pen_.widthF())});
-    }
-    void drawLines(const QLine* lines, int n) override {
-        for (int i = 0; i < n; ++i) drawLines(std::array{QLineF(lines[i])}.data(), 1);
-    }
-    void drawPolygon(const QPointF* points, int n, PolygonDrawMode mode) override {
-        if (pen_.style() == Qt::NoPen) return;
-        for (int i = 0; i + 1 < n + (mode == PolylineMode ? 0 : 1); ++i) {
-            const QLineF edge(points[i], points[(i + 1) % n]);
-            drawLines(&edge, 1);
-        }
-    }
-    void drawTextItem(const QPointF& p, const QTextItem& item) override {
-        // The letters: the blanks before and after them take room but show nothing.
-        const QFontMetricsF m(item.font());
-        const QString t = item.text();
-        qsizetype first = 0;
-        while (first < t.size() && t.at(first) == ' ') ++first;
-        const QPointF at = transform_.map(p);
-        const QRectF r(at.x() + m.horizontalAdvance(t.left(first)), at.y() - m.ascent(),
-                       m.horizontalAdvance(t.mid(first).trimmed()), m.height());
-        // A text of two scripts comes as two items, the second where the first ends.
-        if (!out_.texts.empty() && std::abs(at.y() - end_.y()) < 0.01 &&
-            std::abs(at.x() - end_.x()) < 0.01) {
-            Drawn::Text& last = out_.texts.back();
-            last.text += t;
-            if (!r.isEmpty()) last.rect = last.rect.isEmpty() ? r : last.rect.united(r);
-        } else {
-            out_.texts.push_back({t, r});
-        }
-        end_ = at + QPointF(m.horizontalAdvance(t), 0);
-    }
-
-  private:
-    Drawn& out_;
-    QPen pen_;
-    QTransform transform_;
-    QPointF end_;
-};
-
-class RecordingDevice : public QPaintDevice {
-  public:
-    explicit RecordingDevice(Drawn& out) : engine_(out) {}
-    QPaintEngine* paintEngine() const override { return &engine_; }
-
-  protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-            case PdmWidth:
-                return VolnaGraphWidth;
-            case PdmHeight:
-                return VolnaGraphHeight;
-            case PdmDpiX:
-            case PdmDpiY:
-            case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY:
-                return QImage(1, 1, QImage::Format_RGB32).logicalDpiX();  // as a picture box
-            case PdmWidthMM:
-                return VolnaGraphWidth * 254 / 960;
-            case PdmHeightMM:
-                return VolnaGraphHeight * 254 / 960;
-            case PdmNumColors:
-                return INT_MAX;
-            case PdmDepth:
-                return 32;
-            case PdmDevicePixelRatio:
-                return 1;
-            case PdmDevicePixelRatioScaled:
-                return int(devicePixelRatioFScale());
-            default:
-                return 0;
-        }
-    }
-
-  private:
-    mutable RecordingEngine engine_;
-};
-
-Drawn replay(const QPicture& pic) {
-    Drawn d;
-    RecordingDevice device(d);
-    QPainter p(&device);
-    p.drawPicture(0, 0, pic);
-    return d;
-}
-
-// Whether a line, as wide as it is drawn, runs over a rectangle.
-bool covers(const Drawn::Line& l, const QRectF& r) {
-    const QRectF grown = r.adjusted(-l.width / 2, -l.width / 2, l.width / 2, l.width / 2);
-    // Clip the line to the grown rectangle (Liang-Barsky): any part left runs over the text.
-    double t0 = 0, t1 = 1;
-    const QPointF a = l.line.p1(), d = l.line.p2() - l.line.p1();
-    const double p[4] = {-d.x(), d.x(), -d.y(), d.y()};
-    const double q[4] = {a.x() - grown.left(), grown.right() - a.x(), a.y() - grown.top(),
-                         grown.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] <= 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    return t0 < t1;
 }
 
 int countColour(const QImage& img, QRgb c) {
@@ -254,7 +121,7 @@ class TestVolnaGraph : public QObject {
         const auto o = calculateVolna(m);
         QVERIFY(o.results && o.results->SwitchOffMark);
         const QPicture pic =
-            drawVolnaGraph(m, *o.results, QFont("Liberation Sans", 8), 8, QLocale::c());
+            volnaGraphPicture(m, *o.results, {QFont("Liberation Sans", 8), 8, QLocale::c()});
         QCOMPARE(pic.boundingRect(), QRect(0, 0, VolnaGraphWidth, VolnaGraphHeight));
         const QImage img = render(pic, 1);
         QVERIFY(countColour(img, qRgb(0, 0, 255)) > 200);
@@ -307,27 +174,13 @@ class TestVolnaGraph : public QObject {
         m.PointCount = std::uint8_t(points);
         const auto o = calculateVolna(m);
         QVERIFY(o.results);
-        const QPicture pic =
-            drawVolnaGraph(m, *o.results, QFont("Liberation Sans", 8), header, QLocale(locale));
-        const Drawn d = replay(pic);
+        const QPicture pic = volnaGraphPicture(
+            m, *o.results, {QFont("Liberation Sans", 8), header, QLocale(locale)});
+        const Drawn d = test::replay(pic, VolnaGraphBox);
         QVERIFY(d.texts.size() > 10);
         QVERIFY(d.lines.size() > 2 * std::size_t(points));
-        QStringList faults;
-        const QRectF box(0, 0, VolnaGraphWidth, VolnaGraphHeight);
-        for (std::size_t i = 0; i < d.texts.size(); ++i) {
-            const Drawn::Text& a = d.texts[i];
-            if (a.rect.isEmpty()) continue;
-            if (!box.contains(a.rect)) faults << "outside: " + a.text;
-            for (std::size_t j = i + 1; j < d.texts.size(); ++j)
-                if (a.rect.intersects(d.texts[j].rect))
-                    faults << QStringLiteral("'%1' meets '%2'").arg(a.text, d.texts[j].text);
-            for (const Drawn::Line& l : d.lines)
-                if (covers(l, a.rect))
-                    faults << QStringLiteral("a line of width %1 runs over '%2'")
-                                  .arg(l.width)
-                                  .arg(a.text);
-        }
-        faults.removeDuplicates();
+        const QStringList faults =
+            test::overlapFaults(d, QRectF(0, 0, VolnaGraphWidth, VolnaGraphHeight));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
         // Every label is there: the header, the time of each labelled level, the switch-off
         // time, the scale numbers and the two captions.
@@ -351,13 +204,49 @@ class TestVolnaGraph : public QObject {
         }
     }
 
+    // The page shows the graph as its run drew it in Picture1: the header at the face's size
+    // after the first run, at 5 points after every later one, also on a new document's first.
+    void headerSizeFollowsTheRuns() {
+        auto headerHeight = [](const kvr::Project& doc) {
+            test::Drawn d;
+            const PageGeometry page = kvr::pdfPageGeometry();
+            test::RecordingDevice device(d, (page.paper / 15).toSize());
+            QPainter painter(&device);
+            PainterSurface surface(painter, page, PainterSurface::Target::Printer);
+            surface.clear();
+            doc.draw(kvr::Module::Volna, surface);
+            for (const Drawn::Text& t : d.texts)
+                if (t.text == QLatin1String("T1   Tn")) return t.rect.height();
+            return 0.0;
+        };
+        kvr::Project doc;
+        doc.volna = wall(-25, 20, 12);
+        QVERIFY(doc.calculate(kvr::Module::Volna).isEmpty());
+        const double first = headerHeight(doc);
+        QVERIFY(first > 0);
+        QCOMPARE(headerHeight(doc), first);  // drawing again changes nothing
+        QVERIFY(doc.calculate(kvr::Module::Volna).isEmpty());
+        const double later = headerHeight(doc);
+        QVERIFY2(later > 0 && later < 0.75 * first,
+                 qPrintable(QString("%1 %2").arg(first).arg(later)));
+        doc.volna.EndTime = 48;  // an edit: no graph until the next run, which keeps 5 points
+        doc.invalidate(kvr::Module::Volna);
+        QCOMPARE(headerHeight(doc), 0.0);
+        QVERIFY(doc.calculate(kvr::Module::Volna).isEmpty());
+        QCOMPARE(headerHeight(doc), later);
+        kvr::Project fresh;
+        fresh.volna = doc.volna;
+        QVERIFY(fresh.calculate(kvr::Module::Volna).isEmpty());
+        QCOMPARE(headerHeight(fresh), first);
+    }
+
     // A span of 8 degrees draws its scale like any other.
     void smallSpanDraws() {
         VolnaModel m = wall(-5, 3, 0);
         const auto o = calculateVolna(m);
         QVERIFY(o.results);
         const QPicture pic =
-            drawVolnaGraph(m, *o.results, QFont("Liberation Sans", 8), 5, QLocale::c());
+            volnaGraphPicture(m, *o.results, {QFont("Liberation Sans", 8), 5, QLocale::c()});
         QVERIFY(pic.size() > 0);
     }
 };
