@@ -160,6 +160,12 @@ std::map<QString, QJsonObject> recordsOf(const QJsonObject& json) {
     return out;
 }
 
+QStringList namesOf(const std::map<QString, QJsonObject>& records) {
+    QStringList names;
+    for (const auto& [name, record] : records) names << name;
+    return names;
+}
+
 QByteArray project() {
     return test::fixtureBytes("project-known.kvr");
 }
@@ -266,7 +272,9 @@ class TestGroupLinks : public QObject {
                      QStringLiteral("kvr: Не удалось записать файл «%1»: %2\n").arg(shown, why));
         }
         const std::map<QString, QJsonObject> records = recordsOf(jsonOf(slurp(json)));
-        QCOMPARE(records.size(), std::size_t(3));
+        QCOMPARE(namesOf(records),
+                 QStringList({QStringLiteral("ivanov/work.kvr"), QStringLiteral("petrov/work.kvr"),
+                              QStringLiteral("sidorov/work.kvr")}));
         for (const char* student : {"ivanov", "sidorov"}) {
             const QString file = QString::fromLatin1(student) + QStringLiteral("/work.kvr");
             const QByteArray pdf = reports + '/' + student + "/work.pdf";
@@ -388,7 +396,8 @@ class TestGroupLinks : public QObject {
         QCOMPARE(namesIn(at_),
                  (QList<QByteArray>{"check.json", "group", "home", "гр\xFF", "отч\xFE"}));
         const std::map<QString, QJsonObject> records = recordsOf(jsonOf(slurp(json)));
-        QCOMPARE(records.size(), std::size_t(2));
+        QCOMPARE(namesOf(records),
+                 QStringList({QStringLiteral("a\\xFD.kvr"), QStringLiteral("a\\xFE.kvr")}));
         const QString shownReports = printablePath(decodePath(reports));
         for (const char* name : {"a\\xFD", "a\\xFE"}) {
             const QJsonObject o = records.at(QLatin1String(name) + QStringLiteral(".kvr"));
@@ -407,8 +416,8 @@ class TestGroupLinks : public QObject {
                  r.out.constData());
         r = runKvr({"check", folder + "/a\xFE.kvr", "-o", json}, scratch());
         QCOMPARE(r.status, 0);
-        QCOMPARE(recordsOf(jsonOf(slurp(json))).begin()->first,
-                 printablePath(decodePath(folder + "/a\xFE.kvr")));
+        QCOMPARE(namesOf(recordsOf(jsonOf(slurp(json)))),
+                 QStringList{printablePath(decodePath(folder + "/a\xFE.kvr"))});
 
         // The page links each name to its PDF byte for byte.
         const QByteArray html = at_ + "/check.html";
