@@ -89,8 +89,12 @@ QByteArray nameFrom(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/kvr-fuzz-group-XXXXXX";
-    if (!::mkdtemp(folder)) fuzz::broken("a scratch folder");
+    // A memory file system where there is one: every PDF is flushed to the disk.
+    char shm[] = "/dev/shm/kvr-fuzz-group-XXXXXX";
+    char tmp[] = "/tmp/kvr-fuzz-group-XXXXXX";
+    const char* folder = ::mkdtemp(shm);
+    if (!folder) folder = ::mkdtemp(tmp);
+    if (!folder) fuzz::broken("a scratch folder");
     base() = folder;
     std::atexit([] { removeTree(base()); });
     return 0;
