@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QColor>
 
+#include "format/FilePaths.h"
 #include "format/NumberText.h"
 #include "page/Footer.h"
 
@@ -99,7 +100,7 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
     if (!r.read()) {
         switch (role) {
             case Qt::DisplayRole:
-                if (c == File) return r.file;
+                if (c == File) return printablePath(r.file);
                 if (c == Student) return QStringLiteral("Не прочитан: ") + r.error;
                 return {};
             case Qt::ToolTipRole:
@@ -157,7 +158,7 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
         for (Module m : AllModules) {
             QStringList names;
             for (int j : r.sameInput[std::size_t(m)])
-                names << result_->records[std::size_t(j)].file;
+                names << printablePath(result_->records[std::size_t(j)].file);
             if (!names.isEmpty())
                 parts << u(moduleName(m)) + QStringLiteral(": ") + names.join(QStringLiteral(", "));
         }
@@ -168,7 +169,7 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             switch (c) {
                 case File:
-                    return r.file;
+                    return printablePath(r.file);
                 case Student:
                     return r.student;
                 case Group:
@@ -209,7 +210,8 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
             if (const auto v = values()) return double(*v);
             return {};
         case Qt::ToolTipRole:
-            if (c == File) return r.path + QStringLiteral("\nДвойной щелчок открывает проект.");
+            if (c == File)
+                return printablePath(r.path) + QStringLiteral("\nДвойной щелчок открывает проект.");
             if (c == Verdict)
                 return QStringLiteral("Rп.вн = %1, Rп1,тр = %2, Rп2,тр = %3")
                     .arg(number(r.rosna.Rp_vn, "0.00"), number(r.rosna.Rp1_tr, "0.00"),

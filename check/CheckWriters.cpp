@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "base/AppInfo.h"
+#include "format/FilePaths.h"
 #include "format/JsonValues.h"
 #include "format/NumberText.h"
 #include "page/Footer.h"
@@ -56,7 +57,8 @@ bool hasDate(const CheckRecord& r) {
 
 QStringList sameNames(const CheckResult& result, const CheckRecord& r, Module m) {
     QStringList names;
-    for (int i : r.sameInput[std::size_t(m)]) names << result.records[std::size_t(i)].file;
+    for (int i : r.sameInput[std::size_t(m)])
+        names << printablePath(result.records[std::size_t(i)].file);
     return names;
 }
 
@@ -111,7 +113,8 @@ QString linkTo(const QString& htmlPath, const QString& pdf) {
         htmlPath.isEmpty() ? QDir::currentPath() : QFileInfo(htmlPath).absolutePath();
     const QString target = QFileInfo(pdf).absoluteFilePath();
     QStringList parts = QDir(from).relativeFilePath(target).split(QLatin1Char('/'));
-    for (QString& p : parts) p = QString::fromLatin1(QUrl::toPercentEncoding(p));
+    // The bytes of each name, whatever their encoding.
+    for (QString& p : parts) p = QString::fromLatin1(encodePath(p).toPercentEncoding());
     return parts.join(QLatin1Char('/'));
 }
 
@@ -217,7 +220,7 @@ QString checkTable(const CheckResult& result, const QLocale& locale) {
     std::vector<QStringList> rows;
     rows.reserve(result.records.size());
     for (const CheckRecord& r : result.records) {
-        QStringList row{terminalText(r.file)};
+        QStringList row{terminalText(printablePath(r.file))};
         if (!r.read()) {
             row << terminalText(QStringLiteral("не прочитан: ") + r.error);
             rows.push_back(row);
@@ -269,7 +272,7 @@ QByteArray checkJson(const CheckResult& result) {
     QCborArray files;
     for (const CheckRecord& r : result.records) {
         QCborMap o;
-        o[QStringLiteral("file")] = r.file;
+        o[QStringLiteral("file")] = printablePath(r.file);
         o[QStringLiteral("ok")] = r.read();
         if (!r.read()) {
             o[QStringLiteral("error")] = r.error;
@@ -311,7 +314,7 @@ QByteArray checkJson(const CheckResult& result) {
         for (Module m : AllModules)
             same[QString::fromLatin1(moduleKey(m))] = jsonTexts(sameNames(result, r, m));
         o[QStringLiteral("same_input")] = same;
-        if (!r.report.isEmpty()) o[QStringLiteral("report")] = r.report;
+        if (!r.report.isEmpty()) o[QStringLiteral("report")] = printablePath(r.report);
         if (!r.reportError.isEmpty()) o[QStringLiteral("report_error")] = r.reportError;
         files.append(o);
     }
@@ -362,7 +365,8 @@ QByteArray checkCsv(const CheckResult& result, const QLocale& locale) {
     for (const QString& s : head) h << csvText(s);
     addLine(h);
     for (const CheckRecord& r : result.records) {
-        QStringList f{csvText(r.file), r.read() ? u("да") : u("нет"), csvText(r.error)};
+        QStringList f{csvText(printablePath(r.file)), r.read() ? u("да") : u("нет"),
+                      csvText(r.error)};
         if (!r.read()) {
             while (f.size() < head.size()) f << QString();
             addLine(f);
@@ -388,7 +392,7 @@ QByteArray checkCsv(const CheckResult& result, const QLocale& locale) {
         f << (komnar.ok ? QString() : csvText(komnar.message));
         for (Module m : AllModules)
             f << csvText(sameNames(result, r, m).join(QStringLiteral(", ")));
-        if (reports) f << csvText(r.report.isEmpty() ? r.reportError : r.report);
+        if (reports) f << csvText(r.report.isEmpty() ? r.reportError : printablePath(r.report));
         addLine(f);
     }
     return out.toUtf8();
@@ -475,7 +479,7 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
     const int keyColumns = int(heads.size());
     for (int i = 0; i < int(result.records.size()); ++i) {
         const CheckRecord& r = result.records[std::size_t(i)];
-        QString fileCell = esc(r.file);
+        QString fileCell = esc(printablePath(r.file));
         if (!r.report.isEmpty())
             fileCell = QStringLiteral("<a href=\"%1\">%2</a>")
                            .arg(esc(linkTo(htmlPath, r.report)), fileCell);
@@ -528,7 +532,7 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
             for (int j : r.sameInput[std::size_t(m)])
                 links << QStringLiteral("<a href=\"#r%1\">%2</a>")
                              .arg(j)
-                             .arg(esc(result.records[std::size_t(j)].file));
+                             .arg(esc(printablePath(result.records[std::size_t(j)].file)));
             if (!links.isEmpty())
                 same << u(moduleName(m)) + QStringLiteral(": ") + links.join(QStringLiteral(", "));
         }

@@ -1,8 +1,5 @@
 #include "check/GroupCheck.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -58,12 +55,12 @@ QByteArray newProjectBlock(Module module) {
 CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {
     CheckRecord r;
     r.file = source.file;
-    r.path = QFile::decodeName(source.path);
+    r.path = decodePath(source.path);
     if (!source.error.isEmpty()) {
         r.error = source.error;
         return r;
     }
-    const FileBytes read = readCheckedFile(source.path);
+    const FileBytes read = readCheckedFile(source.path, ProjectReadLimit, source.given);
     if (!read.error.isEmpty()) {
         r.error = read.error;
         return r;
@@ -151,14 +148,16 @@ CheckSummary linkRecords(std::vector<CheckRecord>& records) {
     return sum;
 }
 
-std::vector<QString> reportPaths(const std::vector<CheckRecord>& records, const QString& dir) {
-    std::vector<QString> paths;
-    paths.reserve(records.size());
+namespace {
+
+// Each record's PDF relative to the reports folder (see reportPaths).
+std::vector<QString> reportNames(const std::vector<CheckRecord>& records) {
+    std::vector<QString> names;
+    names.reserve(records.size());
     QSet<QString> taken;
-    const QDir root(dir);
     for (const CheckRecord& r : records) {
         if (!r.read()) {
-            paths.emplace_back();
+            names.emplace_back();
             continue;
         }
         QStringList parts;
@@ -166,13 +165,25 @@ std::vector<QString> reportPaths(const std::vector<CheckRecord>& records, const 
             if (part != QLatin1String(".") && part != QLatin1String("..")) parts << part;
         QString base = parts.isEmpty() ? QStringLiteral("report") : parts.join(QLatin1Char('/'));
         if (base.endsWith(QLatin1String(".kvr"), Qt::CaseInsensitive)) base.chop(4);
-        QString path = root.filePath(base + QStringLiteral(".pdf"));
+        QString name = base + QStringLiteral(".pdf");
         // "a.kvr" and "a.KVR" both become "a.pdf": the second must not replace the first.
-        for (int n = 2; taken.contains(path); ++n)
-            path = root.filePath(base + QStringLiteral(" (%1).pdf").arg(n));
-        taken.insert(path);
-        paths.push_back(path);
+        for (int n = 2; taken.contains(name); ++n) name = base + QStringLiteral(" (%1).pdf").arg(n);
+        taken.insert(name);
+        names.push_back(name);
     }
+    return names;
+}
+
+}  // namespace
+
+std::vector<QString> reportPaths(const std::vector<CheckRecord>& records, const QString& dir) {
+    // Joined as text: the folder's name may be any bytes (FilePaths.h).
+    QString at = dir;
+    while (at.size() > 1 && at.endsWith(QLatin1Char('/'))) at.chop(1);
+    if (!at.isEmpty() && !at.endsWith(QLatin1Char('/'))) at += QLatin1Char('/');
+    std::vector<QString> paths = reportNames(records);
+    for (QString& p : paths)
+        if (!p.isEmpty()) p.prepend(at);
     return paths;
 }
 
@@ -192,30 +203,19 @@ QByteArray reportPdf(const CheckRecord& record, const QLocale& locale, QString* 
     return pdfPages(pages, error, locale);
 }
 
-bool writeReport(CheckRecord& record, const QString& path, const QLocale& locale) {
-    record.report.clear();
-    record.reportError.clear();
-    auto fail = [&](const QString& why) {
-        record.reportError = QStringLiteral("Не удалось записать файл «%1»: %2")
-                                 .arg(QDir::toNativeSeparators(path), why);
-        return false;
-    };
-    QString why;
-    const QByteArray pdf = reportPdf(record, locale, &why);
-    if (pdf.isEmpty()) return fail(why.isEmpty() ? QStringLiteral("отчёт не построен") : why);
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) return fail(QStringLiteral("не удалось создать папку"));
-    if (!writeCheckFile(path, pdf, &why)) return fail(why);
-    record.report = path;
-    return true;
-}
-
 ReportBatch::ReportBatch(CheckResult& result, const QString& dir, const QLocale& locale)
-    : result_(result), locale_(locale), paths_(reportPaths(result.records, dir)) {
+    : result_(result),
+      locale_(locale),
+      names_(reportNames(result.records)),
+      paths_(reportPaths(result.records, dir)) {
+    // The folder is held from here on: a link put in its place later changes nothing.
+    if (makeFolders(dir, &folderError_)) folder_ = OpenFolder::open(dir, &folderError_);
+    if (!folder_.isOpen())
+        folderError_ =
+            QStringLiteral("папка «%1» недоступна: %2").arg(printablePath(dir), folderError_);
     for (int i = 0; i < int(result.records.size()); ++i) {
         const CheckRecord& r = result.records[std::size_t(i)];
-        const QString canonical = QFileInfo(r.path).canonicalFilePath();
-        if (!canonical.isEmpty()) inputs_.insert(canonical);
+        if (const std::optional<FileKey> key = fileKey(r.path)) inputs_.insert(*key);
         if (r.read()) order_.push_back(i);
     }
 }
@@ -230,17 +230,26 @@ bool ReportBatch::writeNext() {
     const int i = order_[std::size_t(done_++)];
     CheckRecord& r = result_.records[std::size_t(i)];
     const QString& path = paths_[std::size_t(i)];
-    // Nothing is written over a file under check, whatever it is named.
-    if (inputs_.contains(QFileInfo(path).canonicalFilePath())) {
-        r.report.clear();
-        r.reportError = QStringLiteral("Не удалось записать файл «%1»: это проверяемый файл")
-                            .arg(QDir::toNativeSeparators(path));
+    r.report.clear();
+    r.reportError.clear();
+    auto fail = [&](const QString& why) {
+        r.reportError =
+            QStringLiteral("Не удалось записать файл «%1»: %2").arg(printablePath(path), why);
         ++failed_;
         return false;
-    }
-    if (writeReport(r, path, locale_)) return true;
-    ++failed_;
-    return false;
+    };
+    if (!folder_.isOpen()) return fail(folderError_);
+    QString why;
+    const QByteArray pdf = reportPdf(r, locale_, &why);
+    if (pdf.isEmpty()) return fail(why.isEmpty() ? QStringLiteral("отчёт не построен") : why);
+    // Nothing is written over a file under check, whatever it is named.
+    const auto underCheck = [this](const FileKey& key) {
+        return inputs_.count(key) ? QStringLiteral("это проверяемый файл") : QString();
+    };
+    if (!saveFileBelow(folder_, names_[std::size_t(i)], QByteArrayView(pdf), &why, underCheck))
+        return fail(why);
+    r.report = path;
+    return true;
 }
 
 int writeReports(CheckResult& result, const QString& dir, const QLocale& locale,

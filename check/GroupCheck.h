@@ -11,9 +11,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "check/GroupFiles.h"
+#include "format/AtomicWrite.h"
 #include "project/Modules.h"
 #include "project/ProjectFile.h"
 
@@ -103,11 +105,11 @@ std::vector<QString> reportPaths(const std::vector<CheckRecord>& records, const 
 
 // The three report pages of the record after calculation, as the viewer prints them.
 QByteArray reportPdf(const CheckRecord& record, const QLocale& locale, QString* error);
-// Writes it to `path` (folders are created) whole or not at all; sets record.report or
-// record.reportError.
-bool writeReport(CheckRecord& record, const QString& path, const QLocale& locale);
-// The PDFs of every readable record under `dir`, one at a time, so that a window can show each
-// step between two; never over a file under check.
+// The PDFs of every readable record under `dir` (created when missing), one at a time, so that
+// a window can show each step between two. Each is written whole or not at all, and nothing
+// under `dir` is followed: a link, another user's file or anything but a regular file standing
+// where a folder or a PDF must go refuses that PDF with its reason (record.reportError); so
+// does a file under check. The run goes on.
 class ReportBatch {
   public:
     // `result` must outlive the batch.
@@ -118,7 +120,8 @@ class ReportBatch {
     bool atEnd() const { return done_ >= total(); }
     // The record the next step writes.
     const QString& nextFile() const;
-    // Writes the next PDF; false when it could not be (its record's reportError says why).
+    // Writes the next PDF and sets its record's report or reportError; false when it could not
+    // be written.
     bool writeNext();
     // The record the last step wrote (-1 before the first).
     int lastRecord() const { return done_ > 0 ? order_[std::size_t(done_ - 1)] : -1; }
@@ -126,9 +129,11 @@ class ReportBatch {
   private:
     CheckResult& result_;
     QLocale locale_;
-    std::vector<QString> paths_;
+    std::vector<QString> names_, paths_;  // relative to the folder / as the records show them
+    OpenFolder folder_;
+    QString folderError_;
     std::vector<int> order_;  // the readable records
-    QSet<QString> inputs_;
+    std::set<FileKey> inputs_;
     int done_ = 0, failed_ = 0;
 };
 

@@ -5,12 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
 #include <utility>
+
+#include "format/FilePaths.h"
 
 namespace kvr {
 
@@ -33,6 +34,14 @@ QString systemReason(int error) {
             break;
     }
     return QStringLiteral("ошибка чтения: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// A link is named for what it is and never read: where it leads is no student's file.
+QString linkReason(int at, const char* name) {
+    struct stat st {};
+    if (fstatat(at, name, &st, 0) == 0) return QStringLiteral("это ссылка, а не файл проекта");
+    const int error = errno;
+    return error == ENOENT ? QStringLiteral("ссылка ведёт в никуда") : systemReason(error);
 }
 
 bool hasProjectSuffix(const char* name) {
@@ -63,13 +72,14 @@ struct Walk {
             if (!std::strcmp(name, ".") || !std::strcmp(name, "..")) continue;
             const QByteArray childPath = path + '/' + name;
             const QString childName =
-                (relative.isEmpty() ? QString() : relative + QLatin1Char('/')) +
-                QFile::decodeName(name);
+                (relative.isEmpty() ? QString() : relative + QLatin1Char('/')) + decodePath(name);
             struct stat st {};
-            // The link itself, never what it points to: a link is not followed into a folder.
+            // The link itself, never what it points to: a link is not followed.
             const bool known = fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
             const bool project = hasProjectSuffix(name);
-            if (known && S_ISDIR(st.st_mode)) {
+            if (known && S_ISLNK(st.st_mode)) {
+                if (project) found.push_back({childName, childPath, linkReason(dirfd(dir), name)});
+            } else if (known && S_ISDIR(st.st_mode)) {
                 if (folders.insert({st.st_dev, st.st_ino}).second)
                     subfolders.emplace_back(childPath, childName);
                 // A folder named like a project is reported, and its files are still taken.
@@ -101,18 +111,19 @@ std::vector<CheckSource> findProjectFiles(const QStringList& paths,
     const bool prefixed = paths.size() > 1;
     for (const QString& given : paths) {
         if (walk.stop()) break;
-        const QByteArray path = QFile::encodeName(given);
+        const QByteArray path = encodePath(given);
         struct stat st {};
         // A PATH is what the teacher named: a link given there is followed.
         if (stat(path.constData(), &st) != 0) {
             const int error = errno;
             all.push_back({given, path,
                            error == ENOENT ? QStringLiteral("нет такого файла или папки")
-                                           : systemReason(error)});
+                                           : systemReason(error),
+                           true});
             continue;
         }
         if (!S_ISDIR(st.st_mode)) {
-            all.push_back({given, path, QString()});
+            all.push_back({given, path, QString(), true});
             continue;
         }
         walk.found.clear();
@@ -145,7 +156,7 @@ std::vector<CheckSource> findProjectFiles(const QStringList& paths,
     return unique;
 }
 
-FileBytes readCheckedFile(const QByteArray& path, qint64 limit) {
+FileBytes readCheckedFile(const QByteArray& path, qint64 limit, bool followLink) {
     FileBytes out;
     auto fail = [&](const QString& why) {
         out.bytes.clear();
@@ -154,6 +165,7 @@ FileBytes readCheckedFile(const QByteArray& path, qint64 limit) {
     };
     struct stat st {};
     if (lstat(path.constData(), &st) != 0) return fail(systemReason(errno));
+    if (S_ISLNK(st.st_mode) && !followLink) return fail(linkReason(AT_FDCWD, path.constData()));
     if (S_ISLNK(st.st_mode) && stat(path.constData(), &st) != 0) {
         const int error = errno;
         return fail(error == ENOENT ? QStringLiteral("ссылка ведёт в никуда")
@@ -167,8 +179,12 @@ FileBytes readCheckedFile(const QByteArray& path, qint64 limit) {
     };
     if (st.st_size > limit) return tooLarge(qint64(st.st_size));
 
-    // Non-blocking, in case the name was replaced by a pipe since it was looked at.
-    const int fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Non-blocking, in case the name was replaced by a pipe since it was looked at; nor by a
+    // link.
+    const int fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                              (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0 && errno == ELOOP && !followLink)
+        return fail(linkReason(AT_FDCWD, path.constData()));
     if (fd < 0) return fail(systemReason(errno));
     struct Closer {
         int fd;

@@ -14,6 +14,8 @@
 #include "check/CheckWriters.h"
 #include "check/GroupCheck.h"
 #include "cli/Headless.h"
+#include "format/AtomicWrite.h"
+#include "format/FilePaths.h"
 
 namespace kvr {
 
@@ -85,11 +87,6 @@ class Progress {
     QElapsedTimer clock_, last_;
 };
 
-bool sameFile(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 }  // namespace
 
 int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
@@ -99,8 +96,10 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
     std::unique_ptr<QGuiApplication> app;
     if (!request.reports.isEmpty()) {
         app = startDrawing(argc, argv);
-        if (!QDir().mkpath(request.reports)) {
-            errorLine(QStringLiteral("Не удалось создать папку «%1»").arg(request.reports));
+        QString why;
+        if (!makeFolders(request.reports, &why)) {
+            errorLine(QStringLiteral("Не удалось создать папку «%1»: %2")
+                          .arg(printablePath(request.reports), why));
             return kFailure;
         }
     }
@@ -108,14 +107,14 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
     const std::vector<CheckSource> sources = findProjectFiles(request.paths);
     if (sources.empty()) {
         errorLine(QStringLiteral("Не найдено ни одного файла проекта (*.kvr): %1")
-                      .arg(request.paths.join(QStringLiteral(", "))));
+                      .arg(printablePath(request.paths.join(QStringLiteral(", ")))));
         return kFailure;
     }
     if (format) {
         for (const CheckSource& s : sources)
-            if (sameFile(request.output, QFile::decodeName(s.path))) {
-                errorLine(
-                    QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(request.output));
+            if (sameFile(request.output, decodePath(s.path))) {
+                errorLine(QStringLiteral("Выходной файл совпадает с входным: «%1»")
+                              .arg(printablePath(request.output)));
                 return kFailure;
             }
     }
@@ -154,7 +153,8 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
         QString why;
         const QByteArray bytes = checkOutput(*format, result, request.locale, request.output);
         if (!writeCheckFile(request.output, bytes, &why)) {
-            errorLine(QStringLiteral("Не удалось записать файл «%1»: %2").arg(request.output, why));
+            errorLine(QStringLiteral("Не удалось записать файл «%1»: %2")
+                          .arg(printablePath(request.output), why));
             writeFailed = true;
         }
         writeOut(summaryLine(result.summary) + QLatin1Char('\n'));

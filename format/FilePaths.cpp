@@ -169,4 +169,10 @@ bool sameFile(const QString& a, const QString& b) {
     return ca == cb;
 }
 
+std::optional<FileKey> fileKey(const QString& path) {
+    struct stat st;
+    if (path.isEmpty() || ::stat(encodePath(path).constData(), &st) != 0) return std::nullopt;
+    return FileKey{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
 }  // namespace kvr

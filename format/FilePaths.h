@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <compare>
+#include <optional>
 
 namespace kvr {
 
@@ -26,5 +28,13 @@ bool isRegularFile(const QString& path);
 // Whether both names reach the same file (same device and inode); for names of which one does
 // not exist yet, whether their absolute forms are equal.
 bool sameFile(const QString& a, const QString& b);
+
+// What a file is on its device: one key for all of its names (links, hard links).
+struct FileKey {
+    quint64 device = 0, inode = 0;
+    friend auto operator<=>(const FileKey&, const FileKey&) = default;
+};
+// The file the name reaches, links followed; none when it reaches nothing.
+std::optional<FileKey> fileKey(const QString& path);
 
 }  // namespace kvr

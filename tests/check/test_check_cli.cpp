@@ -815,9 +815,9 @@ class TestCheckCli : public QObject {
             {QStringLiteral("папка.kvr/внутри.kvr"), QStringLiteral("ok")},
             {QStringLiteral("петля.kvr"), QStringLiteral("ссылка ведёт по кругу")},
             {QStringLiteral("пустой.kvr"), QStringLiteral("пустой файл")},
-            {QStringLiteral("ссылка.kvr"), QStringLiteral("ok")},
-            {QStringLiteral("устройство.kvr"),
-             QStringLiteral("это не обычный файл (канал, устройство или сокет)")},
+            // A link is listed as what it is, not read, wherever it leads.
+            {QStringLiteral("ссылка.kvr"), QStringLiteral("это ссылка, а не файл проекта")},
+            {QStringLiteral("устройство.kvr"), QStringLiteral("это ссылка, а не файл проекта")},
         };
         QCOMPARE(got, expected);
     }

@@ -100,10 +100,15 @@ class TestGroupCheck : public QObject {
                 QFile::encodeName(dir.filePath(QStringLiteral("г/c жёсткая.kvr"))).constData()) ==
             0);
         const QString folder = dir.filePath(QStringLiteral("г"));
-        QCOMPARE(namesOf(findProjectFiles({folder})), QStringList{QStringLiteral("a.kvr")});
+        // The link is listed as a link, never read as a second copy.
+        const std::vector<CheckSource> sources = findProjectFiles({folder});
+        QCOMPARE(namesOf(sources),
+                 QStringList({QStringLiteral("a.kvr"), QStringLiteral("b ссылка.kvr")}));
+        QCOMPARE(sources[1].error, QStringLiteral("это ссылка, а не файл проекта"));
         // Named as a folder and as a file: the first is kept, each named with its PATH.
         QCOMPARE(namesOf(findProjectFiles({folder, a, folder + QStringLiteral("/")})),
-                 QStringList{folder + QStringLiteral("/a.kvr")});
+                 QStringList({folder + QStringLiteral("/a.kvr"),
+                              folder + QStringLiteral("/b ссылка.kvr")}));
     }
 
     void reportPathsStayInsideAndNeverClash() {
