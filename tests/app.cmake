@@ -13,6 +13,7 @@ set_tests_properties(test_layout_scale2 PROPERTIES
   TIMEOUT 300)
 kvr_test(test_typing app/test_typing.cpp LIBS kvr_test_support)
 kvr_test(test_box_entry app/test_box_entry.cpp LIBS kvr_test_support)
+kvr_test(test_unsaved_changes app/test_unsaved_changes.cpp LIBS kvr_test_support)
 find_package(Qt6 REQUIRED COMPONENTS Network)
 kvr_test(test_display app/test_display.cpp LIBS Qt6::Network)
 # The test runs the program itself.
