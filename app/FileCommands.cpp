@@ -203,7 +203,7 @@ void fillRecentProjectsMenu(frmMaine& window, QMenu& menu) {
         const QString path = list[i];
         const QString shown = printablePath(path);
         const QString cut =
-            metrics.elidedText(shown, Qt::ElideMiddle, metrics.averageCharWidth() * 64);
+            metrics.elidedText(shown, Qt::ElideMiddle, metrics.averageCharWidth() * 48);
         QAction* a = menu.addAction(QStringLiteral("&%1 ").arg(i + 1) +
                                     QString(cut).replace(QLatin1Char('&'), QStringLiteral("&&")));
         a->setObjectName(QStringLiteral("mnuRecent_%1").arg(i));

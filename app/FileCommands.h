@@ -20,13 +20,15 @@ void installFileCommands(frmMaine& window);
 // True when the project was written.
 bool saveProjectCommand(frmMaine& window);
 void openProjectCommand(frmMaine& window);
-// The command-line branch of the open command: `commandLine` is what followed the program's
-// name. A quoted name loses its quotes; a missing file is refused, never created. True when the
-// project was loaded.
+// The command-line branch of the open command (also a file a later start hands over):
+// `commandLine` is what followed the program's name. A quoted name loses its quotes; a missing
+// file is refused, never created; a name accepted asks about unsaved changes first. True when
+// the project was loaded.
 bool openProjectFromCommandLine(frmMaine& window, const QString& commandLine);
 
 // Opens the project at `path` without the dialog: the checks, messages and effects of the open
-// command from its extension test on. True when the project was loaded.
+// command from its extension test on, the question about unsaved changes after the name's
+// checks. True when the project was loaded.
 bool openProjectPath(frmMaine& window, const QString& path);
 
 // "Проверка группы…": the group check window, whose double-click opens through openProjectPath.
