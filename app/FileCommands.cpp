@@ -1,7 +1,11 @@
 #include "app/FileCommands.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
 
 #include "app/frmMaine.h"
 #include "check/GroupCheckWindow.h"
@@ -36,6 +40,34 @@ void notSaved() {
     message(QString::fromUtf8(NotSavedText), MsgIcon::Warning);
 }
 
+bool nameAccepted(const QString& path) {
+    return path.right(4).toLower() == extension() && pathExists(path);
+}
+
+QSettings settings() {
+    return QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"));
+}
+const char* const kRecentKey = "recentProjects";
+
+// The names are kept as the system's bytes, so that every name comes back as it was.
+void rememberProject(frmMaine& window, const QString& path) {
+    const QString full = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    QStringList list = recentProjects();
+    list.removeAll(full);
+    list.prepend(full);
+    QVariantList stored;
+    for (const QString& p : list.first(std::min<qsizetype>(list.size(), RecentProjectCount)))
+        stored << encodePath(p);
+    settings().setValue(kRecentKey, stored);
+    if (QMenu* menu = window.recentProjectsMenu()) fillRecentProjectsMenu(window, *menu);
+}
+
+// What was opened or saved is what the document is compared with from now on.
+void kept(frmMaine& window, const QString& path) {
+    Forms::project().markKept();
+    rememberProject(window, path);
+}
+
 // Steps from the header on: nothing changes until the whole file has been parsed.
 bool loadProject(frmMaine& window, const QString& path) {
     const std::optional<QByteArray> bytes = readFileBytes(path);
@@ -54,6 +86,7 @@ bool loadProject(frmMaine& window, const QString& path) {
     for (int i = 0; i < 4; ++i)
         window.Text1(i)->setText(studentField(project->student[std::size_t(i)]));
     Forms::openProject(*project);
+    kept(window, path);
     return true;
 }
 
@@ -64,9 +97,9 @@ void installFileCommands(frmMaine& window) {
     window.onSave = [&window] { saveProjectCommand(window); };
 }
 
-void saveProjectCommand(frmMaine& window) {
+bool saveProjectCommand(frmMaine& window) {
     QString path = chooseFile(FileDialogKind::Save, QString::fromUtf8(ProjectFilter), &window);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
     if (!path.endsWith(extension(), Qt::CaseInsensitive)) path += extension();
 
     const QFileInfo target(path);
@@ -76,11 +109,11 @@ void saveProjectCommand(frmMaine& window) {
                                  generalDateText(target.lastModified());
         if (message(question, MsgIcon::None, QMessageBox::Yes | QMessageBox::No) !=
             QMessageBox::Yes)
-            return;
+            return false;
         // A read-only project stays as it is, although the folder would let us replace it.
         if (target.isFile() && !target.isWritable()) {
             notSaved();
-            return;
+            return false;
         }
     }
 
@@ -91,22 +124,32 @@ void saveProjectCommand(frmMaine& window) {
     document.header = currentHeader();
     document.saved = daysFromDate(now);
     // The old file is replaced only by a complete new one.
-    if (!document.writeFile(path)) notSaved();
+    if (!document.writeFile(path)) {
+        notSaved();
+        return false;
+    }
+    kept(window, path);
+    return true;
 }
 
 void openProjectCommand(frmMaine& window) {
+    if (!settleUnsavedChanges(window)) return;
     const QString path =
         chooseFile(FileDialogKind::Open, QString::fromUtf8(ProjectFilter), &window);
     if (path.isEmpty()) return;
-    openProjectPath(window, path);
+    if (!nameAccepted(path)) {
+        refuseName();
+        return;
+    }
+    loadProject(window, path);
 }
 
 bool openProjectPath(frmMaine& window, const QString& path) {
-    if (path.right(4).toLower() != extension() || !pathExists(path)) {
+    if (!nameAccepted(path)) {
         refuseName();
         return false;
     }
-    return loadProject(window, path);
+    return settleUnsavedChanges(window) && loadProject(window, path);
 }
 
 bool openProjectFromCommandLine(frmMaine& window, const QString& commandLine) {
@@ -117,11 +160,60 @@ bool openProjectFromCommandLine(frmMaine& window, const QString& commandLine) {
                              : commandLine;
     if (name.isEmpty()) return false;
     // A missing project is refused, never created.
-    if (name.right(4).toLower() != extension() || !pathExists(name)) {
+    if (!nameAccepted(name)) {
         refuseName();
         return false;
     }
-    return loadProject(window, name);
+    return settleUnsavedChanges(window) && loadProject(window, name);
+}
+
+bool settleUnsavedChanges(frmMaine& window) {
+    if (!Forms::project().modified()) return true;
+    switch (message(QStringLiteral("Сохранить изменения в проекте?"), MsgIcon::Question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            return saveProjectCommand(window);
+        case QMessageBox::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QStringList recentProjects() {
+    QStringList list;
+    for (const QVariant& v : settings().value(kRecentKey).toList()) {
+        const QByteArray name = v.toByteArray();
+        if (name.isEmpty() || list.size() == RecentProjectCount) continue;
+        const QString path = decodePath(name);
+        if (!list.contains(path)) list << path;
+    }
+    return list;
+}
+
+void fillRecentProjectsMenu(frmMaine& window, QMenu& menu) {
+    // An entry may be what asked for the new list: it goes once its signal is done.
+    for (QAction* a : menu.actions()) {
+        menu.removeAction(a);
+        a->deleteLater();
+    }
+    const QStringList list = recentProjects();
+    const QFontMetrics metrics(menu.font());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString path = list[i];
+        const QString shown = printablePath(path);
+        const QString cut =
+            metrics.elidedText(shown, Qt::ElideMiddle, metrics.averageCharWidth() * 48);
+        QAction* a = menu.addAction(QStringLiteral("&%1 ").arg(i + 1) +
+                                    QString(cut).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        a->setObjectName(QStringLiteral("mnuRecent_%1").arg(i));
+        a->setToolTip(shown);
+        a->setEnabled(isRegularFile(path));
+        QObject::connect(a, &QAction::triggered, &window,
+                         [&window, path] { openProjectPath(window, path); });
+    }
+    menu.setToolTipsVisible(true);
+    menu.menuAction()->setEnabled(!list.isEmpty());
 }
 
 void setSaveClock(std::function<QDateTime()> clock) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -13,6 +14,7 @@
 
 #include "app/FileCommands.h"
 #include "base/AppInfo.h"
+#include "project/Project.h"
 #include "ui/FormKit.h"
 #include "ui/Forms.h"
 #include "ui/ModuleForm.h"
@@ -92,12 +94,13 @@ frmMaine::frmMaine(QWidget* parent)
     connect(results, &QPushButton::clicked, this, [] { Forms::showResults(); });
 
     // The menus as rows: "&" marks the Alt mnemonic (shown underlined, not as a letter); a row
-    // without a name is a separator line.
+    // without a name is a separator line, a row with a submenu fills in the window's pointer.
     struct MenuRow {
         const char* name;
         const char* caption;
         QKeySequence shortcut;
         std::function<void()> command;
+        QMenu* frmMaine::*submenu = nullptr;
     };
     const MenuRow fileRows[] = {
         {"mnuOpen", "&Открыть", QKeySequence(Qt::CTRL | Qt::Key_O),
@@ -109,6 +112,7 @@ frmMaine::frmMaine(QWidget* parent)
          [this] {
              if (onSave) onSave();
          }},
+        {"mnuRecent", "Пос&ледние проекты", {}, {}, &frmMaine::recent_},
         {nullptr, nullptr, {}, {}},
         {"mnuResults", "&Результаты расчётов", {}, [] { Forms::showResults(); }},
         {nullptr, nullptr, {}, {}},
@@ -125,6 +129,12 @@ frmMaine::frmMaine(QWidget* parent)
                 menu->addSeparator();
                 continue;
             }
+            if (r.submenu) {
+                QMenu* sub = menu->addMenu(QString::fromUtf8(r.caption));
+                sub->setObjectName(QString::fromLatin1(r.name));
+                this->*r.submenu = sub;
+                continue;
+            }
             QAction* action = menu->addAction(QString::fromUtf8(r.caption));
             action->setObjectName(QString::fromLatin1(r.name));
             action->setShortcut(r.shortcut);
@@ -132,6 +142,10 @@ frmMaine::frmMaine(QWidget* parent)
         }
     };
     addMenu("mnuFile", "&Файл", fileRows);
+    // Filled afresh whenever it opens, so that a project deleted meanwhile shows disabled.
+    connect(recent_, &QMenu::aboutToShow, this,
+            [this] { fillRecentProjectsMenu(*this, *recent_); });
+    fillRecentProjectsMenu(*this, *recent_);
     addMenu("mnuHelp", "&Помощь", helpRows);
 
     status_ = new QLabel(this);
@@ -162,9 +176,13 @@ void frmMaine::setStatusText(const QString& text) {
 }
 
 bool frmMaine::confirmExit() {
-    if (message(QStringLiteral("Выйти из программы?"), MsgIcon::Question,
-                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    // A changed project: whether to save it is the question, and Отмена keeps the program.
+    if (Forms::project().modified()) {
+        if (!settleUnsavedChanges(*this)) return false;
+    } else if (message(QStringLiteral("Выйти из программы?"), MsgIcon::Question,
+                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         return false;
+    }
     if (quitProgram) quitProgram();
     return true;
 }

@@ -10,6 +10,7 @@ class QLineEdit;
 class QLabel;
 class QPushButton;
 class QAction;
+class QMenu;
 
 class frmMaine : public QMainWindow {
     Q_OBJECT
@@ -23,8 +24,11 @@ class frmMaine : public QMainWindow {
     // Panel 1 of the status bar.
     QString statusText() const;
     void setStatusText(const QString& text);
+    // "Последние проекты" of the File menu.
+    QMenu* recentProjectsMenu() const { return recent_; }
 
-    // Asks "Выйти из программы?"; true when the user said yes (the program then ends).
+    // Asks "Выйти из программы?", or for a changed project whether to save it first; true when
+    // the program ends.
     bool confirmExit();
     void showAbout();
 
@@ -40,4 +44,5 @@ class frmMaine : public QMainWindow {
   private:
     std::array<QLineEdit*, 4> text1_{};
     QLabel* status_ = nullptr;
+    QMenu* recent_ = nullptr;
 };

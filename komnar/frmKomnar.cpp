@@ -305,7 +305,8 @@ void frmKomnar::buildControls() {
     connect(ceilingList_, &QComboBox::currentIndexChanged, this, [this] { ceilingRule(); });
     connect(floorList_, &QComboBox::currentIndexChanged, this, [this] { floorRule(); });
     for (int k = 0; k < 4; ++k) {
-        connect(wallLists_[k], &QComboBox::currentIndexChanged, this, [this, k] { wallRule(k); });
+        connect(wallLists_[k], &QComboBox::currentIndexChanged, this,
+                [this, k] { wallRule(k, WallRule::NewType); });
         connect(windowCountLists_[k], &QComboBox::currentIndexChanged, this,
                 [this, k] { windowCountRule(k); });
     }
@@ -354,8 +355,8 @@ void frmKomnar::attachRules() {
         BoxBinding b;
         b.rule = f.rule;
         b.field = [this, field = f.at, index] { return field(m_, index); };
-        // The air temperatures re-apply the type rules; the windows' outdoor temperature
-        // follows the outdoor air's.
+        // The air temperatures re-apply the type rules, so that every temperature behind that
+        // follows them is current; the windows' outdoor temperature follows the outdoor air's.
         b.changed = [this, box] {
             if (box == KomnarBox::OutdoorTemp) m_.TempBehind[7] = m_.OutdoorTemp;
             if (box == KomnarBox::OutdoorTemp || box == KomnarBox::IndoorTemp) reapplyTypeRules();
@@ -448,15 +449,17 @@ void frmKomnar::floorRule() {
     InvalidateResults();
 }
 
-void frmKomnar::wallRule(int k) {
+void frmKomnar::wallRule(int k, WallRule how) {
     const int t = wallLists_[k]->currentIndex();
     if (t < 0) return;
     const int i = k + 3;
     const komnar::Behind behind = komnar::wallBehind(t);
     if (!quiet_) {
         m_.WallType[k] = static_cast<std::uint8_t>(t);
-        // While an opened block is shown its window counts stay as read.
-        windowCountLists_[k]->setCurrentIndex(0);
+        // A wall of a new type starts without windows. The same type re-applied for a new air
+        // temperature keeps what the student entered, and an opened block shown keeps its
+        // counts as read.
+        if (how == WallRule::NewType) windowCountLists_[k]->setCurrentIndex(0);
     }
     behindBoxes_[i]->setEnabled(false);
     windowCountLists_[k]->setEnabled(false);
@@ -489,7 +492,7 @@ void frmKomnar::windowCountRule(int k) {
 }
 
 void frmKomnar::reapplyTypeRules() {
-    for (int k = 0; k < 4; ++k) wallRule(k);
+    for (int k = 0; k < 4; ++k) wallRule(k, WallRule::SameType);
     ceilingRule();
     floorRule();
 }

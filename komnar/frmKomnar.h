@@ -37,7 +37,8 @@ class frmKomnar : public ModuleForm {
 
     void ceilingRule();
     void floorRule();
-    void wallRule(int k);
+    enum class WallRule { NewType, SameType };
+    void wallRule(int k, WallRule how);
     void windowCountRule(int k);
     void reapplyTypeRules();
     // Shared part of the ceiling and floor rules.

@@ -4,6 +4,18 @@
 
 namespace kvr {
 
+namespace {
+
+QByteArray contentOf(const Project& p, const StudentData& s) {
+    const std::array<FixedText25, 4> student{studentText(s.surname), studentText(s.firstName),
+                                             studentText(s.patronymic), studentText(s.group)};
+    return assembleProject(p.header, p.saved, student, saveRosnaBlock(p.rosna),
+                           saveVolnaBlock(p.volna), saveKomnarBlock(p.komnar))
+        .mid(StudentOffset);
+}
+
+}  // namespace
+
 StudentData projectStudent(const Project& p) {
     auto f = [&](int i) { return studentField(p.student[std::size_t(i)]); };
     return StudentData{f(0), f(1), f(2), f(3)};
@@ -49,7 +61,12 @@ void Project::open(const Project& read, const QLocale& locale) {
 }
 
 QString Project::calculate(Module module, const QLocale& locale) {
-    return moduleEntry(module).calculate(*this, locale);
+    // What a calculation writes back into the model (Komnar's window surfaces) is no edit: a
+    // document that was unchanged stays so.
+    const bool unchanged = !modified();
+    QString refused = moduleEntry(module).calculate(*this, locale);
+    if (unchanged) markKept();
+    return refused;
 }
 
 QCborMap Project::calcJson(Module module) const {
@@ -77,6 +94,16 @@ Project::FileRead Project::readFile(const QString& path, QString* reason, const 
 
 bool Project::writeFile(const QString& path, QString* error) const {
     return saveFileAtomically(path, writeProject(*this), error);
+}
+
+QByteArray Project::content() const {
+    return contentOf(*this, studentData());
+}
+
+bool Project::modified() const {
+    if (!keptContent.isEmpty()) return content() != keptContent;
+    static const QByteArray fresh = contentOf(Project{}, StudentData{});
+    return content() != fresh;
 }
 
 }  // namespace kvr

@@ -97,6 +97,17 @@ struct Project {
                       const QLocale& locale = numberLocale());
     // Writes the file's content over `path` whole or not at all.
     bool writeFile(const QString& path, QString* error = nullptr) const;
+
+    // What saving would write from the student's data on (the header and the moment left out),
+    // with the student's data as the reports take it (the main window's boxes where one is
+    // open). Comparing these bytes needs no hook in any box or list.
+    QByteArray content() const;
+    // The content last opened or saved; empty for a new document, whose content is that of a
+    // document never edited.
+    QByteArray keptContent;
+    // Whether saving would write anything else than what was last opened or saved.
+    bool modified() const;
+    void markKept() { keptContent = content(); }
 };
 
 // The student's data as the main window holds it after opening the project.

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QValidator>
+#include <utility>
 
 namespace kvr {
 
@@ -41,19 +42,34 @@ class LeaveFilter : public QObject {
     std::function<void()> leave_;
 };
 
+// The separator the locale does not use, of the two a keyboard offers: students type the one
+// their keyboard or habit has, and the forms' tooltips write their numbers with a point. Where
+// the locale uses neither, both are foreign.
+bool isForeignSeparator(QChar c, const QString& sep) {
+    return (c == QLatin1Char('.') || c == QLatin1Char(',')) && sep != QString(c);
+}
+
 // The box's maximum length limits what the user types, not what the program writes: a value
 // read from a file must show whole (QLineEdit would cut it and the cut text would be stored).
-// A point that reaches the box by any road (pasted, dropped, from an input method) is read as
-// the locale's decimal separator, as the forms' tooltips write their numbers with one.
+// A point or a comma that reaches the box by any road (pasted, dropped, from an input method)
+// is read as the locale's decimal separator.
 class BoxValidator : public QValidator {
   public:
     BoxValidator(int n, QObject* parent) : QValidator(parent), n_(n) {}
     State validate(QString& text, int& pos) const override {
         const QString sep = numberLocale().decimalPoint();
-        if (sep != QStringLiteral(".") && text.contains(QLatin1Char('.'))) {
-            pos += int(text.left(pos).count(QLatin1Char('.')) * (sep.size() - 1));
-            text.replace(QLatin1Char('.'), sep);
+        QString mapped;
+        int mappedPos = pos;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!isForeignSeparator(text.at(i), sep)) {
+                mapped += text.at(i);
+                continue;
+            }
+            mapped += sep;
+            if (i < pos) mappedPos += int(sep.size() - 1);
         }
+        text = mapped;
+        pos = mappedPos;
         return n_ >= 0 && text.size() > n_ ? Invalid : Acceptable;
     }
 
@@ -61,8 +77,8 @@ class BoxValidator : public QValidator {
     int n_;  // -1: no limit
 };
 
-// The decimal keys: the point key and the keypad's decimal key (a point or a comma by the
-// keyboard layout) enter the locale's separator, so the edit stays one step to undo.
+// The decimal keys: the point and comma keys and the keypad's decimal key (a point or a comma
+// by the keyboard layout) enter the locale's separator, so the edit stays one step to undo.
 class DecimalKey : public QObject {
   public:
     explicit DecimalKey(QLineEdit* box) : QObject(box), box_(box) {}
@@ -76,8 +92,8 @@ class DecimalKey : public QObject {
             const bool commands =
                 key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
             const QString sep = numberLocale().decimalPoint();
-            if ((keypad || key->text() == QStringLiteral(".")) && !commands && key->text() != sep &&
-                !box_->isReadOnly()) {
+            const bool foreign = key->text().size() == 1 && isForeignSeparator(key->text()[0], sep);
+            if ((keypad || foreign) && !commands && key->text() != sep && !box_->isReadOnly()) {
                 box_->insert(sep);
                 return true;
             }
@@ -89,6 +105,45 @@ class DecimalKey : public QObject {
     QLineEdit* box_;
 };
 
+// A box that shows a lone 0 selects it whenever it gains the focus, so that what the student
+// types replaces it: clicked into, "-10,2" typed after the 0 lost its minus ("010,2"). A click
+// places the caret on the press, so the selection follows on the release.
+class SelectLoneZero : public QObject {
+  public:
+    explicit SelectLoneZero(QLineEdit* box) : QObject(box), box_(box) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::FocusIn: {
+                // A context menu closing gives back a focus the box never lost to the user.
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                if (reason == Qt::PopupFocusReason || !loneZero()) break;
+                if (reason == Qt::MouseFocusReason)
+                    afterClick_ = true;
+                else
+                    box_->selectAll();
+                break;
+            }
+            case QEvent::MouseButtonRelease:
+                if (std::exchange(afterClick_, false) && loneZero()) box_->selectAll();
+                break;
+            case QEvent::FocusOut:
+                afterClick_ = false;
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool loneZero() const { return box_->text() == QStringLiteral("0"); }
+
+    QLineEdit* box_;
+    bool afterClick_ = false;
+};
+
 }  // namespace
 
 void acceptDecimalPoint(QLineEdit* box) {
@@ -97,6 +152,7 @@ void acceptDecimalPoint(QLineEdit* box) {
     box->setValidator(new BoxValidator(n < 32767 ? n : -1, box));
     box->setMaxLength(32767);
     box->installEventFilter(new DecimalKey(box));
+    box->installEventFilter(new SelectLoneZero(box));
 }
 
 void attachNumericRule(QLineEdit* box, NumericRule rule) {

@@ -26,8 +26,8 @@ struct NumericRule {
 
 // On every change of `box`'s text: a text that is no number (and no number in progress) loses
 // the character before the caret in this box, a convertible text is stored, then `changed`
-// runs. The rule reads numbers by QLocale() at the moment of the change; a point typed or
-// pasted is the locale's separator (acceptDecimalPoint).
+// runs. The rule reads numbers by QLocale() at the moment of the change; a point or a comma
+// typed or pasted is the locale's separator (acceptDecimalPoint).
 void attachNumericRule(QLineEdit* box, NumericRule rule);
 
 // The one box binding: a numeric box edits a model field by its row's rule (BoxRule).
@@ -47,9 +47,11 @@ struct BoxBinding {
 // the form as the rule says.
 void bindBox(QLineEdit* box, BoxBinding binding);
 
-// A box of numbers takes a point, typed, pasted or from the keypad's decimal key, as the
-// locale's decimal separator. attachNumericRule does this for its boxes; a box of numbers
-// without a change rule calls it itself. The box's maximum length stays a limit of typing.
+// A box of numbers takes a point or a comma, typed, pasted or from the keypad's decimal key, as
+// the locale's decimal separator, and selects a lone "0" whenever it gains the focus (clicked
+// into or reached by Tab), so that typing replaces it. attachNumericRule does this for its
+// boxes; a box of numbers without a change rule calls it itself. The box's maximum length
+// stays a limit of typing.
 void acceptDecimalPoint(QLineEdit* box);
 
 // Writes a text into a box as the program does: the box's handlers run only when it differs.

@@ -5,14 +5,21 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <cstdio>
 
 #include "TestSupport.h"
 #include "app/AppSetup.h"
 #include "app/FileCommands.h"
 #include "app/frmMaine.h"
+#include "check/GroupCheckWindow.h"
+#include "format/FilePaths.h"
 #include "page/Footer.h"
 #include "project/Project.h"
 #include "project/ProjectFile.h"
@@ -33,6 +40,7 @@ class FakeForm : public ModuleForm {
 };
 
 const QDateTime kSaveMoment(QDate(2026, 12, 21), QTime(10, 30, 15));
+const QString SaveChangesText = QStringLiteral("Сохранить изменения в проекте?");
 
 FakeForm* fake(kvr::Module module) {
     return static_cast<FakeForm*>(Forms::module(module));
@@ -44,16 +52,24 @@ class TestFileCommands : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() {
+        // The recent projects of the tests never mix with the user's.
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        QVERIFY(QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"))
+                    .fileName()
+                    .startsWith(config_.path()));
         kvr::setupApplication(*qApp);
         setSaveClock([] { return kSaveMoment; });
     }
 
     void init() {
+        QSettings(QStringLiteral("KVR"), QStringLiteral("kvr")).clear();
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
         freshProgram();
     }
     void cleanup() {
+        GroupCheckWindow::destroyInstance();
         window_.reset();
         Forms::destroyAll();
         dir_.reset();
@@ -298,10 +314,11 @@ class TestFileCommands : public QObject {
         window_->setStatusText(QStringLiteral("прежний"));
         const QByteArray rosnaBefore = test::savedBlock(kvr::Module::Rosna);
         test::MessageLog log;
+        log.answer(QMessageBox::No);  // the name typed is not saved, and not lost either
         test::FileAnswers files({path});
         open();
-        QCOMPARE(log.texts(), QStringList{message});
-        QCOMPARE(log.calls()[0].icon, MsgIcon::Critical);
+        QCOMPARE(log.texts(), (QStringList{SaveChangesText, message}));
+        QCOMPARE(log.calls()[1].icon, MsgIcon::Critical);
         QCOMPARE(window_->Text1(0)->text(), QStringLiteral("  Прежняя  "));
         QCOMPARE(window_->Text1(1)->text(), QString());
         QCOMPARE(window_->statusText(), QStringLiteral("прежний"));
@@ -373,7 +390,251 @@ class TestFileCommands : public QObject {
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), before);
     }
 
+    // A changed project is not dropped without a word: each road that replaces it asks first.
+    void changesAreAskedFor_data() {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("saveAs");  // what the save dialog answers; "-": not shown
+        QTest::addColumn<bool>("opened");
+        for (const char* road : {"menu", "Ctrl+O", "command line", "group check"}) {
+            QTest::addRow("%s, Да", road) << road << int(QMessageBox::Yes) << "kept.kvr" << true;
+            QTest::addRow("%s, Да, saving cancelled", road)
+                << road << int(QMessageBox::Yes) << "" << false;
+            QTest::addRow("%s, Нет", road) << road << int(QMessageBox::No) << "-" << true;
+            QTest::addRow("%s, Отмена", road) << road << int(QMessageBox::Cancel) << "-" << false;
+        }
+    }
+    void changesAreAskedFor() {
+        QFETCH(QString, road);
+        QFETCH(int, answer);
+        QFETCH(QString, saveAs);
+        QFETCH(bool, opened);
+        registerFakes();
+        const QString group = dir_->filePath(QStringLiteral("group"));
+        const QString known = group + QStringLiteral("/known.kvr");
+        test::writeFile(known, test::fixtureBytes("project-known.kvr"));
+        activate();
+        test::typeInto(window_->Text1(0), QStringLiteral("Петров"));
+
+        test::MessageLog log;
+        log.answer(QMessageBox::StandardButton(answer));
+        test::FileAnswers files;
+        if (saveAs != "-") files.add(saveAs.isEmpty() ? QString() : dir_->filePath(saveAs));
+        if (road == "menu" || road == "Ctrl+O") files.add(known);
+        if (road == "menu") {
+            open();
+        } else if (road == "Ctrl+O") {
+            QTest::keyClick(window_->Text1(0), Qt::Key_O, Qt::ControlModifier);
+        } else if (road == "command line") {
+            // Also the road of a file handed over by a later start.
+            openProjectFromCommandLine(*window_, known);
+        } else {
+            doubleClickInGroupCheck(group, QStringLiteral("known.kvr"));
+        }
+        QCOMPARE(log.texts().value(0), SaveChangesText);
+        QCOMPARE(log.calls()[0].icon, MsgIcon::Question);
+        QCOMPARE(log.calls()[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(log.texts().size(), 1);
+        if (saveAs != "-") {
+            QCOMPARE(files.calls().at(0).kind, FileDialogKind::Save);
+        }
+        const bool saved = !saveAs.isEmpty() && saveAs != "-";
+        if (saved) {
+            const QByteArray b = test::readAll(dir_->filePath(saveAs));
+            QCOMPARE(b.mid(24, 25), QByteArray("\xCF\xE5\xF2\xF0\xEE\xE2").leftJustified(25, ' '));
+        }
+        // A cancelled save cancels the command before its dialog.
+        QCOMPARE(files.calls().size(),
+                 std::size_t(saveAs != "-") + std::size_t((road == "menu" || road == "Ctrl+O") &&
+                                                          (answer == QMessageBox::No || saved)));
+        QCOMPARE(window_->Text1(0)->text(),
+                 opened ? QStringLiteral("Иванов") : QStringLiteral("Петров"));
+        // What was opened is the project now: nothing more to ask.
+        QCOMPARE(Forms::project().modified(), !opened);
+    }
+
+    // Without a change nothing is asked, also after a save or an opening, after an edit undone,
+    // and after a module's form edited its part and the edit was taken back.
+    void noChangeNothingAsked_data() {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("new project") << "";
+        QTest::newRow("saved") << "saved";
+        QTest::newRow("opened") << "opened";
+        QTest::newRow("typed back") << "typed back";
+        QTest::newRow("opened and typed back") << "opened, typed back";
+    }
+    void noChangeNothingAsked() {
+        QFETCH(QString, before);
+        const QString known = dir_->filePath(QStringLiteral("known.kvr"));
+        test::writeFile(known, test::fixtureBytes("project-known.kvr"));
+        {
+            test::MessageLog log;
+            test::FileAnswers files;
+            if (before == "saved") {
+                test::typeInto(window_->Text1(1), QStringLiteral("Анна"));
+                files.add(dir_->filePath(QStringLiteral("saved.kvr")));
+                save();
+            }
+            if (before.startsWith("opened")) {
+                files.add(known);
+                open();
+            }
+            if (before.endsWith("typed back")) {
+                const QString was = window_->Text1(2)->text();
+                test::typeInto(window_->Text1(2), QStringLiteral("Другое"));
+                QVERIFY(Forms::project().modified());
+                test::typeInto(window_->Text1(2), was);
+            }
+            QCOMPARE(log.texts(), QStringList());
+        }
+        QVERIFY(!Forms::project().modified());
+        test::MessageLog log;
+        test::FileAnswers files({known});
+        open();
+        QCOMPARE(log.texts(), QStringList());
+        QCOMPARE(window_->Text1(0)->text(), QStringLiteral("Иванов"));
+    }
+
+    // A module's input counts as well as the student's data; a calculation does not.
+    void moduleInputCounts() {
+        const QByteArray k = test::fixtureBytes("project-known.kvr");
+        Project& doc = Forms::project();
+        QVERIFY(!doc.modified());
+        doc.calculate(kvr::Module::Komnar);
+        QVERIFY(!doc.modified());
+        doc.komnar.RoomHeight += 0.5f;
+        QVERIFY(doc.modified());
+        doc.komnar.RoomHeight -= 0.5f;
+        QVERIFY(!doc.modified());
+        doc.rosna.LayerCount = std::uint8_t(doc.rosna.LayerCount + 1);
+        QVERIFY(doc.modified());
+    }
+
+    // "Последние проекты": what was opened or saved, newest first, eight at most, each once.
+    void recentProjectsList() {
+        registerFakes();
+        const QByteArray k = test::fixtureBytes("project-known.kvr");
+        QMenu* menu = window_->recentProjectsMenu();
+        QVERIFY(menu);
+        QVERIFY(!menu->menuAction()->isEnabled());  // nothing yet
+        QStringList paths;
+        for (int i = 0; i < 10; ++i) {
+            paths << dir_->filePath(QStringLiteral("p%1.kvr").arg(i));
+            if (i < 6 || i == 9) test::writeFile(paths.back(), k);
+        }
+        test::MessageLog log(QMessageBox::Yes);
+        test::FileAnswers files;
+        for (int i = 0; i < 6; ++i) {
+            files.add(paths[i]);
+            open();
+        }
+        files.add(paths[1]);  // opened again: to the top, once
+        open();
+        for (int i = 6; i < 9; ++i) {
+            files.add(paths[i]);
+            save();
+        }
+        files.add(dir_->filePath(QStringLiteral("p9")));  // saved as p9.kvr over the old p9
+        save();
+        QCOMPARE(log.texts().size(), 1);  // "Заменить существующий файл…" of p9
+        // A file that is refused is not remembered.
+        const QString refused = dir_->filePath(QStringLiteral("refused.kvr"));
+        test::writeFile(refused, QByteArray("not a project"));
+        log.clear();
+        files.add(refused);
+        open();
+        QCOMPARE(log.texts(), QStringList{QString::fromUtf8(NotMyFileText)});
+
+        const QStringList expected{paths[9], paths[8], paths[7], paths[6],
+                                   paths[1], paths[5], paths[4], paths[3]};
+        QCOMPARE(recentProjects(), expected);
+        QVERIFY(menu->menuAction()->isEnabled());
+        QStringList shown;
+        for (QAction* a : menu->actions()) shown << a->text();
+        QCOMPARE(shown.size(), 8);
+        QCOMPARE(shown[0], QStringLiteral("&1 ") + paths[9]);
+        QCOMPARE(shown[7], QStringLiteral("&8 ") + paths[3]);
+
+        // A project that is gone shows disabled when the menu opens; the list keeps it.
+        QVERIFY(QFile::remove(paths[7]));
+        emit menu->aboutToShow();
+        QList<QAction*> items = menu->actions();
+        QCOMPARE(items.size(), 8);
+        for (int i = 0; i < 8; ++i) QCOMPARE(items[i]->isEnabled(), i != 2);
+
+        // Kept for the next start of the program.
+        freshProgram();
+        registerFakes();
+        menu = window_->recentProjectsMenu();
+        items = menu->actions();
+        QCOMPARE(items.size(), 8);
+        QCOMPARE(items[3]->toolTip(), paths[6]);
+        QVERIFY(!items[2]->isEnabled());
+        // An entry opens its project as "Открыть" does, and moves to the top.
+        log.clear();
+        items[4]->trigger();
+        QCOMPARE(log.texts(), QStringList());
+        QCOMPARE(window_->Text1(0)->text(), QStringLiteral("Иванов"));
+        QCOMPARE(recentProjects().first(), paths[1]);
+        QCOMPARE(menu->actions().size(), 8);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("&1 ") + paths[1]);
+        // With unsaved changes it asks first.
+        test::typeInto(window_->Text1(0), QStringLiteral("Петров"));
+        log.answer(QMessageBox::Cancel);
+        menu->actions()[1]->trigger();
+        QCOMPARE(log.texts(), QStringList{SaveChangesText});
+        QCOMPARE(window_->Text1(0)->text(), QStringLiteral("Петров"));
+        QCOMPARE(recentProjects().first(), paths[1]);
+    }
+
+    // Names that are no UTF-8 and names with "&" come back as they were.
+    void recentNamesComeBackWhole() {
+        const QByteArray k = test::fixtureBytes("project-known.kvr");
+        const QByteArray native = QFile::encodeName(dir_->path()) + "/\xcf\xf0 & co.kvr";
+        const QString odd = decodePath(native);
+        FILE* f = std::fopen(native.constData(), "wb");
+        QVERIFY(f);
+        QCOMPARE(std::fwrite(k.constData(), 1, std::size_t(k.size()), f), std::size_t(k.size()));
+        std::fclose(f);
+        test::MessageLog log;
+        test::FileAnswers files({odd});
+        open();
+        QCOMPARE(log.texts(), QStringList());
+        QCOMPARE(recentProjects(), QStringList{odd});
+        freshProgram();
+        QCOMPARE(recentProjects(), QStringList{odd});
+        QAction* entry = window_->recentProjectsMenu()->actions().value(0);
+        QVERIFY(entry);
+        QVERIFY(entry->isEnabled());
+        QVERIFY(entry->text().contains(QStringLiteral("&& co.kvr")));
+        QVERIFY(entry->text().contains(QStringLiteral("\\xCF")));
+        entry->trigger();
+        QCOMPARE(window_->Text1(0)->text(), QStringLiteral("Иванов"));
+    }
+
   private:
+    void activate() {
+        window_->show();
+        QApplication::setActiveWindow(window_.get());
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+    // A real double-click on the project's row of the group check of `folder`.
+    void doubleClickInGroupCheck(const QString& folder, const QString& file) {
+        GroupCheckWindow& w = showGroupCheck(*window_);
+        QSignalSpy done(&w, &GroupCheckWindow::scanFinished);
+        w.scan(folder);
+        QVERIFY(done.wait(60000));
+        int row = -1;
+        for (int r = 0; r < w.model()->rowCount(); ++r)
+            if (w.model()->index(r, CheckTableModel::File).data().toString().endsWith(file))
+                row = r;
+        QVERIFY(row >= 0);
+        const QModelIndex at =
+            w.sortedModel()->mapFromSource(w.model()->index(row, CheckTableModel::Student));
+        const QRect rect = w.table()->visualRect(at);
+        QTest::mouseClick(w.table()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(w.table()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
     void save() { window_->findChild<QAction*>(QStringLiteral("mnuSave"))->trigger(); }
     void open() { window_->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger(); }
     void freshProgram() {
@@ -388,6 +649,7 @@ class TestFileCommands : public QObject {
             Forms::setModuleFactory(m, [] { return new FakeForm; });
     }
 
+    QTemporaryDir config_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<frmMaine> window_;
 };

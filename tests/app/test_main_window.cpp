@@ -3,12 +3,16 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include "Files.h"
 #include "TestSupport.h"
 #include "app/AppSetup.h"
+#include "app/FileCommands.h"
 #include "app/frmMaine.h"
 #include "project/Project.h"
 #include "ui/FormKit.h"
@@ -20,7 +24,19 @@ using kvr::twips;
 class TestMainWindow : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { kvr::setupApplication(*qApp); }
+    void initTestCase() {
+        // The settings of the tests never mix with the user's.
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        QVERIFY(QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"))
+                    .fileName()
+                    .startsWith(config_.path()));
+        kvr::setupApplication(*qApp);
+    }
+    void init() {
+        QSettings(QStringLiteral("KVR"), QStringLiteral("kvr")).clear();
+        Forms::destroyAll();
+    }
 
     void layout() {
         frmMaine w;
@@ -78,10 +94,11 @@ class TestMainWindow : public QObject {
             mnemonics << QKeySequence::mnemonic(a->text()).toString();
             shortcuts << a->shortcut().toString();
         }
-        QCOMPARE(file, (QStringList{"Открыть", "Проверка группы…", "Сохранить", "-",
-                                    "Результаты расчётов", "-", "Выход"}));
-        QCOMPARE(mnemonics, (QStringList{"Alt+О", "Alt+П", "Alt+С", "Alt+Р", "Alt+В"}));
-        QCOMPARE(shortcuts, (QStringList{"Ctrl+O", "", "Ctrl+S", "", ""}));
+        QCOMPARE(file, (QStringList{"Открыть", "Проверка группы…", "Сохранить", "Последние проекты",
+                                    "-", "Результаты расчётов", "-", "Выход"}));
+        QCOMPARE(mnemonics, (QStringList{"Alt+О", "Alt+П", "Alt+С", "Alt+Л", "Alt+Р", "Alt+В"}));
+        QCOMPARE(shortcuts, (QStringList{"Ctrl+O", "", "Ctrl+S", "", "", ""}));
+        QCOMPARE(top[0]->menu()->actions()[3]->menu(), w.recentProjectsMenu());
         QCOMPARE(top[1]->menu()->actions().size(), 1);
         QAction* about = top[1]->menu()->actions()[0];
         QCOMPARE(visible(about), QStringLiteral("О программе"));
@@ -226,6 +243,61 @@ class TestMainWindow : public QObject {
         QVERIFY(w.isVisible());  // the program, not the window, ends
     }
 
+    // With unsaved changes the question is whether to save them: Да saves and ends, Нет ends,
+    // Отмена, or a save not done, keeps the program. A stray Enter no longer ends it unasked.
+    void exitWithChanges_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("saveAs");  // the save dialog's answer; "-": not shown
+        QTest::addColumn<bool>("ends");
+        for (const char* route : {"close box", "menu", "keys"}) {
+            QTest::addRow("%s, Да", route) << route << int(QMessageBox::Yes) << "work" << true;
+            QTest::addRow("%s, Да, saving cancelled", route)
+                << route << int(QMessageBox::Yes) << "" << false;
+            QTest::addRow("%s, Нет", route) << route << int(QMessageBox::No) << "-" << true;
+            QTest::addRow("%s, Отмена", route) << route << int(QMessageBox::Cancel) << "-" << false;
+        }
+    }
+    void exitWithChanges() {
+        QFETCH(QString, route);
+        QFETCH(int, answer);
+        QFETCH(QString, saveAs);
+        QFETCH(bool, ends);
+        QTemporaryDir dir;
+        frmMaine w;
+        kvr::installFileCommands(w);
+        bool ended = false;
+        w.quitProgram = [&] { ended = true; };
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Text1(0)->setFocus();
+        QTest::keyClicks(w.Text1(3), QStringLiteral("TGV-3-1"));
+        test::MessageLog log;
+        log.answer(QMessageBox::StandardButton(answer));
+        test::FileAnswers files;
+        if (saveAs != "-") files.add(saveAs.isEmpty() ? QString() : dir.filePath(saveAs));
+        if (route == "close box") {
+            w.close();
+        } else if (route == "menu") {
+            w.findChild<QAction*>("mnuExit")->trigger();
+        } else {
+            QTest::sendKeyEvent(QTest::Click, w.Text1(0), Qt::Key(0x424), QString(),
+                                Qt::AltModifier);  // Alt+Ф
+            QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, 2000));
+            QTest::sendKeyEvent(QTest::Click, QApplication::activePopupWidget(), Qt::Key(0x412),
+                                QStringLiteral("в"), Qt::NoModifier);
+        }
+        QCOMPARE(log.texts(), QStringList{QStringLiteral("Сохранить изменения в проекте?")});
+        QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Question);
+        QCOMPARE(log.calls()[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(files.calls().size(), std::size_t(saveAs != "-"));
+        QCOMPARE(ended, ends);
+        const QByteArray saved = test::readAll(dir.filePath("work.kvr"));
+        QCOMPARE(saved.mid(99, 7), saveAs == "work" ? QByteArray("TGV-3-1") : QByteArray());
+        QVERIFY(w.isVisible());
+    }
+
     void realBoxIsRussianWithTheTitle() {
         frmMaine w;
         w.quitProgram = [] {};
@@ -267,6 +339,9 @@ class TestMainWindow : public QObject {
         QVERIFY(QApplication::topLevelWidgets().size() >= 1);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
+
+  private:
+    QTemporaryDir config_;
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -113,10 +113,11 @@ class TestTyping : public QObject {
             row("Komnar outdoor") << locale << int(kvr::Module::Komnar) << "Text22"
                                   << "-28.5" << shown("-28.5") << komnarOut << -28.5;
         }
-        // The comma is the separator only under a comma locale; a second one is refused.
-        QTest::newRow("en_US: comma refused") << "en_US" << int(kvr::Module::Volna) << "Text5"
-                                              << "0,25"
-                                              << "025" << volnaLambda << 25.0;
+        // A comma is the separator under a point locale too; a second one is refused.
+        QTest::newRow("en_US: comma is the separator")
+            << "en_US" << int(kvr::Module::Volna) << "Text5"
+            << "0,25"
+            << "0.25" << volnaLambda << double(0.25f);
         QTest::newRow("ru_RU: second separator refused")
             << "ru_RU" << int(kvr::Module::Rosna) << "Text5"
             << "0,5.3"

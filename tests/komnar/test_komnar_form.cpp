@@ -252,15 +252,73 @@ class TestKomnarForm : public QObject {
         QCOMPARE(box("Text21_1")->text(), QString("18"));
     }
 
-    void newAirTemperatureClearsEveryWindow() {
+    // A new air temperature brings the temperatures behind up to date and keeps every window
+    // the student entered (they once all went back to 0); a new wall type still clears its own.
+    void newAirTemperatureKeepsTheWindows_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<float>("indoor");
+        QTest::addColumn<float>("outdoor");
+        QTest::newRow("tв") << "Text12"
+                            << "18,5" << 18.5f << -28.f;
+        QTest::newRow("tн") << "Text22"
+                            << "-31" << 21.f << -31.f;
+    }
+    void newAirTemperatureKeepsTheWindows() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(float, indoor);
+        QFETCH(float, outdoor);
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
         windowsOnWall(0, 2, "1,2", "0,8", "1,5");
         windowsOnWall(3, 1, "1,5", "2", "");
-        QCOMPARE(form->model().windowCount(1), 2);
-        type("Text12", "20");
-        for (int i = 1; i <= 4; ++i) QCOMPARE(form->model().windowCount(i), 0);
-        QCOMPARE(form->model().WindowWidth[1], 0.f);
-        QVERIFY(!markOf("Line1", 0)->isVisible());
+        test::choose(list("Combo3_2"), 2);  // wall 5 inside: its temperature follows tв
+        const KomnarModel before = form->model();
+        QLineEdit* b = this->box(box);
+        b->setFocus(Qt::MouseFocusReason);
+        QVERIFY(QTest::qWaitFor([&] { return b->hasFocus(); }));
+        b->selectAll();
+        QTest::keyClicks(b, typed);
+        QTest::keyClick(b, Qt::Key_Tab);
+        QVERIFY(!b->hasFocus());
+        const KomnarModel& m = form->model();
+        QCOMPARE(m.IndoorTemp, indoor);
+        QCOMPARE(m.OutdoorTemp, outdoor);
+        for (int i = 1; i <= 4; ++i) {
+            QCOMPARE(m.windowCount(i), before.windowCount(i));
+            QCOMPARE(m.WindowWidth[i], before.WindowWidth[i]);
+            QCOMPARE(m.WindowOffset[i], before.WindowOffset[i]);
+            QCOMPARE(m.WindowSpacing[i], before.WindowSpacing[i]);
+        }
+        QCOMPARE(m.windowCount(1), 2);
+        QCOMPARE(m.windowCount(4), 1);
+        QCOMPARE(list("Combo4_0")->currentIndex(), 2);
+        QCOMPARE(list("Combo4_3")->currentIndex(), 1);
+        QCOMPARE(this->box("Text8_0")->text(), QString("1,2"));
+        QCOMPARE(this->box("Text6_0")->text(), QString("0,8"));
+        QCOMPARE(this->box("Text7_0")->text(), QString("1,5"));
+        QCOMPARE(this->box("Text8_3")->text(), QString("1,5"));
+        QCOMPARE(this->box("Text6_3")->text(), QString("2"));
+        for (const char* e : {"Text8_0", "Text6_0", "Text7_0", "Text8_3", "Text6_3"})
+            QVERIFY(this->box(e)->isEnabled());
+        QVERIFY(markOf("Line1", 1)->isVisible());
+        QVERIFY(markOf("Line8", 0)->isVisible());
+        QVERIFY(!markOf("Line8", 1)->isVisible());
+        // The temperatures behind follow the air as the types say.
+        for (int i : {1, 2, 3, 4, 6, 7}) QCOMPARE(m.TempBehind[i], outdoor);
+        QCOMPARE(m.TempBehind[5], indoor);
+        QCOMPARE(this->box("Text21_3")->text(), kvr::generalText(outdoor));
+        QCOMPARE(this->box("Text21_5")->text(), kvr::generalText(indoor));
+        QVERIFY(!button("Command5")->isEnabled());
+
+        // Another type for wall 6 clears its windows, and only its.
+        test::choose(list("Combo3_3"), 1);
+        QCOMPARE(form->model().windowCount(4), 0);
+        QCOMPARE(form->model().WindowWidth[4], 0.f);
         QVERIFY(!markOf("Line8", 0)->isVisible());
+        QCOMPARE(form->model().windowCount(1), 2);
+        QCOMPARE(form->model().WindowSpacing[1], 1.5f);
     }
 
     void calculationAndResultsButton() {

@@ -53,7 +53,12 @@ class TestNumericBox : public QObject {
                                                   << "-0,25" << QVariant(-0.25);
         QTest::newRow("ru decimal in progress") << "ru_RU" << real << false << "0," << "0," << QVariant(0.0);
         QTest::newRow("en decimal") << "en_US" << real << false << "3.25" << "3.25" << QVariant(3.25);
-        QTest::newRow("en comma removed") << "en_US" << real << false << "3,25" << "325" << QVariant(325.0);
+        // A comma typed under a point locale is its separator ("0,45" once became 45).
+        QTest::newRow("en comma is the separator") << "en_US" << real << false << "0,45" << "0.45" << QVariant(double(0.45f));
+        QTest::newRow("en comma after a separator refused") << "en_US" << real << false << "0.5,3"
+                                                            << "0.53" << QVariant(double(0.53f));
+        QTest::newRow("en negative with a comma") << "en_US" << real << true << "-10,2"
+                                                  << "-10.2" << QVariant(double(-10.2f));
         QTest::newRow("letters removed") << "ru_RU" << real << false << "1a2" << "12" << QVariant(12.0);
         QTest::newRow("lone minus refused") << "ru_RU" << real << false << "-" << "" << none;
         QTest::newRow("minus refused before digits") << "ru_RU" << real << false << "-5" << "5" << QVariant(5.0);
@@ -90,8 +95,7 @@ class TestNumericBox : public QObject {
     }
 
     // The keypad's decimal key types a point or a comma by the keyboard layout; either is the
-    // locale's separator. The point key of the main keyboard is the separator only where the
-    // locale has none of its own.
+    // locale's separator, and so are the point and comma keys of the main keyboard.
     void decimalKeys_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("key");
@@ -105,7 +109,7 @@ class TestNumericBox : public QObject {
         QTest::newRow("en keypad point") << "en_US" << int(Qt::Key_Period) << keypad << "2.5";
         QTest::newRow("en keypad comma") << "en_US" << int(Qt::Key_Comma) << keypad << "2.5";
         QTest::newRow("en point key") << "en_US" << int(Qt::Key_Period) << none << "2.5";
-        QTest::newRow("en comma key refused") << "en_US" << int(Qt::Key_Comma) << none << "25";
+        QTest::newRow("en comma key") << "en_US" << int(Qt::Key_Comma) << none << "2.5";
     }
     void decimalKeys() {
         QFETCH(QString, locale);
@@ -121,7 +125,7 @@ class TestNumericBox : public QObject {
         QCOMPARE(*p.stored, double(QLocale(locale).toFloat(shown)));
     }
 
-    void pastedPointIsTheSeparator_data() {
+    void pastedSeparatorIsTheLocales_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("shown");
@@ -137,8 +141,17 @@ class TestNumericBox : public QObject {
         QTest::newRow("en") << "en_US"
                             << "0.7"
                             << "0.7";
+        QTest::newRow("en comma") << "en_US"
+                                  << "0,45"
+                                  << "0.45";
+        QTest::newRow("en negative comma") << "en_US"
+                                           << "-12,25"
+                                           << "-12.25";
+        QTest::newRow("en two commas: the text stops before the second") << "en_US"
+                                                                         << "1,2,3"
+                                                                         << "1.2";
     }
-    void pastedPointIsTheSeparator() {
+    void pastedSeparatorIsTheLocales() {
         QFETCH(QString, locale);
         QFETCH(QString, pasted);
         QFETCH(QString, shown);
@@ -149,6 +162,69 @@ class TestNumericBox : public QObject {
         QTest::keyClick(p.box, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(p.box->text(), shown);
         QCOMPARE(*p.stored, double(QLocale(locale).toFloat(shown)));
+    }
+
+    // A box that shows a lone 0 gives it up to what is typed, however it was entered; other
+    // texts keep the caret where the click put it.
+    void loneZeroIsReplaced_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("click") << "click"
+                               << "0"
+                               << "-10,2";
+        QTest::newRow("Tab") << "tab"
+                             << "0"
+                             << "-10,2";
+        QTest::newRow("Shift+Tab") << "backtab"
+                                   << "0"
+                                   << "-10,2";
+        QTest::newRow("set by the program") << "program"
+                                            << "0"
+                                            << "-10,2";
+        QTest::newRow("double click") << "double"
+                                      << "0"
+                                      << "-10,2";
+        QTest::newRow("click into 5: typed after it") << "click"
+                                                      << "5"
+                                                      << "5-10,2";
+        QTest::newRow("click into 0,5: typed after it") << "click"
+                                                        << "0,5"
+                                                        << "0,5-10,2";
+    }
+    void loneZeroIsReplaced() {
+        QFETCH(QString, route);
+        QFETCH(QString, before);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+        // A box that takes any text shows where the characters go; the rule would refuse some.
+        QWidget window;
+        auto* other = new QLineEdit(&window);
+        auto* box = new QLineEdit(&window);
+        box->setGeometry(0, 40, 120, 24);
+        kvr::acceptDecimalPoint(box);
+        box->setText(before);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return other->hasFocus(); }));
+        if (route == "click") {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, 12));
+        } else if (route == "double") {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, 12));
+            QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, 12));
+        } else if (route == "tab") {
+            QTest::keyClick(other, Qt::Key_Tab);
+        } else if (route == "backtab") {
+            other->setFocus();
+            QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            box->setFocus(Qt::OtherFocusReason);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return box->hasFocus(); }));
+        QTest::keyClicks(box, QStringLiteral("-10,2"));
+        QCOMPARE(box->text(), shown);
     }
 
     // The limit of typing counts the separator a point became.

@@ -1,0 +1,170 @@
+// Whether the project holds unsaved changes, as the real windows see it: every box, list and
+// button of the forms that edits the input counts, showing a form or calculating does not, and
+// an opened project is unchanged until the student edits it.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "Files.h"
+#include "TestSupport.h"
+#include "app/AppSetup.h"
+#include "app/FileCommands.h"
+#include "app/frmMaine.h"
+#include "project/Project.h"
+#include "ui/Forms.h"
+#include "ui/ModuleForm.h"
+
+namespace {
+
+const QString SaveChanges = QStringLiteral("Сохранить изменения в проекте?");
+const QString ExitQuestion = QStringLiteral("Выйти из программы?");
+
+}  // namespace
+
+class TestUnsavedChanges : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<frmMaine> window;
+    QTemporaryDir config;
+
+    // What "Выход" asks now, answered so that the program stays (Нет, or Отмена where offered).
+    QString exitAsks() {
+        QStringList asked;
+        kvr::setMessageHook([&](const kvr::MessageCall& c) {
+            asked << c.text;
+            return c.buttons & QMessageBox::Cancel ? QMessageBox::Cancel : QMessageBox::No;
+        });
+        bool ended = false;
+        window->quitProgram = [&] { ended = true; };
+        window->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
+        kvr::setMessageHook({});
+        return ended || asked.size() != 1 ? QStringLiteral("?") : asked.front();
+    }
+    ModuleForm* shown(kvr::Module m) {
+        ModuleForm* f = Forms::module(m);
+        f->show();
+        QApplication::setActiveWindow(f);
+        if (!QTest::qWaitForWindowActive(f)) qWarning("form not active");
+        return f;
+    }
+    template <class T = QWidget>
+    T* control(ModuleForm* f, const char* name) {
+        T* w = f->findChild<T*>(QString::fromLatin1(name));
+        if (!w) qFatal("no control %s", name);
+        return w;
+    }
+    void typeAndLeave(ModuleForm* f, const char* box, const QString& text) {
+        auto* b = control<QLineEdit>(f, box);
+        b->setFocus(Qt::TabFocusReason);
+        b->selectAll();
+        QTest::keyClicks(b, text);
+        QTest::keyClick(b, Qt::Key_Tab);
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        QVERIFY(QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"))
+                    .fileName()
+                    .startsWith(config.path()));
+        kvr::setupApplication(*qApp);
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
+    void init() {
+        QSettings(QStringLiteral("KVR"), QStringLiteral("kvr")).clear();
+        Forms::destroyAll();
+        registerModules();
+        window = std::make_unique<frmMaine>();
+        kvr::installFileCommands(*window);
+        window->show();
+    }
+    void cleanup() {
+        window.reset();
+        Forms::destroyAll();
+    }
+
+    // The forms' start-up, a calculation and the viewer leave the project as it was.
+    void showingAndCalculatingChangeNothing() {
+        int viewed = 0;
+        Forms::setViewerOpener([&](std::optional<kvr::Module>) { ++viewed; });
+        for (kvr::Module m : kvr::AllModules) {
+            ModuleForm* f = shown(m);
+            test::MessageLog log;  // a fresh input may be refused
+            f->calculate();
+            control<QPushButton>(f, "Command4")->click();
+            QVERIFY(f->isHidden());
+        }
+        Forms::showResults(kvr::Module::Komnar);
+        Forms::setViewerOpener({});
+        QCOMPARE(viewed, 1);
+        QVERIFY(!Forms::project().modified());
+        QCOMPARE(exitAsks(), ExitQuestion);
+    }
+
+    // An opened project, shown in every form, is what was opened.
+    void openedProjectIsUnchanged() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("known.kvr"));
+        test::writeFile(path, test::fixtureBytes("project-known.kvr"));
+        test::MessageLog log;
+        QVERIFY(kvr::openProjectPath(*window, path));
+        QCOMPARE(log.texts(), QStringList());
+        for (kvr::Module m : kvr::AllModules) {
+            ModuleForm* f = shown(m);
+            // Komnar's calculation copies the windows' K and temperature into the model.
+            f->calculate();
+            QVERIFY(Forms::project().resultsValid(m));
+            control<QPushButton>(f, "Command4")->click();
+        }
+        QCOMPARE(log.texts(), QStringList());
+        QCOMPARE(exitAsks(), ExitQuestion);
+        // The same value typed again is no change.
+        ModuleForm* komnar = shown(kvr::Module::Komnar);
+        const QString width = control<QLineEdit>(komnar, "Text1")->text();
+        typeAndLeave(komnar, "Text1", width);
+        komnar->hide();
+        QCOMPARE(exitAsks(), ExitQuestion);
+    }
+
+    void everyEditCounts_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("student's surname") << "surname";
+        QTest::newRow("Rosna box") << "Rosna box";
+        QTest::newRow("Rosna name") << "Rosna name";
+        QTest::newRow("Volna button") << "Volna button";
+        QTest::newRow("Komnar box") << "Komnar box";
+        QTest::newRow("Komnar list") << "Komnar list";
+    }
+    void everyEditCounts() {
+        QFETCH(QString, edit);
+        QCOMPARE(exitAsks(), ExitQuestion);
+        if (edit == "surname") {
+            QTest::keyClicks(window->Text1(0), QStringLiteral("Ivanov"));
+        } else if (edit == "Rosna box") {
+            typeAndLeave(shown(kvr::Module::Rosna), "Text7", QStringLiteral("0,38"));
+        } else if (edit == "Rosna name") {
+            typeAndLeave(shown(kvr::Module::Rosna), "Text11", QStringLiteral("Omsk"));
+        } else if (edit == "Volna button") {
+            control<QPushButton>(shown(kvr::Module::Volna), "Command2")->click();  // a layer added
+        } else if (edit == "Komnar box") {
+            typeAndLeave(shown(kvr::Module::Komnar), "Text12", QStringLiteral("18"));
+        } else {
+            auto* list = control<QComboBox>(shown(kvr::Module::Komnar), "Combo3_1");
+            list->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(list, Qt::Key_Down);
+            QCOMPARE(list->currentIndex(), 1);
+        }
+        for (kvr::Module m : kvr::AllModules)
+            if (ModuleForm* f = Forms::existing(m)) f->hide();
+        QVERIFY(Forms::project().modified());
+        QCOMPARE(exitAsks(), SaveChanges);
+    }
+};
+
+QTEST_MAIN(TestUnsavedChanges)
+#include "test_unsaved_changes.moc"
