@@ -313,6 +313,19 @@ class TestInstance : public QObject {
         QVERIFY2(!first.output().contains("another start"), qPrintable(first.output()));
     }
 
+    // A mistyped command is refused on the terminal and never reaches the running program.
+    void mistypedCommandIsNotForwarded() {
+        Program first(socket_, {});
+        QVERIFY2(first.waitForOutput("listening on " + socket_), qPrintable(first.output()));
+        Program typo(socket_, {QStringLiteral("chek"), QStringLiteral("group")}, dir_->path());
+        QVERIFY(typo.process.waitForFinished(20000));
+        QCOMPARE(typo.process.exitCode(), 2);
+        QVERIFY2(typo.output().startsWith("kvr: неизвестная команда «chek»\n"),
+                 qPrintable(typo.output()));
+        QTest::qWait(300);
+        QVERIFY2(!first.output().contains("another start"), qPrintable(first.output()));
+    }
+
     // A live holder of the lock that never answers: the later start gives up in bounded time.
     void laterStartEndsWhenNobodyAnswers() {
         QLockFile lock(socket_ + ".lock");
