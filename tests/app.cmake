@@ -5,6 +5,8 @@ kvr_test(test_full_disk app/test_full_disk.cpp LIBS kvr_test_support)
 add_dependencies(test_full_disk kvr)
 kvr_test(test_main_window app/test_main_window.cpp LIBS kvr_test_support)
 kvr_test(test_single_instance app/test_single_instance.cpp LIBS kvr_test_support)
+# The test runs the program itself, also as a second user.
+add_dependencies(test_single_instance kvr)
 kvr_test(test_layout app/test_layout.cpp LIBS kvr_test_support)
 # The same windows at twice the size, as on a high-resolution screen.
 add_test(NAME test_layout_scale2 COMMAND test_layout)
