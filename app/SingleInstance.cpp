@@ -265,11 +265,11 @@ void bringToFront(QWidget& window, const QByteArray& activationToken) {
     // come back from being minimised, and the one in front takes the focus, as the windows
     // below it take no input. A modal window left minimised would hold the program's input
     // with nothing on screen to answer.
-    QList<QWidget*> stack;
-    for (QWidget* w = QApplication::activeModalWidget(); w && w != &window;
-         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
-        stack.prepend(w);
-    stack.prepend(&window);
+    QWidget* front = QApplication::activeModalWidget();
+    QList<QWidget*> stack{&window};
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w != front && w->isVisible() && w->isModal()) stack << w;
+    if (front && front != &window) stack << front;
     for (QWidget* w : stack) {
         if (w->windowState() & Qt::WindowMinimized)
             w->setWindowState(w->windowState() & ~Qt::WindowMinimized);

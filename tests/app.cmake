@@ -18,3 +18,18 @@ find_package(Qt6 REQUIRED COMPONENTS Network)
 kvr_test(test_display app/test_display.cpp LIBS Qt6::Network)
 # The test runs the program itself.
 add_dependencies(test_display kvr)
+# The modal windows under a real window manager, and the same test headless.
+find_package(PkgConfig)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(KVR_XCB IMPORTED_TARGET xcb)
+endif()
+if(KVR_XCB_FOUND)
+  kvr_test(test_window_manager app/test_window_manager.cpp LIBS kvr_test_support PkgConfig::KVR_XCB)
+  add_dependencies(test_window_manager kvr)
+  add_test(NAME test_window_manager_headless COMMAND test_window_manager)
+  set_tests_properties(test_window_manager_headless PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVR_NO_WINDOW_MANAGER=1;LC_ALL=C.UTF-8;${KVR_SANITIZER_ENV}"
+    TIMEOUT 300)
+else()
+  message(WARNING "libxcb1-dev is missing: the window manager's test is not built")
+endif()
