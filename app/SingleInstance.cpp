@@ -1,5 +1,10 @@
 #include "app/SingleInstance.h"
 
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -9,19 +14,24 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
-#include <deque>
+#include <cstdio>
+#include <utility>
 
 #include "app/FileCommands.h"
 #include "app/frmMaine.h"
+#include "format/FilePaths.h"
 
 // Off unless asked for (QT_LOGGING_RULES="kvr.instance.info=true"): what the running program
 // did with the starts handed to it.
 Q_LOGGING_CATEGORY(lcInstance, "kvr.instance", QtWarningMsg)
 
 namespace {
+
+using kvr::decodePath;
+using kvr::encodePath;
+using kvr::printablePath;
 
 // One request: its length, then the tag, the command line and the activation token.
 constexpr quint32 RequestTag = 0x4b565231;  // "KVR1"
@@ -42,6 +52,47 @@ QByteArray encodeRequest(const QString& commandLine, const QByteArray& token) {
     return framed + body;
 }
 
+// Whether the process at the other end of a connected local socket runs as this user.
+bool peerIsThisUser(const QLocalSocket& socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) ==
+               0 &&
+           size == sizeof peer && peer.uid == ::geteuid();
+}
+
+QString userName() {
+    if (const passwd* pw = ::getpwuid(::geteuid())) return decodePath(pw->pw_name);
+    return QString::number(::geteuid());
+}
+
+// The session's runtime folder, else one of the user's own in the temporary folder (where Qt
+// makes it too); empty when neither is private.
+QString runtimeFolder() {
+    const QString session = decodePath(qgetenv("XDG_RUNTIME_DIR"));
+    if (QDir::isAbsolutePath(session) && SingleInstance::isPrivateFolder(session)) return session;
+    const QString own = QDir::tempPath() + QStringLiteral("/runtime-") + userName();
+    const QByteArray path = encodePath(own);
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0) {
+        ::mkdir(path.constData(), 0700);
+    } else if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) != 0700) {
+        // Ours, only too open: as Qt does, close it.
+        ::chmod(path.constData(), 0700);
+    }
+    return SingleInstance::isPrivateFolder(own) ? own : QString();
+}
+
+void sayUnguarded(const QString& folder) {
+    const QString text =
+        QStringLiteral(
+            "kvr: папка «%1» не личная (нужна своя папка с правами 0700): программа "
+            "работает без проверки второго запуска.\n")
+            .arg(printablePath(folder));
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& socketPath, QObject* parent)
@@ -53,12 +104,19 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::defaultSocketPath() {
-    // The runtime folder is the user's own (mode 0700); Qt makes one in the temporary folder
-    // when the session gives none.
     const QString name = qEnvironmentVariable("KVR_INSTANCE_SOCKET");
     if (QDir::isAbsolutePath(name)) return name;
-    const QDir runtime(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
-    return runtime.filePath(name.isEmpty() ? QStringLiteral("kvr.socket") : name);
+    // Never the current folder: a folder that others may write lets them take the lock first.
+    const QString runtime = runtimeFolder();
+    if (runtime.isEmpty()) return QString();
+    return QDir(runtime).filePath(name.isEmpty() ? QStringLiteral("kvr.socket") : name);
+}
+
+bool SingleInstance::isPrivateFolder(const QString& folder) {
+    struct stat st;
+    // lstat: a link planted in the folder's place is not the folder.
+    return !folder.isEmpty() && ::lstat(encodePath(folder).constData(), &st) == 0 &&
+           S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700;
 }
 
 bool SingleInstance::listening() const {
@@ -66,6 +124,14 @@ bool SingleInstance::listening() const {
 }
 
 bool SingleInstance::acquire() {
+    const QString folder = socketPath_.isEmpty()
+                               ? QDir::tempPath() + QStringLiteral("/runtime-") + userName()
+                               : QFileInfo(socketPath_).path();
+    if (socketPath_.isEmpty() || !isPrivateFolder(folder)) {
+        // Another user could hold the lock there, or listen in our place.
+        sayUnguarded(folder);
+        return true;
+    }
     lock_ = std::make_unique<QLockFile>(socketPath_ + QStringLiteral(".lock"));
     // A lock whose process has died is taken over at once (QLockFile checks the owner's PID);
     // a live owner is never timed out.
@@ -82,7 +148,7 @@ bool SingleInstance::acquire() {
     {
         QLocalSocket probe;
         probe.connectToServer(socketPath_);
-        if (probe.waitForConnected(500)) {
+        if (probe.waitForConnected(500) && peerIsThisUser(probe)) {
             probe.abort();
             lock_->unlock();
             return false;
@@ -105,6 +171,7 @@ bool SingleInstance::acquire() {
 
 bool SingleInstance::forward(const QString& commandLine, const QByteArray& activationToken,
                              int timeoutMs) {
+    if (socketPath_.isEmpty()) return false;
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     // The first start holds its lock a moment before it listens.
@@ -114,6 +181,10 @@ bool SingleInstance::forward(const QString& commandLine, const QByteArray& activ
         socket.abort();
         if (deadline.hasExpired()) return false;
         QThread::msleep(100);
+    }
+    if (!peerIsThisUser(socket)) {
+        qCWarning(lcInstance).noquote() << "another user listens on" << socketPath_;
+        return false;
     }
     socket.write(encodeRequest(commandLine, activationToken));
     while (socket.bytesToWrite() > 0)
@@ -127,6 +198,12 @@ bool SingleInstance::forward(const QString& commandLine, const QByteArray& activ
 
 void SingleInstance::acceptConnections() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (!peerIsThisUser(*socket)) {
+            qCWarning(lcInstance) << "refused a start of another user";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
         QTimer::singleShot(RequestTimeoutMs, socket, [socket] { socket->abort(); });
@@ -184,43 +261,60 @@ void bringToFront(QWidget& window, const QByteArray& activationToken) {
     // On Wayland only the launcher's token lets a running program take the focus.
     if (!activationToken.isEmpty() && QGuiApplication::platformName() == QLatin1String("wayland"))
         qputenv("XDG_ACTIVATION_TOKEN", activationToken);
-    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    // A modal form stays in front of the window it belongs to.
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        modal->raise();
-        modal->activateWindow();
+    // The window and each modal window over it (a form, the viewer, a box), lowest first: all
+    // come back from being minimised, and the one in front takes the focus, as the windows
+    // below it take no input. A modal window left minimised would hold the program's input
+    // with nothing on screen to answer.
+    QWidget* front = QApplication::activeModalWidget();
+    QList<QWidget*> stack{&window};
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w != front && w->isVisible() && w->isModal()) stack << w;
+    if (front && front != &window) stack << front;
+    for (QWidget* w : stack) {
+        if (w->windowState() & Qt::WindowMinimized)
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+        w->raise();
     }
+    stack.back()->activateWindow();
 }
 
 }  // namespace
 
 void serveLaterStarts(SingleInstance& instance, frmMaine& window) {
-    // The window owns the queue; a file waits while a modal form or message box is up, as the
-    // window itself takes no input then.
+    // The window owns the waiting file; it waits while a modal form or message box is up, as
+    // the window itself takes no input then, and while an open is under way (its boxes answered
+    // by a test, say), so that opens never nest.
+    struct Waiting {
+        QString commandLine;
+        bool opening = false;
+    };
+    auto waiting = std::make_shared<Waiting>();
     auto* pump = new QTimer(&window);
     pump->setInterval(100);
-    auto queue = std::make_shared<std::deque<QString>>();
-    QObject::connect(pump, &QTimer::timeout, &window, [&window, pump, queue] {
-        if (queue->empty()) {
+    QObject::connect(pump, &QTimer::timeout, &window, [&window, pump, waiting] {
+        if (waiting->opening || QApplication::activeModalWidget()) return;
+        if (waiting->commandLine.isEmpty()) {
             pump->stop();
             return;
         }
-        if (QApplication::activeModalWidget()) return;
-        const QString commandLine = queue->front();
-        queue->pop_front();
+        const QString commandLine = std::exchange(waiting->commandLine, QString());
+        waiting->opening = true;
         const bool opened = openProjectFromCommandLine(window, commandLine);
+        waiting->opening = false;
         qCInfo(lcInstance).noquote() << (opened ? "opened" : "did not open") << commandLine;
     });
     QObject::connect(&instance, &SingleInstance::started, &window,
-                     [&window, pump, queue](const QString& commandLine, const QByteArray& token) {
+                     [&window, pump, waiting](const QString& commandLine, const QByteArray& token) {
                          bringToFront(window, token);
                          qCInfo(lcInstance).noquote() << "another start:" << commandLine;
                          // Without a file a later start only brings the window to the front.
                          if (commandLine.isEmpty()) return;
-                         queue->push_back(commandLine);
+                         // The newest start is what the user asks for now.
+                         if (!waiting->commandLine.isEmpty())
+                             qCInfo(lcInstance).noquote()
+                                 << "not waiting any more:" << waiting->commandLine;
+                         waiting->commandLine = commandLine;
                          if (!pump->isActive()) pump->start();
                      });
 }

@@ -1,7 +1,10 @@
 #pragma once
 // One running program per user. The first start holds a lock file (its owner's death frees it)
 // and listens on a local socket beside it; a later start hands its command line over that
-// socket and ends, and the first brings its window to the front and opens the file.
+// socket and ends, and the first brings its window to the front and opens the file. Lock and
+// socket live only in a folder of the user's own that no one else may enter, and each end makes
+// sure that the other is the same user before a name goes over: another local user never
+// receives a student's file names, nor hands the program one.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -23,16 +26,22 @@ class SingleInstance : public QObject {
 
     // True for the first start: the lock is ours, and the socket listens unless it could not
     // be opened (where no lock can be made, the program runs unguarded). False when another
-    // live program holds the lock.
+    // live program holds the lock. A socket folder that is not the user's own with mode 0700
+    // is not used at all: the program runs unguarded and says so on standard error.
     bool acquire();
     // For a later start: hands `commandLine` and the launcher's activation token to the running
-    // program. False when none took it within `timeoutMs` (it may still be starting).
+    // program. False when none took it within `timeoutMs` (it may still be starting), or when
+    // the one listening is another user's (nothing is sent to it).
     bool forward(const QString& commandLine, const QByteArray& activationToken,
                  int timeoutMs = 5000);
 
     QString socketPath() const { return socketPath_; }
     bool listening() const;
+    // Empty when the session's runtime folder is unsafe and none of the user's own can be made.
     static QString defaultSocketPath();
+    // Whether `folder` is a directory of the user's own (not a link to one) that no one else may
+    // enter, read or write.
+    static bool isPrivateFolder(const QString& folder);
 
   signals:
     // A later start handed over its command line.
@@ -54,8 +63,10 @@ namespace kvr {
 // it), so that the running program opens what the later start meant.
 QString absoluteCommandLine(const QString& commandLine, const QString& folder);
 
-// Every later start brings `window` to the front and opens its file by the command-line rules,
-// one after another and only while no modal form or message waits for an answer.
+// Every later start brings `window` to the front (with the modal window in front of it, which
+// takes the focus) and opens its file by the command-line rules, only while no modal form or
+// message waits for an answer and no open is under way. Only the newest file waits meanwhile:
+// a burst of starts ends in one open, not in a message box for each.
 void serveLaterStarts(SingleInstance& instance, frmMaine& window);
 
 }  // namespace kvr

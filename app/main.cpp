@@ -66,7 +66,7 @@ void connectionMade() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && kvr::isCliCommand(argv[1])) {
+    if (argc >= 2 && (kvr::isCliCommand(argv[1]) || kvr::isMistypedCommand(argc, argv))) {
         // `report --printer` prints through the viewer's own printing.
         kvr::setQueuePrinter(kvr::printReportOnQueue);
         return kvr::runCli(argc, argv);

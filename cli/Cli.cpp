@@ -307,6 +307,17 @@ bool isCliCommand(const char* arg) {
     return arg[0] == '-' && std::strcmp(arg, "--") != 0;
 }
 
+bool isMistypedCommand(int argc, char** argv) {
+    if (argc < 2 || isCliCommand(argv[1]) || std::strcmp(argv[1], "--") == 0) return false;
+    const QString word = decodePath(argv[1]);
+    // A path or a name with an extension is a file the window refuses in its own words.
+    if (word.isEmpty() || word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('.')))
+        return false;
+    if (pathExists(word)) return false;
+    // The window joins its words into one name: "kvr my work.kvr" may name a file.
+    return argc == 2 || !pathExists(windowCommandLine(argc, argv));
+}
+
 QString windowCommandLine(int argc, char** argv) {
     QStringList words;
     for (int i = 1; i < argc; ++i)
@@ -333,7 +344,11 @@ int runCli(int argc, char** argv) {
     if (!std::strcmp(cmd, "build")) return runBuild(list);
     if (!std::strcmp(cmd, "calc")) return runCalc(list);
     if (!std::strcmp(cmd, "check")) return runCheck(list, argc, argv);
-    return runReport(list, argc, argv);
+    if (!std::strcmp(cmd, "report")) return runReport(list, argc, argv);
+    // A mistyped command: no window opens and nothing goes to a running one.
+    errorLine(QStringLiteral("неизвестная команда «%1»").arg(shown(decodePath(cmd))));
+    std::fputs(kUsage, stderr);
+    return kExitFailure;
 }
 
 }  // namespace kvr

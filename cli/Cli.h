@@ -19,6 +19,10 @@ void setQueuePrinter(QueuePrinter printer);
 
 // Whether argv[1] names a sub-command, --help / --version, or any other option (refused).
 bool isCliCommand(const char* arg);
+// Whether the words after the program's name are a mistyped command rather than a project for
+// the window: a first word that is no sub-command, names nothing that exists, holds no "/" and
+// no extension, and (with more words) does not begin a name that exists. runCli refuses it.
+bool isMistypedCommand(int argc, char** argv);
 // Runs it; the result is the exit status.
 int runCli(int argc, char** argv);
 // What the window takes as its command line: the words after the program's name, file names

@@ -32,3 +32,4 @@ KVR_TEST_PACKAGES+=(chromium)  # the group check's HTML page sorted in a real br
 KVR_RUNTIME_PACKAGES+=(libcups2-dev)  # print jobs sent through the print server's client library
 KVR_TEST_PACKAGES+=(cups cups-client printer-driver-cups-pdf)  # the private print server of the printing tests
 KVR_TEST_PACKAGES+=(clang libclang-rt-dev)  # the libFuzzer targets (scripts/fuzz.sh)
+KVR_TEST_PACKAGES+=(xvfb openbox libxcb1-dev pkg-config)  # the modal windows under a real window manager

@@ -5,6 +5,8 @@ kvr_test(test_full_disk app/test_full_disk.cpp LIBS kvr_test_support)
 add_dependencies(test_full_disk kvr)
 kvr_test(test_main_window app/test_main_window.cpp LIBS kvr_test_support)
 kvr_test(test_single_instance app/test_single_instance.cpp LIBS kvr_test_support)
+# The test runs the program itself, also as a second user.
+add_dependencies(test_single_instance kvr)
 kvr_test(test_layout app/test_layout.cpp LIBS kvr_test_support)
 # The same windows at twice the size, as on a high-resolution screen.
 add_test(NAME test_layout_scale2 COMMAND test_layout)
@@ -18,3 +20,18 @@ find_package(Qt6 REQUIRED COMPONENTS Network)
 kvr_test(test_display app/test_display.cpp LIBS Qt6::Network)
 # The test runs the program itself.
 add_dependencies(test_display kvr)
+# The modal windows under a real window manager, and the same test headless.
+find_package(PkgConfig)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(KVR_XCB IMPORTED_TARGET xcb)
+endif()
+if(KVR_XCB_FOUND)
+  kvr_test(test_window_manager app/test_window_manager.cpp LIBS kvr_test_support PkgConfig::KVR_XCB)
+  add_dependencies(test_window_manager kvr)
+  add_test(NAME test_window_manager_headless COMMAND test_window_manager)
+  set_tests_properties(test_window_manager_headless PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVR_NO_WINDOW_MANAGER=1;LC_ALL=C.UTF-8;${KVR_SANITIZER_ENV}"
+    TIMEOUT 300)
+else()
+  message(WARNING "libxcb1-dev is missing: the window manager's test is not built")
+endif()

@@ -2,15 +2,50 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 #include "format/FixedText.h"
 
 namespace kvr {
+
+namespace {
+
+class ModalOnScreen : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowStateChange && minimisedModal(w))
+            // After the window manager's own handling of the change.
+            QTimer::singleShot(0, w, [w] {
+                if (!minimisedModal(w)) return;
+                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+                w->raise();
+                w->activateWindow();
+            });
+        return false;
+    }
+
+  private:
+    static bool minimisedModal(const QWidget* w) {
+        return w->isModal() && w->isVisible() && (w->windowState() & Qt::WindowMinimized);
+    }
+};
+
+}  // namespace
+
+void keepModalOnScreen(QWidget* window) {
+    const Qt::WindowFlags flags = window->windowFlags();
+    if (flags & Qt::WindowMinimizeButtonHint)
+        window->setWindowFlags((flags | Qt::CustomizeWindowHint) & ~Qt::WindowMinimizeButtonHint);
+    window->installEventFilter(new ModalOnScreen(window));
+}
 
 void setFixedTwipSize(QWidget* w, int widthTw, int heightTw) {
     w->setFixedSize(px(widthTw), px(heightTw));

@@ -38,6 +38,11 @@ QPushButton* addButton(QWidget* parent, const char* name, const QString& caption
 QComboBox* addList(QWidget* parent, const char* name, QRect tw, const QString& accessibleName,
                    const QString& tooltip = QString());
 
+// A modal window offers no minimise button, and one that the window manager minimises all the
+// same (some draw the button whatever a window asks) comes straight back: minimised, it would
+// hold the program's input with nothing on screen to answer.
+void keepModalOnScreen(QWidget* window);
+
 // Sets the Tab key's order of a built form to reading order: container by container, row by
 // row from the top, left to right in a row; the order of creation follows the tables instead.
 void orderTabsByPosition(QWidget* form);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "project/Project.h"
+#include "ui/FormKit.h"
 #include "ui/ModuleForm.h"
 #include "ui/MsgBox.h"
 
@@ -42,7 +43,10 @@ void setModuleFactory(Module m, ModuleFactory factory) {
 
 ModuleForm* module(Module m) {
     const std::size_t i = kvr::moduleIndex(m);
-    if (!reg().forms[i] && reg().factories[i]) reg().forms[i] = reg().factories[i]();
+    if (!reg().forms[i] && reg().factories[i]) {
+        reg().forms[i] = reg().factories[i]();
+        if (reg().forms[i]) kvr::keepModalOnScreen(reg().forms[i]);
+    }
     return reg().forms[i];
 }
 

@@ -137,6 +137,7 @@ frmRes::frmRes(QWidget* parent)
     connect(command2_, &QPushButton::clicked, this, [this] { copyPage(); });
     connect(command1_, &QPushButton::clicked, this, [this] { print(); });
     connect(command4_, &QPushButton::clicked, this, [this] { hide(); });
+    kvr::keepModalOnScreen(this);
 }
 
 frmRes::~frmRes() {

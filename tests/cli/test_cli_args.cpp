@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -198,6 +199,57 @@ class TestCliArgs : public QObject {
         QCOMPARE(r.status, 2);
         QVERIFY2(oneErrorLine(r), r.err.constData());
         QVERIFY2(r.err.contains(shown), r.err.constData());
+    }
+
+    // A first word that can only be a mistyped command is refused on the terminal; anything that
+    // may name a project goes to the window (here: no display, so its one notice).
+    void mistypedCommand_data() {
+        QTest::addColumn<QList<QByteArray>>("args");
+        QTest::addColumn<QByteArray>("refused");  // the word the refusal names; empty: the window
+        QTest::newRow("one word") << QList<QByteArray>{"chek"} << QByteArray("chek");
+        QTest::newRow("more words") << QList<QByteArray>{"chek", "group"} << QByteArray("chek");
+        QTest::newRow("before a project")
+            << QList<QByteArray>{"calk", "in.kvr", "--module", "rosna"} << QByteArray("calk");
+        QTest::newRow("Cyrillic") << QList<QByteArray>{"проверка"} << QByteArray("проверка");
+        QTest::newRow("escape in the word")
+            << QList<QByteArray>{"ch\x1B" "ek"} << QByteArray("ch\\x1Bek");
+        QTest::newRow("an existing folder") << QList<QByteArray>{"group"} << QByteArray();
+        QTest::newRow("an existing file") << QList<QByteArray>{"notes"} << QByteArray();
+        QTest::newRow("a missing project") << QList<QByteArray>{"gone.kvr"} << QByteArray();
+        QTest::newRow("a path") << QList<QByteArray>{"sub/chek"} << QByteArray();
+        QTest::newRow("words that name a file")
+            << QList<QByteArray>{"my", "work.kvr"} << QByteArray();
+    }
+    void mistypedCommand() {
+        QFETCH(QList<QByteArray>, args);
+        QFETCH(QByteArray, refused);
+        QVERIFY(QDir(QString::fromLocal8Bit(folder_)).mkdir("group"));
+        writeRaw(folder_ + "/notes", "text");
+        writeRaw(folder_ + "/in.kvr", fixture("project-known.kvr"));
+        writeRaw(folder_ + "/my work.kvr", fixture("project-known.kvr"));
+        // Without a display the window's road ends at once with its own notice.
+        const char* display[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+        QList<QByteArray> saved;
+        for (const char* name : display) {
+            saved << qgetenv(name);
+            qunsetenv(name);
+        }
+        auto restore = qScopeGuard([&] {
+            for (int i = 0; i < 3; ++i)
+                if (!saved[i].isNull()) qputenv(display[i], saved[i]);
+        });
+        const Run r = runRaw(args, folder_);
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.out.isEmpty());
+        if (refused.isEmpty()) {
+            QVERIFY2(r.err.contains("графического дисплея"), r.err.constData());
+            return;
+        }
+        const QByteArray first = "kvr: неизвестная команда «" + refused + "»\n";
+        QVERIFY2(r.err.startsWith(first), r.err.constData());
+        // The list of commands follows.
+        for (const char* command : {"kvr calc", "kvr report", "kvr dump", "kvr build", "kvr check"})
+            QVERIFY2(r.err.contains(command), r.err.constData());
     }
 
     void theWindowTakesTheNameAfterTwoDashes() {

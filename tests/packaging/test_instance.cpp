@@ -80,6 +80,31 @@ int laterStart(const QString& socket, const QStringList& args, const QString& fo
     return p.process.exitStatus() == QProcess::NormalExit ? p.process.exitCode() : -3;
 }
 
+// A later start's request as the program frames it.
+QByteArray request(const QString& commandLine) {
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint32(0x4b565231) << commandLine << QByteArray();
+    QByteArray framed;
+    QDataStream(&framed, QIODevice::WriteOnly) << quint32(body.size());
+    return framed + body;
+}
+
+// Hands `commandLine` over as a later start does, serving this test's event loop (the running
+// program) until it is taken; false when it is not within 5 s.
+bool handOver(const QString& socket, const QString& commandLine) {
+    QLocalSocket peer;
+    peer.connectToServer(socket);
+    if (!peer.waitForConnected(5000)) return false;
+    peer.write(request(commandLine));
+    peer.flush();
+    const QDeadlineTimer deadline(5000);
+    while (peer.bytesAvailable() < 1 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return peer.bytesAvailable() == 1;
+}
+
 }  // namespace
 
 class TestInstance : public QObject {
@@ -199,6 +224,32 @@ class TestInstance : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(window_->Text1(0)->text(), kSurname, 10000);
     }
 
+    // Starts that come while a refusal box waits for its answer wait too, and then only the
+    // newest is opened: a burst of starts does not end in a box for each.
+    void startsDuringABoxCoalesce() {
+        QVERIFY(serve());
+        const QString newest = dir_->filePath(QStringLiteral("newest.kvr"));
+        QVERIFY(QFile::copy(kProject, newest));
+        QStringList texts;
+        int handed = 0;
+        kvr::setMessageHook([&](const MessageCall& call) {
+            texts << call.text;
+            // While the first box is up: 20 starts of missing files, then the newest.
+            if (texts.size() == 1)
+                for (int i = 0; i <= 20; ++i)
+                    handed += handOver(
+                        socket_,
+                        i == 20 ? newest : dir_->filePath(QStringLiteral("gone-%1.kvr").arg(i)));
+            return QMessageBox::Ok;
+        });
+        auto unhook = qScopeGuard([] { kvr::setMessageHook(nullptr); });
+        QVERIFY(handOver(socket_, dir_->filePath(QStringLiteral("gone.kvr"))));
+        QTRY_COMPARE_WITH_TIMEOUT(window_->Text1(0)->text(), kSurname, 10000);
+        QCOMPARE(handed, 21);
+        QTest::qWait(500);
+        QCOMPARE(texts, QStringList{QString::fromUtf8(NotKvrNameText)});
+    }
+
     void malformedRequestsAreDropped_data() {
         QTest::addColumn<QByteArray>("bytes");
         QByteArray huge;
@@ -309,6 +360,19 @@ class TestInstance : public QObject {
         QVERIFY(calc.process.waitForFinished(60000));
         QCOMPARE(calc.process.exitCode(), 0);
         QVERIFY(calc.output().contains("\"rosna\""));
+        QTest::qWait(300);
+        QVERIFY2(!first.output().contains("another start"), qPrintable(first.output()));
+    }
+
+    // A mistyped command is refused on the terminal and never reaches the running program.
+    void mistypedCommandIsNotForwarded() {
+        Program first(socket_, {});
+        QVERIFY2(first.waitForOutput("listening on " + socket_), qPrintable(first.output()));
+        Program typo(socket_, {QStringLiteral("chek"), QStringLiteral("group")}, dir_->path());
+        QVERIFY(typo.process.waitForFinished(20000));
+        QCOMPARE(typo.process.exitCode(), 2);
+        QVERIFY2(typo.output().startsWith("kvr: неизвестная команда «chek»\n"),
+                 qPrintable(typo.output()));
         QTest::qWait(300);
         QVERIFY2(!first.output().contains("another start"), qPrintable(first.output()));
     }
