@@ -290,6 +290,7 @@ void frmKomnar::buildControls() {
                                twips(3960, 6840, 1095, 495), QColor(192, 255, 255));
     resultsButton_->setAccessibleName(QStringLiteral("Результаты расчёта"));
     resultsButton_->setEnabled(false);
+    setResultsButton(resultsButton_);
     closeButton_ =
         addButton(this, "Command4", QStringLiteral("Закрыть"), twips(8040, 6960, 855, 375));
 
@@ -497,16 +498,8 @@ void frmKomnar::reapplyTypeRules() {
     floorRule();
 }
 
-void frmKomnar::calculate() {
-    resultsButton_->setEnabled(false);
-    doc_.invalidate(Module::Komnar);
+void frmKomnar::prepareCalculation() {
     ShowInputs();
-    const QString refused = doc_.calculate(Module::Komnar);
-    if (!refused.isEmpty()) {
-        message(refused, MsgIcon::Warning);
-        return;
-    }
-    resultsButton_->setEnabled(true);
 }
 
 void frmKomnar::showDocument() {

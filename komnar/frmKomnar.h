@@ -18,13 +18,16 @@ class frmKomnar : public ModuleForm {
     explicit frmKomnar(QWidget* parent = nullptr);
     ~frmKomnar() override;
 
-    void calculate() override;
     void showOpened() override;
 
     // The input the form edits: the document's.
     const KomnarModel& model() const { return doc_.komnar; }
     // The results of the last successful calculation while they belong to the input.
     const KomnarResults* results() const { return doc_.komnarState.results(); }
+
+  protected:
+    kvr::Module module() const override { return kvr::Module::Komnar; }
+    void prepareCalculation() override;
 
   private:
     void buildControls();

@@ -220,6 +220,7 @@ frmRosna::frmRosna(QWidget* parent)
     calc->setFont(bold);
     calc->setDefault(true);
     resultsButton_ = b[3];
+    setResultsButton(resultsButton_);
     resultsButton_->setEnabled(false);
     for (QPushButton* button : b) fitCaption(button);
     connect(b[0], &QPushButton::clicked, this, [this] { addLayer(); });
@@ -300,15 +301,8 @@ void frmRosna::removeLayer() {
     doc_.rosna.LayerCount = std::uint8_t(layerList_->count());
 }
 
-void frmRosna::calculate() {
-    InvalidateResults();
+void frmRosna::prepareCalculation() {
     ShowInputs();
-    const QString refused = doc_.calculate(Module::Rosna);
-    if (!refused.isEmpty()) {
-        message(refused, MsgIcon::Warning);
-        return;
-    }
-    resultsButton_->setEnabled(true);
 }
 
 void frmRosna::showDocument() {

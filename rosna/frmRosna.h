@@ -17,7 +17,6 @@ class frmRosna : public ModuleForm {
   public:
     explicit frmRosna(QWidget* parent = nullptr);
 
-    void calculate() override;
     void showOpened() override;
 
     // The input the form edits: the document's.
@@ -27,6 +26,10 @@ class frmRosna : public ModuleForm {
 
     void ShowInputs();
     void InvalidateResults();
+
+  protected:
+    kvr::Module module() const override { return kvr::Module::Rosna; }
+    void prepareCalculation() override;
 
   private:
     struct NumericBox {

@@ -314,6 +314,7 @@ void frmVolna::buildButtons() {
                                twips(3480, 6960, 1095, 495), QColor(192, 255, 255));
     resultsButton_->setAccessibleName(QStringLiteral("Результаты расчёта"));
     resultsButton_->setEnabled(false);
+    setResultsButton(resultsButton_);
     QPushButton* close =
         addButton(this, "Command4", QStringLiteral("Закрыть"), twips(11520, 7200, 855, 375));
     graphView_ = new GraphView(this, doc_);
@@ -449,19 +450,14 @@ QPicture frmVolna::graph() const {
     return graphView_->graph();
 }
 
-void frmVolna::calculate() {
-    resultsButton_->setEnabled(false);
-    doc_.invalidate(Module::Volna);
+void frmVolna::prepareCalculation() {
     sideSelection();
     graphView_->update();
     doc_.volna.LayerCount = static_cast<std::uint8_t>(layerList_->count());
-    const QString refused = doc_.calculate(Module::Volna);
-    if (!refused.isEmpty()) {
-        message(refused, MsgIcon::Warning);
-        return;
-    }
+}
+
+void frmVolna::calculated() {
     graphView_->update();
-    resultsButton_->setEnabled(true);
 }
 
 void frmVolna::showDocument() {

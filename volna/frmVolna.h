@@ -21,7 +21,6 @@ class frmVolna : public ModuleForm {
   public:
     explicit frmVolna(QWidget* parent = nullptr);
 
-    void calculate() override;
     void showOpened() override;
 
     // The input the form edits: the document's.
@@ -33,6 +32,11 @@ class frmVolna : public ModuleForm {
     // The size the next calculation prints the graph's header at.
     double headerPoints() const;
     int currentSide() const { return CurrentSide; }
+
+  protected:
+    kvr::Module module() const override { return kvr::Module::Volna; }
+    void prepareCalculation() override;
+    void calculated() override;
 
   private:
     class GraphView;

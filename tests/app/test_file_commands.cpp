@@ -34,9 +34,15 @@ namespace {
 // A module form that counts how often opening showed it the document.
 class FakeForm : public ModuleForm {
   public:
-    void calculate() override {}
+    explicit FakeForm(kvr::Module module) : module_(module) {}
     void showOpened() override { ++opens; }
     int opens = 0;
+
+  protected:
+    kvr::Module module() const override { return module_; }
+
+  private:
+    kvr::Module module_;
 };
 
 const QDateTime kSaveMoment(QDate(2026, 12, 21), QTime(10, 30, 15));
@@ -646,7 +652,7 @@ class TestFileCommands : public QObject {
     }
     void registerFakes() {
         for (kvr::Module m : kvr::AllModules)
-            Forms::setModuleFactory(m, [] { return new FakeForm; });
+            Forms::setModuleFactory(m, [m] { return new FakeForm(m); });
     }
 
     QTemporaryDir config_;

@@ -171,14 +171,15 @@ class TestMainWindow : public QObject {
         QFETCH(int, key);
         QFETCH(QString, pressed);
         struct Quiet : ModuleForm {
-            explicit Quiet(QString n) { setObjectName(n); }
-            void calculate() override {}
+            Quiet(QString n, kvr::Module m) : m_(m) { setObjectName(n); }
             void showOpened() override {}
+            kvr::Module module() const override { return m_; }
+            kvr::Module m_;
         };
         Forms::destroyAll();
         for (kvr::Module m : kvr::AllModules) {
             const QString name = QString::fromUtf8(kvr::moduleName(m));
-            Forms::setModuleFactory(m, [name] { return new Quiet(name); });
+            Forms::setModuleFactory(m, [name, m] { return new Quiet(name, m); });
         }
         QString shown;
         Forms::setViewerOpener(
