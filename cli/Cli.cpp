@@ -11,6 +11,7 @@
 
 #include "base/AppInfo.h"
 #include "check/CheckWriters.h"
+#include "cli/CatalogueCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/Headless.h"
 #include "format/FilePaths.h"
@@ -42,6 +43,10 @@ constexpr const char* kUsage =
     "  kvr check ПУТЬ... [-o ВЫХОД.csv|.html|.json] [--reports ПАПКА] [--locale ИМЯ]\n"
     "                                   проверка файлов группы (папки просматриваются\n"
     "                                   целиком): таблица, CSV, HTML или JSON, отчёты PDF\n"
+    "  kvr catalogue check ФАЙЛ.csv | list [--kind materials|climates] |\n"
+    "                add-place ФАЙЛ.kvr СПРАВОЧНИК.csv\n"
+    "                                   справочники материалов и климата: проверка файла,\n"
+    "                                   общий список, пункт из проекта в справочник\n"
     "  kvr --help, kvr --version\n"
     "Команды calc, report, dump, build и check работают без графического дисплея.\n"
     "После -- идут только имена файлов (также начинающиеся с «-»).\n";
@@ -298,8 +303,8 @@ void setQueuePrinter(QueuePrinter printer) {
 }
 
 bool isCliCommand(const char* arg) {
-    static const char* const commands[] = {"calc",  "report", "dump", "build",
-                                           "check", "--help", "-h",   "--version"};
+    static const char* const commands[] = {"calc",  "report", "dump", "build",     "check",
+                                           "--help", "-h",    "--version", "catalogue"};
     for (const char* c : commands)
         if (std::strcmp(arg, c) == 0) return true;
     // A mistyped option ("--verison") is wrong usage, not a project file to open; after "--"
@@ -333,6 +338,7 @@ int runCli(int argc, char** argv) {
     if (!std::strcmp(cmd, "build")) return runBuild(list);
     if (!std::strcmp(cmd, "calc")) return runCalc(list);
     if (!std::strcmp(cmd, "check")) return runCheck(list, argc, argv);
+    if (!std::strcmp(cmd, "catalogue")) return runCatalogueCommand(list);
     return runReport(list, argc, argv);
 }
 

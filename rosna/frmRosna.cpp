@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "catalog/CataloguePicker.h"
 #include "format/NumberText.h"
 #include "rosna/RosnaBlock.h"
 #include "ui/FormKit.h"
@@ -227,6 +228,19 @@ frmRosna::frmRosna(QWidget* parent)
     connect(calc, &QPushButton::clicked, this, [this] { calculate(); });
     connect(resultsButton_, &QPushButton::clicked, this, [] { Forms::showResults(Module::Rosna); });
     connect(b[4], &QPushButton::clicked, this, [this] { accept(); });
+
+    // The catalogues' buttons stand in the free room of existing rows: "…" between the city's
+    // label and its box, the material's under the layer list, in the row of its red note.
+    placeButton_ = addButton(this, "CommandCity", QStringLiteral("…"), twips(6180, 3480, 285, 285));
+    materialButton_ =
+        addButton(parents[InFrame2], "CommandMaterial", QStringLiteral("…"), twips(2580, 810, 315, 255));
+    for (auto [button, tip] : {std::pair{placeButton_, kvr::PlacePickerTip},
+                               std::pair{materialButton_, kvr::MaterialPickerTip}}) {
+        button->setToolTip(QString::fromUtf8(tip));
+        button->setAccessibleName(QString::fromUtf8(tip));
+    }
+    connect(placeButton_, &QPushButton::clicked, this, [this] { pickPlace(); });
+    connect(materialButton_, &QPushButton::clicked, this, [this] { pickMaterial(); });
     // The tables above are in the order ShowInputs writes the boxes, not the order a student
     // fills them in.
     orderTabsByPosition(this);
@@ -298,6 +312,32 @@ void frmRosna::removeLayer() {
     layerList_->removeItem(count - 1);
     layerList_->setCurrentIndex(count - 2);
     doc_.rosna.LayerCount = std::uint8_t(layerList_->count());
+}
+
+void frmRosna::pickPlace() {
+    const std::optional<kvr::PlacePick> pick = kvr::pickPlace(this);
+    if (!pick) return;
+    setBoxText(cityBox_, pick->name);
+    for (const NumericBox& b : numericBoxes_) {
+        const auto m = std::size_t(b.index - 1);
+        if (b.field == Field::MonthTemp) writePickedValue(b.box, pick->temperature[m]);
+        if (b.field == Field::MonthVapour) writePickedValue(b.box, pick->pressure[m]);
+    }
+    // As leaving a monthly box: every box shows what the model now holds.
+    ShowInputs();
+}
+
+void frmRosna::pickMaterial() {
+    if (shownLayer() < 1) return;
+    const std::optional<kvr::MaterialPick> pick = kvr::pickMaterial(PickerUse::RosnaLayer, this);
+    if (!pick) return;
+    setBoxText(materialBox_, pick->name);
+    for (const NumericBox& b : numericBoxes_) {
+        if (b.field == Field::Conductivity) writePickedValue(b.box, pick->conductivity);
+        if (b.field == Field::Permeability) writePickedValue(b.box, pick->permeability);
+    }
+    // As leaving a layer box: each shows the value it stored.
+    showLayer();
 }
 
 void frmRosna::calculate() {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "catalog/CataloguePicker.h"
 #include "format/NumberText.h"
 #include "ui/FormKit.h"
 #include "ui/Forms.h"
@@ -179,6 +180,12 @@ void frmVolna::buildLayerFrame() {
     addLabel(frame2, "Label4", QStringLiteral("Слой"), twips(120, 1110, 450, 255));
     layerNameBox_ = box(frame2, "Text1", twips(600, 1080, 2295, 285), 25, QStringLiteral("Слой"),
                         QStringLiteral("Материал слоя"));
+    // Under the layer list, in the row of the red note.
+    materialButton_ =
+        addButton(frame2, "CommandMaterial", QStringLiteral("…"), twips(2580, 810, 315, 255));
+    materialButton_->setToolTip(QString::fromUtf8(kvr::MaterialPickerTip));
+    materialButton_->setAccessibleName(QString::fromUtf8(kvr::MaterialPickerTip));
+    connect(materialButton_, &QPushButton::clicked, this, &frmVolna::pickMaterial);
     add->setAccessibleName(QStringLiteral("Добавить слой"));
     del->setAccessibleName(QStringLiteral("Удалить слой"));
     connect(add, &QPushButton::clicked, this, &frmVolna::addLayer);
@@ -359,6 +366,18 @@ void frmVolna::showLayer() {
         showBox(b);
     setBoxText(layerNameBox_,
                shownFixedText(QByteArrayView(doc_.volna.LayerName[i].data(), 25), true));
+}
+
+void frmVolna::pickMaterial() {
+    if (selectedLayer() < 1) return;
+    const std::optional<kvr::MaterialPick> pick = kvr::pickMaterial(PickerUse::VolnaLayer, this);
+    if (!pick) return;
+    setBoxText(layerNameBox_, pick->name);
+    writePickedValue(numericBoxes_[std::size_t(VolnaBox::Conductivity)], pick->conductivity);
+    writePickedValue(numericBoxes_[std::size_t(VolnaBox::HeatCapacity)], pick->heatCapacity);
+    writePickedValue(numericBoxes_[std::size_t(VolnaBox::Density)], pick->density);
+    // As leaving a layer box: each shows the value it stored.
+    showLayer();
 }
 
 void frmVolna::addLayer() {

@@ -1,0 +1,2 @@
+kvr_test(test_catalogue_read catalog/test_catalogue_read.cpp LIBS kvr_doc)
+target_include_directories(test_catalogue_read PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
