@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -349,6 +350,11 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
             f.places.push_back(std::move(p));
     }
     for (; remark != remarks.end(); ++remark) f.problems.push_back(*remark);
+    // In the order of the file, as a teacher goes through it.
+    std::stable_sort(f.problems.begin(), f.problems.end(),
+                     [](const CatalogueProblem& a, const CatalogueProblem& b) {
+                         return a.line != b.line ? a.line < b.line : a.column < b.column;
+                     });
     f.decimalPoint = sawPoint && !sawComma;
     return f;
 }
@@ -394,7 +400,7 @@ QByteArray withPlaceAppended(const std::optional<QByteArray>& existing, const Pl
                 return QStringLiteral("значение %1%2 = %3 недопустимо: %4")
                     .arg(QLatin1String(symbol))
                     .arg(m + 1)
-                    .arg(catalogueValueText(*v), *why);
+                    .arg(catalogueValueText(*v, false), *why);
             return QString();
         };
         for (const QString& why :
