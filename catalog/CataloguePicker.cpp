@@ -38,16 +38,18 @@ QSettings settings() {
 }
 
 // The columns of the materials' table: the value, its symbol and unit.
+// Each form sees the values it fills.
 struct ValueColumn {
     const char* heading;
     std::optional<double> MaterialEntry::*value;
+    bool rosna, volna;
 };
 constexpr ValueColumn kMaterialColumns[] = {
-    {"ρ,\nкг/м³", &MaterialEntry::density},
-    {"c,\nкДж/(кг·°С)", &MaterialEntry::heatCapacity},
-    {"λА,\nВт/(м·°С)", &MaterialEntry::conductivityA},
-    {"λБ,\nВт/(м·°С)", &MaterialEntry::conductivityB},
-    {"μ,\nмг/(м·ч·Па)", &MaterialEntry::permeability},
+    {"ρ,\nкг/м³", &MaterialEntry::density, false, true},
+    {"c,\nкДж/(кг·°С)", &MaterialEntry::heatCapacity, false, true},
+    {"λА,\nВт/(м·°С)", &MaterialEntry::conductivityA, true, true},
+    {"λБ,\nВт/(м·°С)", &MaterialEntry::conductivityB, true, true},
+    {"μ,\nмг/(м·ч·Па)", &MaterialEntry::permeability, true, false},
 };
 
 QString valueText(const std::optional<double>& v) {
@@ -58,9 +60,22 @@ QString fileColumnText(const QString& file) {
     return file.isEmpty() ? u("образец") : printablePath(QFileInfo(file).fileName());
 }
 
+// A name cut to the field; the blanks the cut leaves at its end are padding in the file.
+QString cutName(const QString& name) {
+    QString s = name.left(CatalogueNameLimit);
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+
 // The text the project file will hold: cut to the field, with what its code page lacks as "?".
 QString storedText(const QString& name) {
-    return decodeCp1251(encodeCp1251(name.left(CatalogueNameLimit)));
+    return decodeCp1251(encodeCp1251(cutName(name)));
+}
+
+// Rows as high as a line of the font, so that the list shows many.
+void compactRows(QTableWidget* t) {
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
 }
 
 QTableWidgetItem* item(const QString& text, Qt::Alignment align = Qt::AlignLeft) {
@@ -157,12 +172,19 @@ CataloguePicker::CataloguePicker(Catalogue catalogue, PickerUse use, QWidget* pa
             table_->setItem(r, c++, item(valueText(m.*(v.value)), Qt::AlignRight));
         table_->setItem(r, c++, item(fileColumnText(m.file)));
     }
+    if (!places)
+        for (std::size_t i = 0; i < std::size(kMaterialColumns); ++i)
+            table_->setColumnHidden(int(i) + 1, use_ == PickerUse::RosnaLayer
+                                                    ? !kMaterialColumns[i].rosna
+                                                    : !kMaterialColumns[i].volna);
     QHeaderView* h = table_->horizontalHeader();
     h->setDefaultAlignment(Qt::AlignCenter);
     h->setSectionResizeMode(QHeaderView::ResizeToContents);
     h->setSectionResizeMode(0, QHeaderView::Stretch);
-    table_->setMinimumWidth(places ? 420 : 760);
-    table_->setMinimumHeight(180);
+    compactRows(table_);
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    table_->setMinimumWidth(60 * em);
+    table_->setMinimumHeight(12 * table_->verticalHeader()->defaultSectionSize());
     layout->addWidget(table_, 1);
 
     if (places) {
@@ -176,14 +198,19 @@ CataloguePicker::CataloguePicker(Catalogue catalogue, PickerUse use, QWidget* pa
         for (const char* m : kMonths) monthHeadings << u(m);
         months_->setHorizontalHeaderLabels(monthHeadings);
         months_->setVerticalHeaderLabels({u("t, °С"), u("e, гПа")});
+        compactRows(months_);
+        // Room for "-00,0" in every month.
+        const int cell = fontMetrics().horizontalAdvance(QStringLiteral("-00,00")) + 8;
+        months_->horizontalHeader()->setMinimumSectionSize(cell);
         months_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        months_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         months_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         months_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         const int height = months_->horizontalHeader()->sizeHint().height() +
                            2 * months_->verticalHeader()->defaultSectionSize() +
                            2 * months_->frameWidth();
         months_->setFixedHeight(height);
+        months_->setMinimumWidth(12 * cell + months_->verticalHeader()->sizeHint().width() +
+                                 2 * months_->frameWidth());
         for (int r = 0; r < 2; ++r)
             for (int m = 0; m < 12; ++m) months_->setItem(r, m, item(QString(), Qt::AlignRight));
         layout->addWidget(months_);
@@ -292,7 +319,7 @@ MaterialPick CataloguePicker::materialPick() const {
     MaterialPick p;
     const MaterialEntry* m = currentMaterial();
     if (!m) return p;
-    p.name = m->layerName().left(CatalogueNameLimit);
+    p.name = cutName(m->layerName());
     p.conductivity = condition() == Condition::B ? m->conductivityB : m->conductivityA;
     if (use_ == PickerUse::RosnaLayer) {
         p.permeability = m->permeability;
@@ -307,7 +334,7 @@ PlacePick CataloguePicker::placePick() const {
     PlacePick p;
     const PlaceEntry* e = currentPlace();
     if (!e) return p;
-    p.name = e->name.left(CatalogueNameLimit);
+    p.name = cutName(e->name);
     p.temperature = e->temperature;
     p.pressure = e->pressure;
     return p;
@@ -355,7 +382,7 @@ void CataloguePicker::showCurrent() {
     if (name.size() > CatalogueNameLimit)
         notes.prepend(QStringLiteral("Название длиннее %1 знаков: записаны будут только первые %1.")
                           .arg(CatalogueNameLimit));
-    if (stored != name.left(CatalogueNameLimit))
+    if (stored != cutName(name))
         notes.prepend(u("Знаки, которых нет в кодировке файла проекта, запишутся как «?»."));
 
     QStringList missing;

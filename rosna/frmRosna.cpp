@@ -229,11 +229,14 @@ frmRosna::frmRosna(QWidget* parent)
     connect(resultsButton_, &QPushButton::clicked, this, [] { Forms::showResults(Module::Rosna); });
     connect(b[4], &QPushButton::clicked, this, [this] { accept(); });
 
-    // The catalogues' buttons stand in the free room of existing rows: "…" between the city's
-    // label and its box, the material's under the layer list, in the row of its red note.
-    placeButton_ = addButton(this, "CommandCity", QStringLiteral("…"), twips(6180, 3480, 285, 285));
-    materialButton_ =
-        addButton(parents[InFrame2], "CommandMaterial", QStringLiteral("…"), twips(2580, 810, 315, 255));
+    // The catalogues' buttons take no room of their own: "…" stands in the right end of the
+    // city box, whose text stops before it (its label leaves no gap to the left); the
+    // material's stands under the layer list, in the row of its red note.
+    placeButton_ = addButton(cityBox_, "CommandCity", QStringLiteral("…"),
+                             twips(2775 - 285, 0, 285, 285));
+    cityBox_->setTextMargins(0, 0, placeButton_->width(), 0);
+    materialButton_ = addButton(parents[InFrame2], "CommandMaterial", QStringLiteral("…"),
+                                twips(2580, 810, 315, 255));
     for (auto [button, tip] : {std::pair{placeButton_, kvr::PlacePickerTip},
                                std::pair{materialButton_, kvr::MaterialPickerTip}}) {
         button->setToolTip(QString::fromUtf8(tip));
@@ -244,6 +247,7 @@ frmRosna::frmRosna(QWidget* parent)
     // The tables above are in the order ShowInputs writes the boxes, not the order a student
     // fills them in.
     orderTabsByPosition(this);
+    QWidget::setTabOrder(cityBox_, placeButton_);
 
     // Start-up: layer 1 shown, the model's values in the boxes. A form created for a document
     // already opened or calculated shows it and leaves it as it is.

@@ -175,17 +175,18 @@ void frmVolna::buildLayerFrame() {
     QPushButton* del = addButton(frame2, "Command3", QStringLiteral("Удалить\nслой"),
                                  twips(1200, 240, 975, 495), QColor(255, 192, 192));
     layerList_ = addList(frame2, "Combo2", twips(2280, 360, 615, 315), QStringLiteral("Слой"));
-    addLabel(frame2, "Label2", QStringLiteral("1 - наружный слой"), twips(120, 840, 0, 0),
-             QColor(255, 0, 0));
-    addLabel(frame2, "Label4", QStringLiteral("Слой"), twips(120, 1110, 450, 255));
-    layerNameBox_ = box(frame2, "Text1", twips(600, 1080, 2295, 285), 25, QStringLiteral("Слой"),
-                        QStringLiteral("Материал слоя"));
-    // Under the layer list, in the row of the red note.
+    // Under the layer list, in the row of the red note; created here, so that Tab reaches it
+    // after the list.
     materialButton_ =
         addButton(frame2, "CommandMaterial", QStringLiteral("…"), twips(2580, 810, 315, 255));
     materialButton_->setToolTip(QString::fromUtf8(kvr::MaterialPickerTip));
     materialButton_->setAccessibleName(QString::fromUtf8(kvr::MaterialPickerTip));
     connect(materialButton_, &QPushButton::clicked, this, &frmVolna::pickMaterial);
+    addLabel(frame2, "Label2", QStringLiteral("1 - наружный слой"), twips(120, 840, 0, 0),
+             QColor(255, 0, 0));
+    addLabel(frame2, "Label4", QStringLiteral("Слой"), twips(120, 1110, 450, 255));
+    layerNameBox_ = box(frame2, "Text1", twips(600, 1080, 2295, 285), 25, QStringLiteral("Слой"),
+                        QStringLiteral("Материал слоя"));
     add->setAccessibleName(QStringLiteral("Добавить слой"));
     del->setAccessibleName(QStringLiteral("Удалить слой"));
     connect(add, &QPushButton::clicked, this, &frmVolna::addLayer);
