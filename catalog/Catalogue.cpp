@@ -39,7 +39,8 @@ void mergeEntries(std::vector<Entry>& into, const std::vector<Entry>& from) {
 
 QStringList catalogueFolders() {
     QStringList system = absoluteFolders(qEnvironmentVariable("XDG_DATA_DIRS"));
-    if (system.isEmpty()) system = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    if (system.isEmpty())
+        system = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
     const QString home = qEnvironmentVariable("XDG_DATA_HOME");
     const QString user = home.startsWith(QLatin1Char('/'))
                              ? home
@@ -69,8 +70,9 @@ QStringList catalogueFilesIn(const QString& folder) {
 
 bool Catalogue::sampleOnly(CatalogueKind kind) const {
     const auto builtin = [](const auto& e) { return e.file.isEmpty(); };
-    return kind == CatalogueKind::Materials ? std::all_of(materials.begin(), materials.end(), builtin)
-                                            : std::all_of(places.begin(), places.end(), builtin);
+    return kind == CatalogueKind::Materials
+               ? std::all_of(materials.begin(), materials.end(), builtin)
+               : std::all_of(places.begin(), places.end(), builtin);
 }
 
 QString Catalogue::skippedMessage() const {
@@ -102,8 +104,7 @@ Catalogue loadCatalogue() {
                 c.skipped.push_back({path, f->reason});
                 continue;
             }
-            if (!f->problems.empty())
-                c.withProblems.push_back({path, int(f->problems.size())});
+            if (!f->problems.empty()) c.withProblems.push_back({path, int(f->problems.size())});
             mergeCatalogue(c, *f);
         }
     }

@@ -22,8 +22,19 @@ QString u(const char* s) {
 enum class Value { Text, Positive, Temperature, Pressure };
 
 // What a column holds; `slot` numbers the months of t and e from 0.
-enum class Field { Name, ShortName, Density, HeatCapacity, CondA, CondB, Permeability, Source,
-                   Place, Temp, Pressure };
+enum class Field {
+    Name,
+    ShortName,
+    Density,
+    HeatCapacity,
+    CondA,
+    CondB,
+    Permeability,
+    Source,
+    Place,
+    Temp,
+    Pressure
+};
 
 struct Column {
     QString heading;  // as the contract names it
@@ -75,10 +86,9 @@ QString headingKey(const QString& heading) {
     if (cut >= 0) s.truncate(cut);
     s = foldCase(s.simplified());
     static const QHash<QChar, QChar> lookalikes = {
-        {QChar(0x0430), u'a'}, {QChar(0x0432), u'b'}, {QChar(0x0435), u'e'},
-        {QChar(0x043A), u'k'}, {QChar(0x043C), u'm'}, {QChar(0x043D), u'h'},
-        {QChar(0x043E), u'o'}, {QChar(0x0440), u'p'}, {QChar(0x0441), u'c'},
-        {QChar(0x0442), u't'}, {QChar(0x0443), u'y'}, {QChar(0x0445), u'x'},
+        {QChar(0x0430), u'a'}, {QChar(0x0432), u'b'}, {QChar(0x0435), u'e'}, {QChar(0x043A), u'k'},
+        {QChar(0x043C), u'm'}, {QChar(0x043D), u'h'}, {QChar(0x043E), u'o'}, {QChar(0x0440), u'p'},
+        {QChar(0x0441), u'c'}, {QChar(0x0442), u't'}, {QChar(0x0443), u'y'}, {QChar(0x0445), u'x'},
     };
     for (QChar& c : s)
         if (const auto it = lookalikes.constFind(c); it != lookalikes.cend()) c = *it;
@@ -288,8 +298,8 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
                 if (!value) {
                     problem(QStringLiteral("«%1» — не число").arg(cell.trimmed()));
                 } else if (const auto why = rangeProblem(c.column->value, *value)) {
-                    problem(QStringLiteral("значение %1 недопустимо: %2")
-                                .arg(cell.trimmed(), *why));
+                    problem(
+                        QStringLiteral("значение %1 недопустимо: %2").arg(cell.trimmed(), *why));
                     value.reset();
                 } else {
                     sawPoint = sawPoint || cell.contains(QLatin1Char('.'));
@@ -313,13 +323,27 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
                 case Field::Source:
                     m.source = p.source = oneLineText(cell);
                     break;
-                case Field::Density: m.density = value; break;
-                case Field::HeatCapacity: m.heatCapacity = value; break;
-                case Field::CondA: m.conductivityA = value; break;
-                case Field::CondB: m.conductivityB = value; break;
-                case Field::Permeability: m.permeability = value; break;
-                case Field::Temp: p.temperature[std::size_t(c.column->slot)] = value; break;
-                case Field::Pressure: p.pressure[std::size_t(c.column->slot)] = value; break;
+                case Field::Density:
+                    m.density = value;
+                    break;
+                case Field::HeatCapacity:
+                    m.heatCapacity = value;
+                    break;
+                case Field::CondA:
+                    m.conductivityA = value;
+                    break;
+                case Field::CondB:
+                    m.conductivityB = value;
+                    break;
+                case Field::Permeability:
+                    m.permeability = value;
+                    break;
+                case Field::Temp:
+                    p.temperature[std::size_t(c.column->slot)] = value;
+                    break;
+                case Field::Pressure:
+                    p.pressure[std::size_t(c.column->slot)] = value;
+                    break;
             }
         }
         if (m.name.isEmpty()) {
@@ -395,7 +419,8 @@ QByteArray withPlaceAppended(const std::optional<QByteArray>& existing, const Pl
     if (name.isEmpty()) return fail(u("в проекте не указан район строительства"));
     for (int m = 0; m < 12; ++m) {
         const auto check = [&](const std::optional<double>& v, Value kind, const char* symbol) {
-            if (!v) return QStringLiteral("нет значения %1%2").arg(QLatin1String(symbol)).arg(m + 1);
+            if (!v)
+                return QStringLiteral("нет значения %1%2").arg(QLatin1String(symbol)).arg(m + 1);
             if (const auto why = rangeProblem(kind, *v))
                 return QStringLiteral("значение %1%2 = %3 недопустимо: %4")
                     .arg(QLatin1String(symbol))
@@ -410,7 +435,8 @@ QByteArray withPlaceAppended(const std::optional<QByteArray>& existing, const Pl
     }
 
     // A file that holds nothing yet (created empty to be filled) is a new one.
-    const bool fresh = !existing || QByteArray(*existing).replace("\xEF\xBB\xBF", "").trimmed().isEmpty();
+    const bool fresh =
+        !existing || QByteArray(*existing).replace("\xEF\xBB\xBF", "").trimmed().isEmpty();
     CatalogueFile file;
     if (!fresh) {
         file = parseCatalogue(*existing);
@@ -438,15 +464,20 @@ QByteArray withPlaceAppended(const std::optional<QByteArray>& existing, const Pl
                 if (c.kind != CatalogueKind::Climates || headingKey(c.heading) != key) continue;
                 const auto slot = std::size_t(c.slot);
                 switch (c.field) {
-                    case Field::Place: cell = name; break;
-                    case Field::Source: cell = place.source; break;
+                    case Field::Place:
+                        cell = name;
+                        break;
+                    case Field::Source:
+                        cell = place.source;
+                        break;
                     case Field::Temp:
                         cell = catalogueValueText(*place.temperature[slot], file.decimalPoint);
                         break;
                     case Field::Pressure:
                         cell = catalogueValueText(*place.pressure[slot], file.decimalPoint);
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
             }
         }

@@ -18,9 +18,9 @@ inline constexpr int CatalogueNameLimit = 25;
 
 struct MaterialEntry {
     QString name;
-    QString shortName;  // as written; empty when absent
-    std::optional<double> density;       // кг/м³
-    std::optional<double> heatCapacity;  // кДж/(кг·°С)
+    QString shortName;                                   // as written; empty when absent
+    std::optional<double> density;                       // кг/м³
+    std::optional<double> heatCapacity;                  // кДж/(кг·°С)
     std::optional<double> conductivityA, conductivityB;  // Вт/(м·°С)
     std::optional<double> permeability;                  // мг/(м·ч·Па)
     QString source;
@@ -42,7 +42,7 @@ struct PlaceEntry {
 
 struct CatalogueProblem {
     int line = 0;
-    int column = 0;  // the cell from 1; 0 when the problem is the line's or the file's
+    int column = 0;   // the cell from 1; 0 when the problem is the line's or the file's
     QString heading;  // the column's heading as written, when there is a column
     QString text;
 };

@@ -86,8 +86,9 @@ QTableWidgetItem* item(const QString& text, Qt::Alignment align = Qt::AlignLeft)
 }
 
 QString folderHint() {
-    return u("файлы справочников кафедры кладутся в папку ~/.local/share/kvr/catalogues/ "
-             "или /usr/share/kvr/catalogues/");
+    return u(
+        "файлы справочников кафедры кладутся в папку ~/.local/share/kvr/catalogues/ "
+        "или /usr/share/kvr/catalogues/");
 }
 
 }  // namespace
@@ -125,13 +126,14 @@ CataloguePicker::CataloguePicker(Catalogue catalogue, PickerUse use, QWidget* pa
         condition_ = new QButtonGroup(this);
         condition_->addButton(a, int(Condition::A));
         condition_->addButton(b, int(Condition::B));
-        const bool remembered = settings().value(QLatin1String(kConditionKey)).toString() ==
-                                QLatin1String("B");
+        const bool remembered =
+            settings().value(QLatin1String(kConditionKey)).toString() == QLatin1String("B");
         (remembered ? b : a)->setChecked(true);
         connect(condition_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
             if (!on) return;
-            settings().setValue(QLatin1String(kConditionKey),
-                                id == int(Condition::B) ? QStringLiteral("B") : QStringLiteral("A"));
+            settings().setValue(QLatin1String(kConditionKey), id == int(Condition::B)
+                                                                  ? QStringLiteral("B")
+                                                                  : QStringLiteral("A"));
             showCurrent();
         });
         row->addWidget(label);
@@ -311,8 +313,7 @@ const PlaceEntry* CataloguePicker::currentPlace() const {
 }
 
 Condition CataloguePicker::condition() const {
-    return condition_ && condition_->checkedId() == int(Condition::B) ? Condition::B
-                                                                       : Condition::A;
+    return condition_ && condition_->checkedId() == int(Condition::B) ? Condition::B : Condition::A;
 }
 
 MaterialPick CataloguePicker::materialPick() const {
@@ -353,8 +354,9 @@ void CataloguePicker::showCurrent() {
                      folderHint() + QLatin1Char('.');
     }
     for (const FileWithProblems& f : catalogue_.withProblems)
-        notes << QStringLiteral("В файле %1 есть ошибки (%2), строки или значения с ними не "
-                                "прочитаны; их перечислит kvr catalogue check.")
+        notes << QStringLiteral(
+                     "В файле %1 есть ошибки (%2), строки или значения с ними не "
+                     "прочитаны; их перечислит kvr catalogue check.")
                      .arg(printablePath(f.path))
                      .arg(f.problems);
     if (r < 0) {
@@ -371,14 +373,14 @@ void CataloguePicker::showCurrent() {
                                 : catalogue_.materials[std::size_t(r)].layerName();
     const QString source = places ? catalogue_.places[std::size_t(r)].source
                                   : catalogue_.materials[std::size_t(r)].source;
-    const QString file = places ? catalogue_.places[std::size_t(r)].file
-                                : catalogue_.materials[std::size_t(r)].file;
+    const QString file =
+        places ? catalogue_.places[std::size_t(r)].file : catalogue_.materials[std::size_t(r)].file;
     source_->setText(u("Источник: ") + (source.isEmpty() ? u("не указан") : source));
     file_->setText(u("Файл: ") + entryFileText(file));
     const QString stored = storedText(name);
-    written_->setText((places ? u("В «Район строительства» запишется: «")
-                              : u("В имя слоя запишется: «")) +
-                      stored + u("»"));
+    written_->setText(
+        (places ? u("В «Район строительства» запишется: «") : u("В имя слоя запишется: «")) +
+        stored + u("»"));
     if (name.size() > CatalogueNameLimit)
         notes.prepend(QStringLiteral("Название длиннее %1 знаков: записаны будут только первые %1.")
                           .arg(CatalogueNameLimit));

@@ -53,8 +53,9 @@ CsvTable readCsv(QByteArrayView bytes) {
         const QByteArrayView before = bytes.first(bad);
         const qsizetype lineStart = before.lastIndexOf('\n') + 1;
         const qsizetype position = QString::fromUtf8(before.sliced(lineStart)).size() + 1;
-        t.error = QStringLiteral("знак %1 строки не в кодировке UTF-8: сохраните файл как "
-                                 "«CSV UTF-8» (в LibreOffice — кодировка «Юникод (UTF-8)»)")
+        t.error = QStringLiteral(
+                      "знак %1 строки не в кодировке UTF-8: сохраните файл как "
+                      "«CSV UTF-8» (в LibreOffice — кодировка «Юникод (UTF-8)»)")
                       .arg(position);
         t.fatal = {int(before.count('\n')) + 1, 0, t.error};
         return t;
@@ -64,8 +65,8 @@ CsvTable readCsv(QByteArrayView bytes) {
         t.lineEnd = lf > 0 && text.at(lf - 1) == QLatin1Char('\r') ? "\r\n" : "\n";
     else if (text.contains(QLatin1Char('\r')))
         t.lineEnd = "\r";
-    t.endsWithLineEnd = text.isEmpty() || text.endsWith(QLatin1Char('\n')) ||
-                        text.endsWith(QLatin1Char('\r'));
+    t.endsWithLineEnd =
+        text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
 
     int line = 1;
     CsvRecord record{line, {}};
@@ -148,7 +149,8 @@ QByteArray csvLine(const QStringList& cells) {
                            s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')) ||
                            s.startsWith(QLatin1Char(' ')) || s.endsWith(QLatin1Char(' '));
         if (quote)
-            out += '"' + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")).toUtf8() + '"';
+            out +=
+                '"' + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")).toUtf8() + '"';
         else
             out += s.toUtf8();
     }

@@ -53,8 +53,7 @@ bool positional(const QStringList& args, QStringList* out, QString* error) {
 }
 
 QString kindText(CatalogueKind kind) {
-    return kind == CatalogueKind::Materials ? u("справочник материалов")
-                                            : u("справочник климата");
+    return kind == CatalogueKind::Materials ? u("справочник материалов") : u("справочник климата");
 }
 
 int runCheck(const QStringList& args) {
@@ -114,7 +113,8 @@ int runList(const QStringList& args) {
 
     const Catalogue c = loadCatalogue();
     for (const SkippedFile& s : c.skipped)
-        errorLine(QStringLiteral("справочник «%1» пропущен: %2").arg(printablePath(s.path), s.reason));
+        errorLine(
+            QStringLiteral("справочник «%1» пропущен: %2").arg(printablePath(s.path), s.reason));
     const auto file = [](const QString& f) {
         return f.isEmpty() ? QStringLiteral("builtin") : printablePath(f);
     };
@@ -122,9 +122,15 @@ int runList(const QStringList& args) {
     const QChar tab(u'\t');
     if (!only || *only == CatalogueKind::Materials)
         for (const MaterialEntry& m : c.materials)
-            out += QStringList{QStringLiteral("material"), m.name, m.shortName, value(m.density),
-                               value(m.heatCapacity), value(m.conductivityA),
-                               value(m.conductivityB), value(m.permeability), m.source,
+            out += QStringList{QStringLiteral("material"),
+                               m.name,
+                               m.shortName,
+                               value(m.density),
+                               value(m.heatCapacity),
+                               value(m.conductivityA),
+                               value(m.conductivityB),
+                               value(m.permeability),
+                               m.source,
                                file(m.file)}
                        .join(tab) +
                    QLatin1Char('\n');
@@ -151,7 +157,8 @@ int runAddPlace(const QStringList& args) {
                            .arg(printablePath(catalogue)));
     const std::optional<QByteArray> bytes = readFileBytes(project);
     if (!bytes)
-        return failure(QStringLiteral("Не удалось прочитать файл «%1»").arg(printablePath(project)));
+        return failure(
+            QStringLiteral("Не удалось прочитать файл «%1»").arg(printablePath(project)));
     const std::optional<Project> read = readProject(*bytes, &error);
     if (!read) return failure(printablePath(project) + u(": ") + error);
     // The values as the form shows them after opening the project.
@@ -180,13 +187,13 @@ int runAddPlace(const QStringList& args) {
     }
     const QByteArray text = withPlaceAppended(existing, place, &error);
     if (text.isEmpty())
-        return failure(QStringLiteral("Пункт не добавлен в «%1»: %2")
-                           .arg(printablePath(catalogue), error));
+        return failure(
+            QStringLiteral("Пункт не добавлен в «%1»: %2").arg(printablePath(catalogue), error));
     if (!saveFileAtomically(catalogue, text, &error))
         return failure(QStringLiteral("Не удалось записать файл «%1»: %2")
                            .arg(printablePath(catalogue), error));
-    writeOut(QStringLiteral("Пункт «%1» добавлен в «%2».\n")
-                 .arg(place.name, printablePath(catalogue)));
+    writeOut(
+        QStringLiteral("Пункт «%1» добавлен в «%2».\n").arg(place.name, printablePath(catalogue)));
     return 0;
 }
 

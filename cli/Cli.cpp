@@ -303,10 +303,11 @@ void setQueuePrinter(QueuePrinter printer) {
 }
 
 bool isCliCommand(const char* arg) {
-    static const char* const commands[] = {"calc",  "report", "dump", "build",     "check",
-                                           "--help", "-h",    "--version", "catalogue"};
+    static const char* const commands[] = {"calc",  "report", "dump", "build",
+                                           "check", "--help", "-h",   "--version"};
     for (const char* c : commands)
         if (std::strcmp(arg, c) == 0) return true;
+    if (std::strcmp(arg, "catalogue") == 0) return true;
     // A mistyped option ("--verison") is wrong usage, not a project file to open; after "--"
     // comes the project of the window.
     return arg[0] == '-' && std::strcmp(arg, "--") != 0;

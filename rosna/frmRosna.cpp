@@ -232,8 +232,8 @@ frmRosna::frmRosna(QWidget* parent)
     // The catalogues' buttons take no room of their own: "…" stands in the right end of the
     // city box, whose text stops before it (its label leaves no gap to the left); the
     // material's stands under the layer list, in the row of its red note.
-    placeButton_ = addButton(cityBox_, "CommandCity", QStringLiteral("…"),
-                             twips(2775 - 285, 0, 285, 285));
+    placeButton_ =
+        addButton(cityBox_, "CommandCity", QStringLiteral("…"), twips(2775 - 285, 0, 285, 285));
     cityBox_->setTextMargins(0, 0, placeButton_->width(), 0);
     materialButton_ = addButton(parents[InFrame2], "CommandMaterial", QStringLiteral("…"),
                                 twips(2580, 810, 315, 255));

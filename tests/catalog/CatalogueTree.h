@@ -21,9 +21,9 @@ class CatalogueTree {
         hadDirs_ = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
         hadHome_ = qEnvironmentVariableIsSet("XDG_DATA_HOME");
         // Two system folders, the first one the more important, as XDG_DATA_DIRS lists them.
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(root_.filePath(QStringLiteral("site")) +
-                                                   QLatin1Char(':') +
-                                                   root_.filePath(QStringLiteral("system"))));
+        qputenv("XDG_DATA_DIRS",
+                QFile::encodeName(root_.filePath(QStringLiteral("site")) + QLatin1Char(':') +
+                                  root_.filePath(QStringLiteral("system"))));
         qputenv("XDG_DATA_HOME", QFile::encodeName(root_.filePath(QStringLiteral("home"))));
     }
     ~CatalogueTree() {
@@ -71,9 +71,9 @@ inline bool runCalc(const QString& work, const QStringList& args, const QString&
     lo.setProcessEnvironment(env);
     lo.setWorkingDirectory(work);
     lo.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList all{QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                    QStringLiteral("-env:UserInstallation=file://") + work +
-                        QStringLiteral("/profile")};
+    QStringList all{
+        QStringLiteral("--headless"), QStringLiteral("--norestore"),
+        QStringLiteral("-env:UserInstallation=file://") + work + QStringLiteral("/profile")};
     all << args;
     lo.start(QStandardPaths::findExecutable(QStringLiteral("soffice")), all);
     if (!lo.waitForFinished(180000)) {

@@ -49,8 +49,8 @@ class TestCatalogueCli : public QObject {
         test::writeFile(path, kClean);
         const Run r = runKvr({"catalogue", "check", path});
         QCOMPARE(r.status, 0);
-        QCOMPARE(lines(r.out), QStringList{"«" + path +
-                                           "»: справочник материалов, записей: 1, замечаний нет."});
+        QCOMPARE(lines(r.out),
+                 QStringList{"«" + path + "»: справочник материалов, записей: 1, замечаний нет."});
         QCOMPARE(r.err, QByteArray());
     }
     void checkProblems() {
@@ -98,12 +98,13 @@ class TestCatalogueCli : public QObject {
                                         << "kvr: нужна команда check, list или add-place (см. kvr "
                                            "--help)\n";
         QTest::newRow("unknown sub-command")
-            << QStringList{"merge"} << "kvr: неизвестная команда catalogue merge (см. kvr --help)\n";
+            << QStringList{"merge"}
+            << "kvr: неизвестная команда catalogue merge (см. kvr --help)\n";
         QTest::newRow("list with a kind unknown")
             << QStringList{"list", "--kind", "walls"}
             << "kvr: --kind: ожидается materials или climates, а не walls (см. kvr --help)\n";
-        QTest::newRow("list with a file") << QStringList{"list", "x.csv"}
-                                          << "kvr: лишний аргумент x.csv (см. kvr --help)\n";
+        QTest::newRow("list with a file")
+            << QStringList{"list", "x.csv"} << "kvr: лишний аргумент x.csv (см. kvr --help)\n";
         QTest::newRow("add-place with one file")
             << QStringList{"add-place", "a.kvr"}
             << "kvr: нужны файл проекта и файл справочника климата (см. kvr --help)\n";
@@ -157,8 +158,10 @@ class TestCatalogueCli : public QObject {
             QCOMPARE(f[9], QStringLiteral("builtin"));
         }
         QCOMPARE(out[6], "material\tМатериал Л\tЛ\t1200\t0.75\t1.5\t\t0.25\tт. 2\t" + system);
-        QCOMPARE(out[7], "place\tПункт П\t-1\t-2\t-3\t-4\t-5\t-6\t-7\t-8\t-9\t-10\t-11\t-12.5\t1\t2\t3\t"
-                         "4\t5\t6\t7\t8\t9\t10\t11\t12\tт. 4\t" + user);
+        QCOMPARE(out[7],
+                 "place\tПункт П\t-1\t-2\t-3\t-4\t-5\t-6\t-7\t-8\t-9\t-10\t-11\t-12.5\t1\t2\t3\t"
+                 "4\t5\t6\t7\t8\t9\t10\t11\t12\tт. 4\t" +
+                     user);
 
         const Run places = runKvr({"catalogue", "list", "--kind", "climates"});
         QCOMPARE(places.status, 0);
@@ -179,7 +182,8 @@ class TestCatalogueCli : public QObject {
         const Run r = runKvr({"catalogue", "add-place", project, catalogue});
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.status, 0);
-        QCOMPARE(lines(r.out), QStringList{"Пункт «Пункт Тестовый» добавлен в «" + catalogue + "»."});
+        QCOMPARE(lines(r.out),
+                 QStringList{"Пункт «Пункт Тестовый» добавлен в «" + catalogue + "»."});
         const QByteArray text = readAll(catalogue);
         QVERIFY(text.startsWith("\xEF\xBB\xBFПункт;t1;t2;t3;t4;t5;t6;t7;t8;t9;t10;t11;t12;e1;"));
         QVERIFY(text.contains(";e12;Источник\r\nПункт Тестовый;-18,5;-17;-15,5;"));
@@ -191,7 +195,8 @@ class TestCatalogueCli : public QObject {
         QCOMPARE(lines(listed.out),
                  QStringList{"place\tПункт Тестовый\t-18.5\t-17\t-15.5\t-14\t-12.5\t-11\t-9.5\t-8\t"
                              "-6.5\t-5\t-3.5\t-2\t1.25\t1.5\t1.75\t2\t2.25\t2.5\t2.75\t3\t3.25\t"
-                             "3.5\t3.75\t4\tпроект студент.kvr\t" + catalogue});
+                             "3.5\t3.75\t4\tпроект студент.kvr\t" +
+                             catalogue});
 
         // A second place joins the file; the same one again is refused.
         const QString other = dir.filePath("другой.kvr");
@@ -212,8 +217,8 @@ class TestCatalogueCli : public QObject {
         QTest::addColumn<QByteArray>("catalogue");  // empty: no file
         QTest::addColumn<QString>("error");
         const QByteArray ok = projectWith(QStringLiteral("Пункт"), 0, 0);
-        QTest::newRow("not a project") << QByteArray("hello") << QByteArray()
-                                       << "Этот файл не для меня или не моей версии!";
+        QTest::newRow("not a project")
+            << QByteArray("hello") << QByteArray() << "Этот файл не для меня или не моей версии!";
         QTest::newRow("a materials catalogue")
             << ok << QByteArray(kClean)
             << "Пункт не добавлен в «%2»: это справочник материалов, а пункт добавляется в "

@@ -38,7 +38,8 @@ const char* const kMaterials =
 QString placeRow(const QString& name, int t0, bool gap = false) {
     QStringList cells{name};
     for (int m = 0; m < 12; ++m) cells << QString::number(t0 + m * 2 + 0.5).replace('.', ',');
-    for (int m = 0; m < 12; ++m) cells << ((gap && m == 5) ? QString() : QString::number(m + 1) + ",25");
+    for (int m = 0; m < 12; ++m)
+        cells << ((gap && m == 5) ? QString() : QString::number(m + 1) + ",25");
     cells << QStringLiteral("таблица П");
     return cells.join(';');
 }
@@ -137,8 +138,8 @@ class TestCataloguePicker : public QObject {
     frmRosna* calculatedRosna() {
         auto* f = static_cast<frmRosna*>(Forms::module(Module::Rosna));
         const char* const wall[][2] = {
-            {"Text10", "0,9"},    {"Text1_1", "20"},  {"Text2_1", "55"},   {"Text1_2", "22"},
-            {"Text2_2", "60"},    {"Text15", "125"},  {"Text13", "3"},     {"Text12_1", "-19"},
+            {"Text10", "0,9"},     {"Text1_1", "20"},  {"Text2_1", "55"},   {"Text1_2", "22"},
+            {"Text2_2", "60"},     {"Text15", "125"},  {"Text13", "3"},     {"Text12_1", "-19"},
             {"Text12_2", "-17,2"}, {"Text12_7", "19"}, {"Text14_1", "1,6"}, {"Text14_7", "15,3"},
         };
         const auto type = [&](const QString& name, const QString& text) {
@@ -194,7 +195,8 @@ class TestCataloguePicker : public QObject {
         QCOMPARE(material->toolTip(), QStringLiteral("Материал из справочника"));
         QCOMPARE(material->accessibleName(), QStringLiteral("Материал из справочника"));
         auto* v = static_cast<frmVolna*>(Forms::module(Module::Volna));
-        QCOMPARE(button(v, "CommandMaterial")->toolTip(), QStringLiteral("Материал из справочника"));
+        QCOMPARE(button(v, "CommandMaterial")->toolTip(),
+                 QStringLiteral("Материал из справочника"));
         // Tab goes from the city box to its button, from the layer list to the material's
         // button and on to the material's name.
         r->show();
@@ -254,7 +256,8 @@ class TestCataloguePicker : public QObject {
         test::typeInto(box(f, "Text14_6"), QStringLiteral("7,5"));
         whenPickerShows([](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("холод"));
-            QCOMPARE(labelOf(p, "note"), QStringLiteral("Нет значений e6: их поля останутся как были."));
+            QCOMPARE(labelOf(p, "note"),
+                     QStringLiteral("Нет значений e6: их поля останутся как были."));
             QTest::keyClick(tableOf(p), Qt::Key_Enter);
         });
         button(f, "CommandCity")->click();
@@ -329,9 +332,11 @@ class TestCataloguePicker : public QObject {
         test::typeInto(box(f, "Text8"), QStringLiteral("0,3"));
         whenPickerShows([](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("ежов"));
-            QCOMPARE(labelOf(p, "note"), QStringLiteral("Нет значений μ: их поля останутся как были."));
+            QCOMPARE(labelOf(p, "note"),
+                     QStringLiteral("Нет значений μ: их поля останутся как были."));
             // The short name is absent: the name goes into the layer.
-            QCOMPARE(labelOf(p, "written"), QStringLiteral("В имя слоя запишется: «Материал Ежовый»"));
+            QCOMPARE(labelOf(p, "written"),
+                     QStringLiteral("В имя слоя запишется: «Материал Ежовый»"));
             QTest::keyClick(filterOf(p), Qt::Key_Return);
         });
         button(f, "CommandMaterial")->click();
@@ -349,9 +354,14 @@ class TestCataloguePicker : public QObject {
             test::typeInto(box(f, QString::fromLatin1(name)), QString::fromUtf8(text));
             test::leave(box(f, QString::fromLatin1(name)));
         };
-        for (const auto& [name, text] :
-             {std::pair{"Text3", "0,38"}, {"Text5", "0,81"}, {"Text6", "0,88"}, {"Text27", "1800"},
-              {"Text28", "24"}, {"Text8", "23"}, {"Text7", "8,7"}, {"Text11", "-25"}})
+        for (const auto& [name, text] : {std::pair{"Text3", "0,38"},
+                                         {"Text5", "0,81"},
+                                         {"Text6", "0,88"},
+                                         {"Text27", "1800"},
+                                         {"Text28", "24"},
+                                         {"Text8", "23"},
+                                         {"Text7", "8,7"},
+                                         {"Text11", "-25"}})
             enter(name, text);
         auto* tabs = f->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
         tabs->setCurrentIndex(1);
@@ -399,8 +409,8 @@ class TestCataloguePicker : public QObject {
             typeText(filterOf(p), QStringLiteral("длиннее"));
             QCOMPARE(labelOf(p, "written"),
                      QStringLiteral("В имя слоя запишется: «Материал с названием длин»"));
-            QVERIFY2(labelOf(p, "note").contains(
-                         QStringLiteral("Название длиннее 25 знаков: записаны будут только первые 25.")),
+            QVERIFY2(labelOf(p, "note").contains(QStringLiteral(
+                         "Название длиннее 25 знаков: записаны будут только первые 25.")),
                      qPrintable(labelOf(p, "note")));
             QTest::keyClick(filterOf(p), Qt::Key_Return);
         });
@@ -447,6 +457,26 @@ class TestCataloguePicker : public QObject {
         whenPickerShows([](CataloguePicker& p) { QTest::keyClick(filterOf(p), Qt::Key_Escape); });
         button(f, "CommandMaterial")->click();
         QCOMPARE(log.calls().size(), std::size_t(1));
+    }
+
+    // A file read with problems serves its good rows; the picker says where to look.
+    void fileWithProblemsIsSaid() {
+        const QString partial = tree_->write(
+            "home", "partial.csv",
+            "Название;Теплопроводность А;Паропроницаемость\nМатериал Частичный;много;0,5\n");
+        auto* f = static_cast<frmVolna*>(Forms::module(Module::Volna));
+        whenPickerShows([partial](CataloguePicker& p) {
+            typeText(filterOf(p), QStringLiteral("частичн"));
+            QCOMPARE(visibleRows(p), 1);
+            QCOMPARE(labelOf(p, "note"),
+                     "Нет значений λА, c, ρ: их поля останутся как были.\nВ файле " + partial +
+                         " есть ошибки (1), строки или значения с ними не прочитаны; их "
+                         "перечислит kvr catalogue check.");
+            QTest::keyClick(filterOf(p), Qt::Key_Return);
+        });
+        button(f, "CommandMaterial")->click();
+        QCOMPARE(box(f, "Text1")->text(), QStringLiteral("Материал Частичный"));
+        QCOMPARE(box(f, "Text5")->text(), QStringLiteral("0"));
     }
 
     // Without a department's file the picker says that what it lists is only the sample.

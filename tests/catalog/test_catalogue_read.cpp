@@ -64,9 +64,8 @@ class TestCatalogueRead : public QObject {
             << utf8("a;b\r\nc;d") << QList<QStringList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
         QTest::newRow("CR") << utf8("a\rb\r") << QList<QStringList>{{"a"}, {"b"}}
                             << QList<int>{1, 2};
-        QTest::newRow("byte-order mark")
-            << utf8("\xEF\xBB\xBFНазвание;x\n") << QList<QStringList>{{"Название", "x"}}
-            << QList<int>{1};
+        QTest::newRow("byte-order mark") << utf8("\xEF\xBB\xBFНазвание;x\n")
+                                         << QList<QStringList>{{"Название", "x"}} << QList<int>{1};
         QTest::newRow("quoted separator and quote")
             << utf8("\"a;b\";\"say \"\"hi\"\"\";\n")
             << QList<QStringList>{{"a;b", "say \"hi\"", ""}} << QList<int>{1};
@@ -75,8 +74,8 @@ class TestCatalogueRead : public QObject {
             << QList<QStringList>{{"one\r\ntwo", "x"}, {"next", "y"}} << QList<int>{1, 3};
         QTest::newRow("a quote inside an unquoted cell is a character")
             << utf8("5\" plate;1\n") << QList<QStringList>{{"5\" plate", "1"}} << QList<int>{1};
-        QTest::newRow("empty cells") << utf8(";;\n") << QList<QStringList>{{"", "", ""}}
-                                     << QList<int>{1};
+        QTest::newRow("empty cells")
+            << utf8(";;\n") << QList<QStringList>{{"", "", ""}} << QList<int>{1};
     }
     void csvCells() {
         QFETCH(QByteArray, text);
@@ -100,12 +99,12 @@ class TestCatalogueRead : public QObject {
             << utf8("a;b\r\nc;\"open\r\nmore\r\n") << 2 << QStringLiteral("не закрыта");
         QTest::newRow("Windows-1251, not UTF-8")
             << QByteArray("a;b\r\n\xCC\xEE\xF1\xEA\xE2\xE0;1\r\n") << 2 << QStringLiteral("UTF-8");
-        QTest::newRow("a lone continuation byte") << QByteArray("ok\n\nx\x80y\n") << 3
-                                                  << QStringLiteral("знак 2");
-        QTest::newRow("an encoded surrogate") << QByteArray("\xED\xA0\x80") << 1
-                                              << QStringLiteral("UTF-8");
-        QTest::newRow("a sequence cut at the end") << QByteArray("ab\xD0") << 1
-                                                   << QStringLiteral("знак 3");
+        QTest::newRow("a lone continuation byte")
+            << QByteArray("ok\n\nx\x80y\n") << 3 << QStringLiteral("знак 2");
+        QTest::newRow("an encoded surrogate")
+            << QByteArray("\xED\xA0\x80") << 1 << QStringLiteral("UTF-8");
+        QTest::newRow("a sequence cut at the end")
+            << QByteArray("ab\xD0") << 1 << QStringLiteral("знак 3");
     }
     void csvRefusals() {
         QFETCH(QByteArray, text);
@@ -138,8 +137,8 @@ class TestCatalogueRead : public QObject {
         QTest::newRow("point") << "0.84" << true << 0.84;
         QTest::newRow("blanks around") << "  12  " << true << 12.0;
         QTest::newRow("typographic minus") << QString::fromUtf8("−10,2") << true << -10.2;
-        QTest::newRow("groups of a Russian spreadsheet") << QString::fromUtf8("1\u00A0800,5") << true
-                                                         << 1800.5;
+        QTest::newRow("groups of a Russian spreadsheet")
+            << QString::fromUtf8("1\u00A0800,5") << true << 1800.5;
         QTest::newRow("groups with blanks") << "12 345" << true << 12345.0;
         QTest::newRow("exponent") << "4e-2" << true << 0.04;
         QTest::newRow("blank inside that is no group") << "12 5" << false << 0.0;
@@ -163,12 +162,13 @@ class TestCatalogueRead : public QObject {
         QTest::addColumn<QByteArray>("header");
         QTest::newRow("as the contract writes them")
             << utf8("Название;Теплопроводность А;Паропроницаемость");
-        QTest::newRow("units, case, ё/е, order, unknown columns")
-            << utf8("ПАРОПРОНИЦАЕМОСТЬ (мг/(м·ч·Па));Примечание;теплопроводность  а, Вт/(м·°С);"
-                    "название");
+        QTest::newRow("units, case, ё/е, order, unknown columns") << utf8(
+            "ПАРОПРОНИЦАЕМОСТЬ (мг/(м·ч·Па));Примечание;теплопроводность  а, Вт/(м·°С);"
+            "название");
         QTest::newRow("a Latin A") << utf8("Название;Теплопроводность A;Паропроницаемость, мг");
-        QTest::newRow("quoted headings") << utf8("\"Название\";\"Теплопроводность А\";"
-                                                 "\"Паропроницаемость\"");
+        QTest::newRow("quoted headings") << utf8(
+            "\"Название\";\"Теплопроводность А\";"
+            "\"Паропроницаемость\"");
     }
     void headings() {
         QFETCH(QByteArray, header);
@@ -182,7 +182,8 @@ class TestCatalogueRead : public QObject {
         QStringList h{QStringLiteral("Пункт")};
         for (int m = 1; m <= 12; ++m) h << QString::fromUtf8("Т%1, °С").arg(m);
         for (int m = 1; m <= 12; ++m) h << QString::fromUtf8("е%1, гПа").arg(m);
-        const CatalogueFile f = parseCatalogue((h.join(';') + "\n" + place("Пункт А", -5, 3)).toUtf8());
+        const CatalogueFile f =
+            parseCatalogue((h.join(';') + "\n" + place("Пункт А", -5, 3)).toUtf8());
         QVERIFY2(f.usable, qPrintable(f.reason));
         QCOMPARE(f.kind, std::optional(CatalogueKind::Climates));
         QCOMPARE(f.places.size(), std::size_t(1));
@@ -244,14 +245,15 @@ class TestCatalogueRead : public QObject {
                    "строка 3, столбец 1 (A, «Название»): «кирпич» уже есть в строке 2; читается "
                    "эта строка")}
             << true;
-        QTest::newRow("no name")
-            << head + ";1;1;1\n"
-            << QStringList{QStringLiteral("строка 2, столбец 1 (A, «Название»): нет названия "
-                                          "материала: строка пропущена")}
-            << true;
+        QTest::newRow("no name") << head + ";1;1;1\n"
+                                 << QStringList{QStringLiteral(
+                                        "строка 2, столбец 1 (A, «Название»): нет названия "
+                                        "материала: строка пропущена")}
+                                 << true;
         QTest::newRow("a short name too long")
-            << utf8("Название;Краткое название;Теплопроводность А;Паропроницаемость\n"
-                    "М;Двадцать шесть знаков ровно;1;1\n")
+            << utf8(
+                   "Название;Краткое название;Теплопроводность А;Паропроницаемость\n"
+                   "М;Двадцать шесть знаков ровно;1;1\n")
             << QStringList{QStringLiteral("строка 2, столбец 2 (B, «Краткое название»): краткое "
                                           "название длиннее 25 знаков (27): в имя слоя "
                                           "запишутся первые 25")}
@@ -262,11 +264,11 @@ class TestCatalogueRead : public QObject {
                                           "повторяется (он уже есть: столбец B); значения "
                                           "берутся из первого")}
             << true;
-        QTest::newRow("no kind")
-            << utf8("Имя;Значение\n")
-            << QStringList{QStringLiteral("строка 1: нет ни столбца «Название» (справочник "
-                                          "материалов), ни столбца «Пункт» (справочник климата)")}
-            << false;
+        QTest::newRow("no kind") << utf8("Имя;Значение\n")
+                                 << QStringList{QStringLiteral(
+                                        "строка 1: нет ни столбца «Название» (справочник "
+                                        "материалов), ни столбца «Пункт» (справочник климата)")}
+                                 << false;
         QTest::newRow("both kinds")
             << utf8("Название;Пункт\n")
             << QStringList{QStringLiteral("строка 1: есть и столбец «Название» (справочник "
@@ -316,12 +318,18 @@ class TestCatalogueRead : public QObject {
         QTest::addColumn<QString>("t");
         QTest::addColumn<QString>("e");
         QTest::addColumn<int>("problems");
-        QTest::newRow("edges inside") << "-70" << "0" << 0;
-        QTest::newRow("+50") << "50" << "0,0" << 0;
-        QTest::newRow("below -70") << "-70,1" << "1" << 1;
-        QTest::newRow("above +50") << "50,01" << "1" << 1;
-        QTest::newRow("negative pressure") << "0" << "-0,1" << 1;
-        QTest::newRow("both") << "-99" << "-1" << 2;
+        QTest::newRow("edges inside") << "-70"
+                                      << "0" << 0;
+        QTest::newRow("+50") << "50"
+                             << "0,0" << 0;
+        QTest::newRow("below -70") << "-70,1"
+                                   << "1" << 1;
+        QTest::newRow("above +50") << "50,01"
+                                   << "1" << 1;
+        QTest::newRow("negative pressure") << "0"
+                                           << "-0,1" << 1;
+        QTest::newRow("both") << "-99"
+                              << "-1" << 2;
     }
     void climateRanges() {
         QFETCH(QString, t);
@@ -351,8 +359,10 @@ class TestCatalogueRead : public QObject {
         QCOMPARE(searchKey(QStringLiteral("Ёж  Бетон")), searchKey(QStringLiteral("ежбетон")));
         QVERIFY(searchKey(QStringLiteral("Кладка из силикатного"))
                     .contains(searchKey(QStringLiteral("КЛАДКА ИЗСИЛ"))));
-        QCOMPARE(entryKey(QStringLiteral(" Жёлтый  кирпич ")), entryKey(QStringLiteral("желтый кирпич")));
-        QVERIFY(entryKey(QStringLiteral("желтыйкирпич")) != entryKey(QStringLiteral("желтый кирпич")));
+        QCOMPARE(entryKey(QStringLiteral(" Жёлтый  кирпич ")),
+                 entryKey(QStringLiteral("желтый кирпич")));
+        QVERIFY(entryKey(QStringLiteral("желтыйкирпич")) !=
+                entryKey(QStringLiteral("желтый кирпич")));
     }
 
     // The built-in sample reads cleanly as a catalogue and names no file.
@@ -436,17 +446,23 @@ class TestCatalogueRead : public QObject {
         const QString text = c.skippedMessage();
         QVERIFY(text.startsWith(QStringLiteral("Справочники не прочитаны и пропущены:")));
         QVERIFY(text.contains(broken + QStringLiteral(" — строка 1: нет ни столбца")));
-        QVERIFY(text.contains(cp1251 + QStringLiteral(" — строка 1: знак 1 строки не в кодировке")));
+        QVERIFY(
+            text.contains(cp1251 + QStringLiteral(" — строка 1: знак 1 строки не в кодировке")));
     }
 
     void unreadableFiles_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "missing" << "файл не найден";
-        QTest::newRow("folder") << "folder" << "это не обычный файл";
-        QTest::newRow("pipe") << "pipe" << "это не обычный файл";
-        QTest::newRow("dangling link") << "link" << "это не обычный файл";
-        QTest::newRow("too large") << "large" << "слишком большой файл";
+        QTest::newRow("missing") << "missing"
+                                 << "файл не найден";
+        QTest::newRow("folder") << "folder"
+                                << "это не обычный файл";
+        QTest::newRow("pipe") << "pipe"
+                              << "это не обычный файл";
+        QTest::newRow("dangling link") << "link"
+                                       << "это не обычный файл";
+        QTest::newRow("too large") << "large"
+                                   << "слишком большой файл";
     }
     void unreadableFiles() {
         QFETCH(QString, kind);
@@ -521,8 +537,8 @@ class TestCatalogueRead : public QObject {
         QTest::addColumn<double>("t");
         QTest::addColumn<QString>("reason");
         const QByteArray places = climates({place("Пункт А", 1, 1)});
-        QTest::newRow("the place is there") << places << "ПУНКТ  А" << 0.0
-                                            << "пункт «Пункт А» уже есть в справочнике (строка 2)";
+        QTest::newRow("the place is there")
+            << places << "ПУНКТ  А" << 0.0 << "пункт «Пункт А» уже есть в справочнике (строка 2)";
         QTest::newRow("a materials catalogue")
             << QByteArray(kMaterials) << "Пункт Б" << 0.0
             << "это справочник материалов, а пункт добавляется в справочник климата";
