@@ -56,11 +56,11 @@ QStringList catalogueFilesIn(const QString& folder) {
     const QDir dir(folder);
     if (!dir.exists()) return {};
     QStringList files;
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    // Hidden files (an editor's copy, a spreadsheet's lock) are no catalogues; a pipe or a
+    // device so named is taken, to be refused with its reason when read.
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::System);
     for (const QFileInfo& fi : entries)
-        if (fi.fileName().endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) &&
-            !fi.fileName().startsWith(QLatin1Char('.')))
+        if (fi.fileName().endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
             files << fi.filePath();
     // By the names' bytes, so that the order is the same whatever the locale.
     std::sort(files.begin(), files.end(),

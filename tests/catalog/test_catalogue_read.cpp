@@ -416,6 +416,11 @@ class TestCatalogueRead : public QObject {
         const QString broken = tree.write("home", "broken.csv", "Имя;Значение\n");
         const QString cp1251 = tree.write("site", "old.csv", QByteArray("\xCD\xE0\xE7\xE2\n"));
         QDir().mkpath(tree.folder("home") + "/folder.csv");
+        // A pipe so named is refused without waiting for a writer; a hidden file is no
+        // catalogue (a spreadsheet's lock, an editor's copy).
+        const QString pipe = tree.folder("home") + "/pipe.csv";
+        QCOMPARE(QProcess::execute("mkfifo", {pipe}), 0);
+        tree.write("home", ".hidden.csv", "Название;Теплопроводность А;Паропроницаемость\nH;1;1\n");
         tree.write("home", "notes.txt", "Название;Теплопроводность А;Паропроницаемость\nX;1;1\n");
 
         const Catalogue c = loadCatalogue();
@@ -435,6 +440,7 @@ class TestCatalogueRead : public QObject {
         QCOMPARE(shared->file, tree.folder("home") + "/my.csv");
         QVERIFY(!material(c, "материал общий"));
         QVERIFY(!material(c, "X"));
+        QVERIFY(!material(c, "H"));
         QCOMPARE(c.materials.size(), std::size_t(6 + 2));
         QCOMPARE(c.places.size(), std::size_t(1));
         QCOMPARE(c.places[0].name, QStringLiteral("пункт а"));
@@ -442,8 +448,9 @@ class TestCatalogueRead : public QObject {
         QVERIFY(!c.sampleOnly(CatalogueKind::Materials));
 
         // The broken files are skipped, each named with its reason in the one message.
-        QCOMPARE(c.skipped.size(), std::size_t(2));
+        QCOMPARE(c.skipped.size(), std::size_t(3));
         const QString text = c.skippedMessage();
+        QVERIFY(text.contains(pipe + QStringLiteral(" — это не обычный файл")));
         QVERIFY(text.startsWith(QStringLiteral("Справочники не прочитаны и пропущены:")));
         QVERIFY(text.contains(broken + QStringLiteral(" — строка 1: нет ни столбца")));
         QVERIFY(
