@@ -165,11 +165,14 @@ CataloguePicker::CataloguePicker(Catalogue catalogue, PickerUse use, QWidget* pa
         if (places) {
             const PlaceEntry& p = catalogue_.places[std::size_t(r)];
             table_->setItem(r, c++, item(p.name));
+            table_->item(r, 0)->setToolTip(p.name);
             table_->setItem(r, c++, item(fileColumnText(p.file)));
             continue;
         }
         const MaterialEntry& m = catalogue_.materials[std::size_t(r)];
         table_->setItem(r, c++, item(m.name));
+        // A long name is cut in its column; the whole of it shows on pointing and below.
+        table_->item(r, 0)->setToolTip(m.name);
         for (const ValueColumn& v : kMaterialColumns)
             table_->setItem(r, c++, item(valueText(m.*(v.value)), Qt::AlignRight));
         table_->setItem(r, c++, item(fileColumnText(m.file)));
@@ -227,6 +230,10 @@ CataloguePicker::CataloguePicker(Catalogue catalogue, PickerUse use, QWidget* pa
         layout->addWidget(l);
         return l;
     };
+    name_ = addLabel("name");
+    QFont bold = name_->font();
+    bold.setBold(true);
+    name_->setFont(bold);
     source_ = addLabel("source");
     file_ = addLabel("file");
     written_ = addLabel("written");
@@ -360,6 +367,7 @@ void CataloguePicker::showCurrent() {
                      .arg(printablePath(f.path))
                      .arg(f.problems);
     if (r < 0) {
+        name_->setText(QString());
         source_->setText(u("Источник: —"));
         file_->setText(u("Файл: —"));
         written_->setText(table_->rowCount() > 0 ? u("Ничего не найдено.") : QString());
@@ -375,6 +383,8 @@ void CataloguePicker::showCurrent() {
                                   : catalogue_.materials[std::size_t(r)].source;
     const QString file =
         places ? catalogue_.places[std::size_t(r)].file : catalogue_.materials[std::size_t(r)].file;
+    name_->setText(places ? catalogue_.places[std::size_t(r)].name
+                          : catalogue_.materials[std::size_t(r)].name);
     source_->setText(u("Источник: ") + (source.isEmpty() ? u("не указан") : source));
     file_->setText(u("Файл: ") + entryFileText(file));
     const QString stored = storedText(name);

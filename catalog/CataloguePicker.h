@@ -55,6 +55,7 @@ class CataloguePicker : public QDialog {
     QTableWidget* table_ = nullptr;
     QTableWidget* months_ = nullptr;
     QButtonGroup* condition_ = nullptr;
+    QLabel* name_ = nullptr;
     QLabel* source_ = nullptr;
     QLabel* file_ = nullptr;
     QLabel* written_ = nullptr;

@@ -407,6 +407,8 @@ class TestCataloguePicker : public QObject {
         auto* f = static_cast<frmVolna*>(Forms::module(Module::Volna));
         whenPickerShows([](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("длиннее"));
+            QCOMPARE(labelOf(p, "name"),
+                     QStringLiteral("Материал с названием длиннее двадцати пяти знаков"));
             QCOMPARE(labelOf(p, "written"),
                      QStringLiteral("В имя слоя запишется: «Материал с названием длин»"));
             QVERIFY2(labelOf(p, "note").contains(QStringLiteral(
