@@ -11,6 +11,7 @@
 
 #include "base/AppInfo.h"
 #include "check/CheckWriters.h"
+#include "cli/CatalogueCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/Headless.h"
 #include "format/FilePaths.h"
@@ -42,6 +43,10 @@ constexpr const char* kUsage =
     "  kvr check ПУТЬ... [-o ВЫХОД.csv|.html|.json] [--reports ПАПКА] [--locale ИМЯ]\n"
     "                                   проверка файлов группы (папки просматриваются\n"
     "                                   целиком): таблица, CSV, HTML или JSON, отчёты PDF\n"
+    "  kvr catalogue check ФАЙЛ.csv | list [--kind materials|climates] |\n"
+    "                add-place ФАЙЛ.kvr СПРАВОЧНИК.csv\n"
+    "                                   справочники материалов и климата: проверка файла,\n"
+    "                                   общий список, пункт из проекта в справочник\n"
     "  kvr --help, kvr --version\n"
     "Команды calc, report, dump, build и check работают без графического дисплея.\n"
     "После -- идут только имена файлов (также начинающиеся с «-»).\n";
@@ -302,6 +307,7 @@ bool isCliCommand(const char* arg) {
                                            "check", "--help", "-h",   "--version"};
     for (const char* c : commands)
         if (std::strcmp(arg, c) == 0) return true;
+    if (std::strcmp(arg, "catalogue") == 0) return true;
     // A mistyped option ("--verison") is wrong usage, not a project file to open; after "--"
     // comes the project of the window.
     return arg[0] == '-' && std::strcmp(arg, "--") != 0;
@@ -344,6 +350,7 @@ int runCli(int argc, char** argv) {
     if (!std::strcmp(cmd, "build")) return runBuild(list);
     if (!std::strcmp(cmd, "calc")) return runCalc(list);
     if (!std::strcmp(cmd, "check")) return runCheck(list, argc, argv);
+    if (!std::strcmp(cmd, "catalogue")) return runCatalogueCommand(list);
     if (!std::strcmp(cmd, "report")) return runReport(list, argc, argv);
     // A mistyped command: no window opens and nothing goes to a running one.
     errorLine(QStringLiteral("неизвестная команда «%1»").arg(shown(decodePath(cmd))));

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "base/AppInfo.h"
+#include "catalog/CataloguePicker.h"
 #include "format/NumberText.h"
 #include "rosna/RosnaBlock.h"
 #include "ui/FormKit.h"
@@ -228,9 +229,26 @@ frmRosna::frmRosna(QWidget* parent)
     connect(calc, &QPushButton::clicked, this, [this] { calculate(); });
     connect(resultsButton_, &QPushButton::clicked, this, [] { Forms::showResults(Module::Rosna); });
     connect(b[4], &QPushButton::clicked, this, [this] { accept(); });
+
+    // The catalogues' buttons take no room of their own: "…" stands in the right end of the
+    // city box, whose text stops before it (its label leaves no gap to the left); the
+    // material's stands under the layer list, in the row of its red note.
+    placeButton_ =
+        addButton(cityBox_, "CommandCity", QStringLiteral("…"), twips(2775 - 285, 0, 285, 285));
+    cityBox_->setTextMargins(0, 0, placeButton_->width(), 0);
+    materialButton_ = addButton(parents[InFrame2], "CommandMaterial", QStringLiteral("…"),
+                                twips(2580, 810, 315, 255));
+    for (auto [button, tip] : {std::pair{placeButton_, kvr::PlacePickerTip},
+                               std::pair{materialButton_, kvr::MaterialPickerTip}}) {
+        button->setToolTip(QString::fromUtf8(tip));
+        button->setAccessibleName(QString::fromUtf8(tip));
+    }
+    connect(placeButton_, &QPushButton::clicked, this, [this] { pickPlace(); });
+    connect(materialButton_, &QPushButton::clicked, this, [this] { pickMaterial(); });
     // The tables above are in the order ShowInputs writes the boxes, not the order a student
     // fills them in.
     orderTabsByPosition(this);
+    QWidget::setTabOrder(cityBox_, placeButton_);
 
     // Start-up: layer 1 shown, the model's values in the boxes. A form created for a document
     // already opened or calculated shows it and leaves it as it is.
@@ -299,6 +317,32 @@ void frmRosna::removeLayer() {
     layerList_->removeItem(count - 1);
     layerList_->setCurrentIndex(count - 2);
     doc_.rosna.LayerCount = std::uint8_t(layerList_->count());
+}
+
+void frmRosna::pickPlace() {
+    const std::optional<kvr::PlacePick> pick = kvr::pickPlace(this);
+    if (!pick) return;
+    setBoxText(cityBox_, pick->name);
+    for (const NumericBox& b : numericBoxes_) {
+        const auto m = std::size_t(b.index - 1);
+        if (b.field == Field::MonthTemp) writePickedValue(b.box, pick->temperature[m]);
+        if (b.field == Field::MonthVapour) writePickedValue(b.box, pick->pressure[m]);
+    }
+    // As leaving a monthly box: every box shows what the model now holds.
+    ShowInputs();
+}
+
+void frmRosna::pickMaterial() {
+    if (shownLayer() < 1) return;
+    const std::optional<kvr::MaterialPick> pick = kvr::pickMaterial(PickerUse::RosnaLayer, this);
+    if (!pick) return;
+    setBoxText(materialBox_, pick->name);
+    for (const NumericBox& b : numericBoxes_) {
+        if (b.field == Field::Conductivity) writePickedValue(b.box, pick->conductivity);
+        if (b.field == Field::Permeability) writePickedValue(b.box, pick->permeability);
+    }
+    // As leaving a layer box: each shows the value it stored.
+    showLayer();
 }
 
 void frmRosna::prepareCalculation() {

@@ -46,6 +46,9 @@ class frmRosna : public ModuleForm {
     void addLayer();
     void removeLayer();
     void showDocument();
+    // The catalogues' pickers: the climate of a place, the material of the shown layer.
+    void pickPlace();
+    void pickMaterial();
 
     kvr::Project& doc_;
     bool starting_ = false;  // the start-up writes the boxes without editing the document
@@ -53,6 +56,8 @@ class frmRosna : public ModuleForm {
     std::vector<NumericBox> numericBoxes_;
     QLineEdit* materialBox_ = nullptr;
     QLineEdit* cityBox_ = nullptr;
+    QPushButton* placeButton_ = nullptr;
+    QPushButton* materialButton_ = nullptr;
     QComboBox* layerList_ = nullptr;
     QPushButton* resultsButton_ = nullptr;
 };

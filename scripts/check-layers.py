@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks the folders' edges over the #include lines: each folder includes only the folders
-below it (the table), and a module's form may also use the document and the widget kit.
+below it (the table), and a module's form may also use the document, the widget kit and the
+catalogues' picker.
 Prints every edge that breaks the rule and exits 1 when there is one."""
 import re
 import sys
@@ -25,14 +26,14 @@ INTERFACE = re.compile(r"^(rosna|volna|komnar)/frm\w+\.(h|cpp)$")
 # What the interface files of check/ and catalog/ are; the rest of them are document layer and
 # may not use ui/.
 DOCUMENT_ONLY = {"check": {"GroupFiles", "GroupCheck", "CheckWriters", "CheckColumns"},
-                 "catalog": {"Catalogue", "CatalogueFiles"}}
+                 "catalog": {"CsvTable", "CatalogueFile", "CatalogueSample", "Catalogue"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/[^"]+"', re.M)
 
 
 def allowed(path: str, folder: str, target: str) -> bool:
     if target == folder:
         return True
-    if INTERFACE.match(path) and target in ("ui", "project"):
+    if INTERFACE.match(path) and target in ("ui", "project", "catalog"):
         return True
     if target == "ui" and folder in DOCUMENT_ONLY and Path(path).stem in DOCUMENT_ONLY[folder]:
         return False

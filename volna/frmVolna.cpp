@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "catalog/CataloguePicker.h"
 #include "format/NumberText.h"
 #include "ui/FormKit.h"
 #include "ui/Forms.h"
@@ -185,6 +186,13 @@ void frmVolna::buildLayerFrame() {
     QPushButton* del = addButton(frame2, "Command3", QStringLiteral("Удалить\nслой"),
                                  twips(1200, 240, 975, 495), QColor(255, 192, 192));
     layerList_ = addList(frame2, "Combo2", twips(2280, 360, 615, 315), QStringLiteral("Слой"));
+    // Under the layer list, in the row of the red note; created here, so that Tab reaches it
+    // after the list.
+    materialButton_ =
+        addButton(frame2, "CommandMaterial", QStringLiteral("…"), twips(2580, 810, 315, 255));
+    materialButton_->setToolTip(QString::fromUtf8(kvr::MaterialPickerTip));
+    materialButton_->setAccessibleName(QString::fromUtf8(kvr::MaterialPickerTip));
+    connect(materialButton_, &QPushButton::clicked, this, &frmVolna::pickMaterial);
     addLabel(frame2, "Label2", QStringLiteral("1 - наружный слой"), twips(120, 840, 0, 0),
              QColor(255, 0, 0));
     addLabel(frame2, "Label4", QStringLiteral("Слой"), twips(120, 1110, 450, 255));
@@ -370,6 +378,18 @@ void frmVolna::showLayer() {
         showBox(b);
     setBoxText(layerNameBox_,
                shownFixedText(QByteArrayView(doc_.volna.LayerName[i].data(), 25), true));
+}
+
+void frmVolna::pickMaterial() {
+    if (selectedLayer() < 1) return;
+    const std::optional<kvr::MaterialPick> pick = kvr::pickMaterial(PickerUse::VolnaLayer, this);
+    if (!pick) return;
+    setBoxText(layerNameBox_, pick->name);
+    writePickedValue(numericBoxes_[std::size_t(VolnaBox::Conductivity)], pick->conductivity);
+    writePickedValue(numericBoxes_[std::size_t(VolnaBox::HeatCapacity)], pick->heatCapacity);
+    writePickedValue(numericBoxes_[std::size_t(VolnaBox::Density)], pick->density);
+    // As leaving a layer box: each shows the value it stored.
+    showLayer();
 }
 
 void frmVolna::addLayer() {

@@ -61,6 +61,8 @@ class frmVolna : public ModuleForm {
     // The model field a numeric box edits now: for a layer box the selected layer's.
     kvr::FieldPtr fieldOf(VolnaBox box);
     void showBox(VolnaBox box);
+    // The catalogue's picker: the material of the selected layer.
+    void pickMaterial();
 
     kvr::Project& doc_;
     bool starting_ = false;  // the start-up writes the boxes without editing the document
@@ -73,6 +75,7 @@ class frmVolna : public ModuleForm {
     QComboBox* displayList_ = nullptr;
     QTabBar* sideTabs_ = nullptr;
     QLineEdit* layerNameBox_ = nullptr;
+    QPushButton* materialButton_ = nullptr;
     std::array<QGroupBox*, 6> regimeFrames_{};
     std::array<QLineEdit*, 9> numericBoxes_{};  // by VolnaBox
     std::array<QLineEdit*, 14> regimeBoxes_{};  // by row of the regime table

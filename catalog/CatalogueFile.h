@@ -1,0 +1,106 @@
+#pragma once
+// One catalogue file as the program reads it: its kind (from its columns), its entries and
+// every problem with the line and the column where it stands.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace kvr {
+
+enum class CatalogueKind { Materials, Climates };
+
+// The longest text a pick writes into a layer's name or the city (the project file's field).
+inline constexpr int CatalogueNameLimit = 25;
+
+struct MaterialEntry {
+    QString name;
+    QString shortName;                                   // as written; empty when absent
+    std::optional<double> density;                       // кг/м³
+    std::optional<double> heatCapacity;                  // кДж/(кг·°С)
+    std::optional<double> conductivityA, conductivityB;  // Вт/(м·°С)
+    std::optional<double> permeability;                  // мг/(м·ч·Па)
+    QString source;
+    QString file;  // the path it was read from; empty for the built-in sample
+    int line = 0;
+
+    // What a pick writes into a layer's name: the short name, else the name.
+    QString layerName() const { return shortName.isEmpty() ? name : shortName; }
+};
+
+struct PlaceEntry {
+    QString name;
+    std::array<std::optional<double>, 12> temperature;  // °С, January first
+    std::array<std::optional<double>, 12> pressure;     // гПа
+    QString source;
+    QString file;
+    int line = 0;
+};
+
+struct CatalogueProblem {
+    int line = 0;
+    int column = 0;   // the cell from 1; 0 when the problem is the line's or the file's
+    QString heading;  // the column's heading as written, when there is a column
+    QString text;
+};
+
+struct CatalogueFile {
+    QString path;  // empty for the built-in sample
+    std::optional<CatalogueKind> kind;
+    // False when the file as a whole cannot serve (not UTF-8, a quote never closed, no kind,
+    // a required column missing): the program skips it and names it.
+    bool usable = false;
+    QString reason;  // why it is not usable
+    std::vector<MaterialEntry> materials;
+    std::vector<PlaceEntry> places;
+    std::vector<CatalogueProblem> problems;  // in the order of the file
+
+    // How the text is written, so that a row added to it matches.
+    QStringList headings;
+    bool byteOrderMark = false;
+    QByteArray lineEnd = "\r\n";
+    bool endsWithLineEnd = true;
+    bool decimalPoint = false;  // its numbers use the point and never the comma
+};
+
+// Reads the text of a catalogue. `path` is only recorded in the entries.
+CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path = QString());
+
+// The largest catalogue file read.
+inline constexpr qint64 CatalogueReadLimit = 16 << 20;
+
+// Reads a catalogue file (a name as FilePaths.h holds it). nullopt, with the reason in
+// *error, when its bytes cannot be read at all.
+std::optional<CatalogueFile> readCatalogueFile(const QString& path, QString* error,
+                                               QByteArray* bytes = nullptr);
+
+// A problem as a line of the check: "строка 4, столбец 3 (C, «Плотность»): …".
+QString problemText(const CatalogueProblem& p);
+// The spreadsheet's name of column n (from 1): A, B, … Z, AA, …
+QString columnLetters(int n);
+
+// A name as catalogues compare it: without regard to case and ё/е, blanks collapsed.
+QString entryKey(const QString& name);
+// A text as the picker's filter compares it: case, ё/е and blanks ignored.
+QString searchKey(const QString& text);
+
+// The values of a number cell: a decimal comma or point, blanks between digits, a minus that
+// may be the typographic one. nullopt for a text that is no number.
+std::optional<double> catalogueNumber(const QString& cell);
+// A value as `kvr catalogue list` and written rows show it: the shortest text, `point` or a
+// decimal comma.
+QString catalogueValueText(double value, bool point = true);
+
+// The headings of a new climates catalogue.
+QStringList placeHeadings();
+// The whole text of the catalogue `existing` (the bytes of a readable climates catalogue, or
+// none for a new file) with the row of `place` appended, in the columns of that file. Empty,
+// with the reason in *error, when the row cannot be added (another kind of file, the place
+// already there, a value outside its range).
+QByteArray withPlaceAppended(const std::optional<QByteArray>& existing, const PlaceEntry& place,
+                             QString* error);
+
+}  // namespace kvr

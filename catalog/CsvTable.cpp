@@ -1,0 +1,160 @@
+#include "catalog/CsvTable.h"
+
+namespace kvr {
+
+namespace {
+
+// The offset of the first byte that is no part of a well-formed UTF-8 character, or -1.
+qsizetype firstBadUtf8(QByteArrayView b) {
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(b[i]); };
+    qsizetype i = 0;
+    while (i < b.size()) {
+        const unsigned c = at(i);
+        int more = 0;
+        unsigned min = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            min = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            min = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            min = 0x10000;
+        } else {
+            return i;
+        }
+        if (i + more >= b.size()) return i;
+        unsigned code = c & (0x3F >> more);
+        for (int k = 1; k <= more; ++k) {
+            const unsigned d = at(i + k);
+            if ((d & 0xC0) != 0x80) return i;
+            code = (code << 6) | (d & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
+        i += more + 1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+CsvTable readCsv(QByteArrayView bytes) {
+    CsvTable t;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        t.byteOrderMark = true;
+        bytes = bytes.sliced(3);
+    }
+    if (const qsizetype bad = firstBadUtf8(bytes); bad >= 0) {
+        const QByteArrayView before = bytes.first(bad);
+        const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+        const qsizetype position = QString::fromUtf8(before.sliced(lineStart)).size() + 1;
+        t.error = QStringLiteral(
+                      "знак %1 строки не в кодировке UTF-8: сохраните файл как "
+                      "«CSV UTF-8» (в LibreOffice — кодировка «Юникод (UTF-8)»)")
+                      .arg(position);
+        t.fatal = {int(before.count('\n')) + 1, 0, t.error};
+        return t;
+    }
+    const QString text = QString::fromUtf8(bytes);
+    if (const qsizetype lf = text.indexOf(QLatin1Char('\n')); lf >= 0)
+        t.lineEnd = lf > 0 && text.at(lf - 1) == QLatin1Char('\r') ? "\r\n" : "\n";
+    else if (text.contains(QLatin1Char('\r')))
+        t.lineEnd = "\r";
+    t.endsWithLineEnd =
+        text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
+
+    int line = 1;
+    CsvRecord record{line, {}};
+    QString cell;
+    bool quoted = false;     // inside a quoted cell
+    bool wasQuoted = false;  // the cell began with a quote that has closed
+    bool remarked = false;   // the cell has its remark already
+    int quoteLine = 0;
+    bool pending = false;  // something of a record has been read
+    const auto endCell = [&] {
+        record.cells << cell;
+        cell.clear();
+        wasQuoted = false;
+        remarked = false;
+    };
+    const auto endRecord = [&] {
+        endCell();
+        t.records.push_back(std::move(record));
+        record = CsvRecord{line, {}};
+        pending = false;
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        const bool cr = c == QLatin1Char('\r');
+        const bool lineBreak = cr || c == QLatin1Char('\n');
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                    cell += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                    wasQuoted = true;
+                }
+            } else {
+                cell += c;
+                if (lineBreak && !(cr && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))) ++line;
+            }
+            continue;
+        }
+        if (lineBreak) {
+            if (cr && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
+            ++line;
+            endRecord();
+            continue;
+        }
+        pending = true;
+        if (c == QLatin1Char(';')) {
+            endCell();
+        } else if (c == QLatin1Char('"') && cell.isEmpty() && !wasQuoted) {
+            quoted = true;
+            quoteLine = line;
+        } else {
+            if (wasQuoted && !remarked) {
+                t.remarks.push_back({record.line, int(record.cells.size()) + 1,
+                                     QStringLiteral("после закрывающей кавычки стоят ещё знаки; "
+                                                    "они прочитаны как часть ячейки")});
+                remarked = true;
+            }
+            cell += c;
+        }
+    }
+    if (quoted) {
+        t.error = QStringLiteral("кавычка, открытая в этой строке, не закрыта до конца файла");
+        t.fatal = {quoteLine, int(record.cells.size()) + 1, t.error};
+        t.records.clear();
+        return t;
+    }
+    if (pending || !cell.isEmpty() || !record.cells.isEmpty() || wasQuoted) endRecord();
+    return t;
+}
+
+QByteArray csvLine(const QStringList& cells) {
+    QByteArray out;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0) out += ';';
+        const QString& s = cells[i];
+        const bool quote = s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) ||
+                           s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')) ||
+                           s.startsWith(QLatin1Char(' ')) || s.endsWith(QLatin1Char(' '));
+        if (quote)
+            out +=
+                '"' + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")).toUtf8() + '"';
+        else
+            out += s.toUtf8();
+    }
+    return out;
+}
+
+}  // namespace kvr

@@ -1,0 +1,43 @@
+#pragma once
+// The cells of a spreadsheet's CSV text: ";" between cells, quotes as RFC 4180 allows them,
+// UTF-8 with or without a byte-order mark, CRLF, LF or CR line ends.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kvr {
+
+struct CsvRecord {
+    int line = 0;  // the physical line (from 1) where the record begins
+    QStringList cells;
+};
+
+// A remark of the reader: where (line from 1, cell from 1; 0: the whole line) and what.
+struct CsvRemark {
+    int line = 0;
+    int column = 0;
+    QString text;
+};
+
+struct CsvTable {
+    std::vector<CsvRecord> records;
+    // Non-empty when the text cannot be read as a table at all (not UTF-8, a quote never
+    // closed); `fatal` says where.
+    QString error;
+    CsvRemark fatal;
+    // What was read all the same, but not as written (characters after a closing quote).
+    std::vector<CsvRemark> remarks;
+    // How the text was written, so that a line added to it matches.
+    bool byteOrderMark = false;
+    QByteArray lineEnd = "\r\n";
+    bool endsWithLineEnd = true;
+};
+
+CsvTable readCsv(QByteArrayView bytes);
+
+// One record as a line of CSV with ";" (a cell quoted when it must be), without the line end.
+QByteArray csvLine(const QStringList& cells);
+
+}  // namespace kvr

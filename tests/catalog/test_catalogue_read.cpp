@@ -1,0 +1,641 @@
+// Catalogue files as the program reads them: the CSV cells, the headings, the numbers, every
+// problem with its line and column, the merged catalogue of a tree of real folders, and the row
+// that add-place writes.
+#include <QtTest>
+
+#include "CatalogueTree.h"
+#include "Files.h"
+#include "catalog/Catalogue.h"
+#include "catalog/CatalogueSample.h"
+#include "catalog/CsvTable.h"
+
+using namespace kvr;
+
+namespace {
+
+QByteArray utf8(const char* s) {
+    return QByteArray(s);
+}
+
+// A materials file with the values the tests declare (not figures of any norm).
+const char* const kMaterials =
+    "Название;Краткое название;Плотность, кг/м³;Теплоёмкость;Теплопроводность А;"
+    "Теплопроводность Б;Паропроницаемость;Источник\r\n"
+    "Материал первый;Первый;1000;1,5;0,5;0,6;0,07;таблица 1\r\n"
+    "Материал второй;;200;;0.25;;0.2;таблица 2\r\n";
+
+QString place(const char* name, double t, double e) {
+    QStringList cells{QString::fromUtf8(name)};
+    for (int m = 0; m < 12; ++m) cells << QString::number(t + m).replace('.', ',');
+    for (int m = 0; m < 12; ++m) cells << QString::number(e + m / 10.0).replace('.', ',');
+    return cells.join(';');
+}
+
+QByteArray climates(const QStringList& rows) {
+    QStringList lines{placeHeadings().join(';')};
+    lines << rows;
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+QStringList problemLines(const CatalogueFile& f) {
+    QStringList out;
+    for (const CatalogueProblem& p : f.problems) out << problemText(p);
+    return out;
+}
+
+const MaterialEntry* material(const Catalogue& c, const char* name) {
+    for (const MaterialEntry& m : c.materials)
+        if (m.name == QString::fromUtf8(name)) return &m;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestCatalogueRead : public QObject {
+    Q_OBJECT
+  private slots:
+    void csvCells_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QList<QStringList>>("records");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("LF") << utf8("a;b\nc;d\n") << QList<QStringList>{{"a", "b"}, {"c", "d"}}
+                            << QList<int>{1, 2};
+        QTest::newRow("CRLF, no last line end")
+            << utf8("a;b\r\nc;d") << QList<QStringList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
+        QTest::newRow("CR") << utf8("a\rb\r") << QList<QStringList>{{"a"}, {"b"}}
+                            << QList<int>{1, 2};
+        QTest::newRow("byte-order mark") << utf8("\xEF\xBB\xBFНазвание;x\n")
+                                         << QList<QStringList>{{"Название", "x"}} << QList<int>{1};
+        QTest::newRow("quoted separator and quote")
+            << utf8("\"a;b\";\"say \"\"hi\"\"\";\n")
+            << QList<QStringList>{{"a;b", "say \"hi\"", ""}} << QList<int>{1};
+        QTest::newRow("line break in a quoted cell: lines go on counting")
+            << utf8("\"one\r\ntwo\";x\r\nnext;y\r\n")
+            << QList<QStringList>{{"one\r\ntwo", "x"}, {"next", "y"}} << QList<int>{1, 3};
+        QTest::newRow("a quote inside an unquoted cell is a character")
+            << utf8("5\" plate;1\n") << QList<QStringList>{{"5\" plate", "1"}} << QList<int>{1};
+        QTest::newRow("empty cells")
+            << utf8(";;\n") << QList<QStringList>{{"", "", ""}} << QList<int>{1};
+    }
+    void csvCells() {
+        QFETCH(QByteArray, text);
+        QFETCH(QList<QStringList>, records);
+        QFETCH(QList<int>, lines);
+        const CsvTable t = readCsv(text);
+        QCOMPARE(t.error, QString());
+        QCOMPARE(qsizetype(t.records.size()), records.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            QCOMPARE(t.records[std::size_t(i)].cells, records[i]);
+            QCOMPARE(t.records[std::size_t(i)].line, lines[i]);
+        }
+    }
+
+    // What cannot be read as a table says where.
+    void csvRefusals_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("contains");
+        QTest::newRow("a quote never closed")
+            << utf8("a;b\r\nc;\"open\r\nmore\r\n") << 2 << QStringLiteral("не закрыта");
+        QTest::newRow("Windows-1251, not UTF-8")
+            << QByteArray("a;b\r\n\xCC\xEE\xF1\xEA\xE2\xE0;1\r\n") << 2 << QStringLiteral("UTF-8");
+        QTest::newRow("a lone continuation byte")
+            << QByteArray("ok\n\nx\x80y\n") << 3 << QStringLiteral("знак 2");
+        QTest::newRow("an encoded surrogate")
+            << QByteArray("\xED\xA0\x80") << 1 << QStringLiteral("UTF-8");
+        QTest::newRow("a sequence cut at the end")
+            << QByteArray("ab\xD0") << 1 << QStringLiteral("знак 3");
+    }
+    void csvRefusals() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, line);
+        QFETCH(QString, contains);
+        const CsvTable t = readCsv(text);
+        QVERIFY(!t.error.isEmpty());
+        QCOMPARE(t.fatal.line, line);
+        QVERIFY2(t.error.contains(contains), qPrintable(t.error));
+        // The program skips such a file whole and names the place.
+        const CatalogueFile f = parseCatalogue(text);
+        QVERIFY(!f.usable);
+        QVERIFY2(f.reason.startsWith(QStringLiteral("строка %1").arg(line)), qPrintable(f.reason));
+    }
+
+    void csvLineQuotesWhatItMust() {
+        QCOMPARE(csvLine({QStringLiteral("a"), QStringLiteral("b;c"), QStringLiteral("q\"q"),
+                          QStringLiteral(" pad"), QString()}),
+                 QByteArray("a;\"b;c\";\"q\"\"q\";\" pad\";"));
+        const QStringList back =
+            readCsv(csvLine({QStringLiteral("x\ny"), QStringLiteral("z")})).records[0].cells;
+        QCOMPARE(back, (QStringList{QStringLiteral("x\ny"), QStringLiteral("z")}));
+    }
+
+    void numbers_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("isNumber");
+        QTest::addColumn<double>("value");
+        QTest::newRow("comma") << "0,84" << true << 0.84;
+        QTest::newRow("point") << "0.84" << true << 0.84;
+        QTest::newRow("blanks around") << "  12  " << true << 12.0;
+        QTest::newRow("typographic minus") << QString::fromUtf8("−10,2") << true << -10.2;
+        QTest::newRow("groups of a Russian spreadsheet")
+            << QString::fromUtf8("1\u00A0800,5") << true << 1800.5;
+        QTest::newRow("groups with blanks") << "12 345" << true << 12345.0;
+        QTest::newRow("exponent") << "4e-2" << true << 0.04;
+        QTest::newRow("blank inside that is no group") << "12 5" << false << 0.0;
+        QTest::newRow("both separators") << "1.234,5" << false << 0.0;
+        QTest::newRow("text") << "около 5" << false << 0.0;
+        QTest::newRow("a range") << "0,03-0,05" << false << 0.0;
+        QTest::newRow("infinite") << "1e999" << false << 0.0;
+    }
+    void numbers() {
+        QFETCH(QString, cell);
+        QFETCH(bool, isNumber);
+        QFETCH(double, value);
+        const std::optional<double> v = catalogueNumber(cell);
+        QCOMPARE(v.has_value(), isNumber);
+        if (isNumber) QCOMPARE(*v, value);
+    }
+
+    // Headings match without regard to case, ё/е, units and the keyboard layout; the order is
+    // free, unknown columns are ignored.
+    void headings_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("as the contract writes them")
+            << utf8("Название;Теплопроводность А;Паропроницаемость");
+        QTest::newRow("units, case, ё/е, order, unknown columns") << utf8(
+            "ПАРОПРОНИЦАЕМОСТЬ (мг/(м·ч·Па));Примечание;теплопроводность  а, Вт/(м·°С);"
+            "название");
+        QTest::newRow("a Latin A") << utf8("Название;Теплопроводность A;Паропроницаемость, мг");
+        QTest::newRow("quoted headings") << utf8(
+            "\"Название\";\"Теплопроводность А\";"
+            "\"Паропроницаемость\"");
+    }
+    void headings() {
+        QFETCH(QByteArray, header);
+        const CatalogueFile f = parseCatalogue(header + "\r\n");
+        QVERIFY2(f.usable, qPrintable(f.reason));
+        QCOMPARE(f.kind, std::optional(CatalogueKind::Materials));
+        QVERIFY(f.problems.empty());
+    }
+    void climateHeadingsTypedOnTheRussianLayout() {
+        // "е1" … with the Cyrillic е, "Т1" with the Cyrillic Т.
+        QStringList h{QStringLiteral("Пункт")};
+        for (int m = 1; m <= 12; ++m) h << QString::fromUtf8("Т%1, °С").arg(m);
+        for (int m = 1; m <= 12; ++m) h << QString::fromUtf8("е%1, гПа").arg(m);
+        const CatalogueFile f =
+            parseCatalogue((h.join(';') + "\n" + place("Пункт А", -5, 3)).toUtf8());
+        QVERIFY2(f.usable, qPrintable(f.reason));
+        QCOMPARE(f.kind, std::optional(CatalogueKind::Climates));
+        QCOMPARE(f.places.size(), std::size_t(1));
+        QCOMPARE(*f.places[0].temperature[11], 6.0);
+        QCOMPARE(*f.places[0].pressure[0], 3.0);
+    }
+
+    void materialsRead() {
+        const CatalogueFile f = parseCatalogue(kMaterials, QStringLiteral("/x/m.csv"));
+        QVERIFY(f.usable);
+        QVERIFY(f.problems.empty());
+        QCOMPARE(f.materials.size(), std::size_t(2));
+        const MaterialEntry& a = f.materials[0];
+        QCOMPARE(a.name, QStringLiteral("Материал первый"));
+        QCOMPARE(a.layerName(), QStringLiteral("Первый"));
+        QCOMPARE(*a.density, 1000.0);
+        QCOMPARE(*a.heatCapacity, 1.5);
+        QCOMPARE(*a.conductivityA, 0.5);
+        QCOMPARE(*a.conductivityB, 0.6);
+        QCOMPARE(*a.permeability, 0.07);
+        QCOMPARE(a.source, QStringLiteral("таблица 1"));
+        QCOMPARE(a.file, QStringLiteral("/x/m.csv"));
+        QCOMPARE(a.line, 2);
+        // Missing values stay missing; the short name falls back to the name.
+        const MaterialEntry& b = f.materials[1];
+        QCOMPARE(b.layerName(), QStringLiteral("Материал второй"));
+        QVERIFY(!b.heatCapacity && !b.conductivityB);
+        QCOMPARE(*b.conductivityA, 0.25);
+    }
+
+    // Each problem with its line and column, in Russian; the value in question is left out and
+    // the rest of the file serves.
+    void problems_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("usable");
+        const QByteArray head = "Название;Плотность;Теплопроводность А;Паропроницаемость\n";
+        QTest::newRow("a missing column")
+            << utf8("Название;Плотность;Теплопроводность А\nМ;1;1\n")
+            << QStringList{QStringLiteral("строка 1: нет столбца «Паропроницаемость»")} << false;
+        QTest::newRow("text where a number belongs")
+            << head + "М;много;0,5;0,1\n"
+            << QStringList{QStringLiteral(
+                   "строка 2, столбец 2 (B, «Плотность»): «много» — не число")}
+            << true;
+        QTest::newRow("conductivity 0")
+            << head + "М;1;0;0,1\n"
+            << QStringList{QStringLiteral("строка 2, столбец 3 (C, «Теплопроводность А»): "
+                                          "значение 0 недопустимо: должно быть больше 0")}
+            << true;
+        QTest::newRow("negative permeability")
+            << head + "\nМ;1;1;-0,1\n"
+            << QStringList{QStringLiteral("строка 3, столбец 4 (D, «Паропроницаемость»): значение "
+                                          "-0,1 недопустимо: должно быть больше 0")}
+            << true;
+        QTest::newRow("a repeated name")
+            << head + "Кирпич;1;1;1\nкирпич ;2;2;2\n"
+            << QStringList{QStringLiteral(
+                   "строка 3, столбец 1 (A, «Название»): «кирпич» уже есть в строке 2; читается "
+                   "эта строка")}
+            << true;
+        QTest::newRow("no name") << head + ";1;1;1\n"
+                                 << QStringList{QStringLiteral(
+                                        "строка 2, столбец 1 (A, «Название»): нет названия "
+                                        "материала: строка пропущена")}
+                                 << true;
+        QTest::newRow("a short name too long")
+            << utf8(
+                   "Название;Краткое название;Теплопроводность А;Паропроницаемость\n"
+                   "М;Двадцать шесть знаков ровно;1;1\n")
+            << QStringList{QStringLiteral("строка 2, столбец 2 (B, «Краткое название»): краткое "
+                                          "название длиннее 25 знаков (27): в имя слоя "
+                                          "запишутся первые 25")}
+            << true;
+        QTest::newRow("a column twice")
+            << utf8("Название;Плотность;Теплопроводность А;Паропроницаемость;плотность\n")
+            << QStringList{QStringLiteral("строка 1, столбец 5 (E, «плотность»): столбец "
+                                          "повторяется (он уже есть: столбец B); значения "
+                                          "берутся из первого")}
+            << true;
+        QTest::newRow("no kind") << utf8("Имя;Значение\n")
+                                 << QStringList{QStringLiteral(
+                                        "строка 1: нет ни столбца «Название» (справочник "
+                                        "материалов), ни столбца «Пункт» (справочник климата)")}
+                                 << false;
+        QTest::newRow("both kinds")
+            << utf8("Название;Пункт\n")
+            << QStringList{QStringLiteral("строка 1: есть и столбец «Название» (справочник "
+                                          "материалов), и столбец «Пункт» (справочник климата): "
+                                          "вид справочника неясен")}
+            << false;
+        QTest::newRow("commas between the columns")
+            << utf8("Название,Теплопроводность А,Паропроницаемость\n")
+            << QStringList{QStringLiteral(
+                   "строка 1: в строке названий столбцов один столбец: похоже, столбцы "
+                   "разделены запятой или табуляцией, а нужна точка с запятой «;»")}
+            << false;
+        QTest::newRow("tabs between the columns")
+            << utf8("Пункт\tt1\tt2\n")
+            << QStringList{QStringLiteral(
+                   "строка 1: в строке названий столбцов один столбец: похоже, столбцы "
+                   "разделены запятой или табуляцией, а нужна точка с запятой «;»")}
+            << false;
+        QTest::newRow("empty") << QByteArray("\xEF\xBB\xBF\r\n")
+                               << QStringList{QStringLiteral(
+                                      "строка 1: файл пуст: нет строки с названиями столбцов")}
+                               << false;
+    }
+    void problems() {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, usable);
+        const CatalogueFile f = parseCatalogue(text);
+        QCOMPARE(problemLines(f), expected);
+        QCOMPARE(f.usable, usable);
+    }
+    void problemsLeaveOutOnlyTheirValue() {
+        const CatalogueFile f = parseCatalogue(
+            "Название;Плотность;Теплопроводность А;Паропроницаемость\nМ;много;0,5;0,1\n"
+            "Кирпич;1;1;1\nкирпич;2;3;4\n");
+        QCOMPARE(f.materials.size(), std::size_t(2));
+        QCOMPARE(f.materials[0].name, QStringLiteral("М"));
+        QVERIFY(!f.materials[0].density);
+        QCOMPARE(*f.materials[0].conductivityA, 0.5);
+        // The later row of a repeated name is the one read.
+        QCOMPARE(f.materials[1].name, QStringLiteral("кирпич"));
+        QCOMPARE(*f.materials[1].permeability, 4.0);
+    }
+
+    // The ranges at their edges: temperatures -70 … +50, pressures from 0.
+    void climateRanges_data() {
+        QTest::addColumn<QString>("t");
+        QTest::addColumn<QString>("e");
+        QTest::addColumn<int>("problems");
+        QTest::newRow("edges inside") << "-70"
+                                      << "0" << 0;
+        QTest::newRow("+50") << "50"
+                             << "0,0" << 0;
+        QTest::newRow("below -70") << "-70,1"
+                                   << "1" << 1;
+        QTest::newRow("above +50") << "50,01"
+                                   << "1" << 1;
+        QTest::newRow("negative pressure") << "0"
+                                           << "-0,1" << 1;
+        QTest::newRow("both") << "-99"
+                              << "-1" << 2;
+    }
+    void climateRanges() {
+        QFETCH(QString, t);
+        QFETCH(QString, e);
+        QFETCH(int, problems);
+        QStringList row{QStringLiteral("Пункт А")};
+        for (int m = 0; m < 12; ++m) row << (m == 6 ? t : QStringLiteral("1"));
+        for (int m = 0; m < 12; ++m) row << (m == 6 ? e : QStringLiteral("1"));
+        const CatalogueFile f = parseCatalogue(climates({row.join(';')}));
+        QCOMPARE(int(f.problems.size()), problems);
+        for (const CatalogueProblem& p : f.problems) {
+            QCOMPARE(p.line, 2);
+            QVERIFY(p.column == 8 || p.column == 20);  // t7, e7
+            QVERIFY(p.text.contains(QStringLiteral("недопустимо")));
+        }
+        QCOMPARE(f.places[0].temperature[6].has_value(), !(problems && t != "0"));
+    }
+
+    void columnLettersAsASpreadsheet() {
+        QCOMPARE(columnLetters(1), QStringLiteral("A"));
+        QCOMPARE(columnLetters(26), QStringLiteral("Z"));
+        QCOMPARE(columnLetters(27), QStringLiteral("AA"));
+        QCOMPARE(columnLetters(28), QStringLiteral("AB"));
+    }
+
+    void filterKey() {
+        QCOMPARE(searchKey(QStringLiteral("Ёж  Бетон")), searchKey(QStringLiteral("ежбетон")));
+        QVERIFY(searchKey(QStringLiteral("Кладка из силикатного"))
+                    .contains(searchKey(QStringLiteral("КЛАДКА ИЗСИЛ"))));
+        QCOMPARE(entryKey(QStringLiteral(" Жёлтый  кирпич ")),
+                 entryKey(QStringLiteral("желтый кирпич")));
+        QVERIFY(entryKey(QStringLiteral("желтыйкирпич")) !=
+                entryKey(QStringLiteral("желтый кирпич")));
+    }
+
+    // The built-in sample reads cleanly as a catalogue and names no file.
+    void sampleIsACatalogue() {
+        const CatalogueFile& s = catalogueSample();
+        QVERIFY(s.usable);
+        QVERIFY2(s.problems.empty(), qPrintable(problemLines(s).join('\n')));
+        QCOMPARE(s.kind, std::optional(CatalogueKind::Materials));
+        QCOMPARE(s.materials.size(), std::size_t(6));
+        for (const MaterialEntry& m : s.materials) {
+            QVERIFY(m.file.isEmpty());
+            QVERIFY(m.layerName().size() <= CatalogueNameLimit);
+            QVERIFY(m.density && m.heatCapacity && m.conductivityA && m.conductivityB &&
+                    m.permeability);
+            QVERIFY(!m.source.isEmpty());
+        }
+        QVERIFY(s.places.empty());
+        QCOMPARE(entryFileText(QString()), QStringLiteral("встроенный образец"));
+    }
+
+    void foldersFollowTheEnvironment() {
+        const QByteArray dirs = qgetenv("XDG_DATA_DIRS"), home = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_DIRS", "/a:relative:/b");
+        qputenv("XDG_DATA_HOME", "/h");
+        QCOMPARE(catalogueFolders(),
+                 (QStringList{"/b/kvr/catalogues", "/a/kvr/catalogues", "/h/kvr/catalogues"}));
+        qunsetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_HOME", "");
+        QCOMPARE(catalogueFolders(),
+                 (QStringList{"/usr/share/kvr/catalogues", "/usr/local/share/kvr/catalogues",
+                              QDir::homePath() + "/.local/share/kvr/catalogues"}));
+        qputenv("XDG_DATA_DIRS", dirs);
+        qputenv("XDG_DATA_HOME", home);
+    }
+
+    // A tree of real folders: the sample, a system file, a more important system file that
+    // overrides it, the user's file that overrides both, a broken file and a folder named
+    // like a file.
+    void mergedTree() {
+        test::CatalogueTree tree;
+        tree.write("system", "a-materials.csv",
+                   "Название;Теплопроводность А;Паропроницаемость\n"
+                   "Материал системный;1;1\nМатериал общий;2;2\n");
+        tree.write("system", "b-places.csv", climates({place("Пункт А", -10, 2)}));
+        tree.write("site", "materials.csv",
+                   "Название;Теплопроводность А;Паропроницаемость\nматериал общий;3;3\n");
+        tree.write("home", "my.csv",
+                   utf8("\xEF\xBB\xBFНазвание;Теплопроводность А;Паропроницаемость\r\n"
+                        "Материал общий;4;4\r\nЖелезобетон;5;5\r\n"));
+        tree.write("home", "z-places.csv", climates({place("пункт а", -20, 1)}));
+        const QString broken = tree.write("home", "broken.csv", "Имя;Значение\n");
+        const QString cp1251 = tree.write("site", "old.csv", QByteArray("\xCD\xE0\xE7\xE2\n"));
+        QDir().mkpath(tree.folder("home") + "/folder.csv");
+        // A pipe so named is refused without waiting for a writer; a hidden file is no
+        // catalogue (a spreadsheet's lock, an editor's copy).
+        const QString pipe = tree.folder("home") + "/pipe.csv";
+        QCOMPARE(QProcess::execute("mkfifo", {pipe}), 0);
+        tree.write("home", ".hidden.csv", "Название;Теплопроводность А;Паропроницаемость\nH;1;1\n");
+        tree.write("home", "notes.txt", "Название;Теплопроводность А;Паропроницаемость\nX;1;1\n");
+
+        const Catalogue c = loadCatalogue();
+        // The sample first, the overrides where the first entry of the name stood.
+        QCOMPARE(c.materials.front().name, QStringLiteral("Железобетон"));
+        const MaterialEntry* concrete = material(c, "Железобетон");
+        QVERIFY(concrete);
+        QCOMPARE(*concrete->conductivityA, 5.0);
+        QCOMPARE(concrete->file, tree.folder("home") + "/my.csv");
+        QVERIFY(!concrete->density);  // replaced whole, not mixed with the sample's row
+        const MaterialEntry* system = material(c, "Материал системный");
+        QVERIFY(system);
+        QCOMPARE(system->file, tree.folder("system") + "/a-materials.csv");
+        const MaterialEntry* shared = material(c, "Материал общий");
+        QVERIFY(shared);
+        QCOMPARE(*shared->conductivityA, 4.0);
+        QCOMPARE(shared->file, tree.folder("home") + "/my.csv");
+        QVERIFY(!material(c, "материал общий"));
+        QVERIFY(!material(c, "X"));
+        QVERIFY(!material(c, "H"));
+        QCOMPARE(c.materials.size(), std::size_t(6 + 2));
+        QCOMPARE(c.places.size(), std::size_t(1));
+        QCOMPARE(c.places[0].name, QStringLiteral("пункт а"));
+        QCOMPARE(*c.places[0].temperature[0], -20.0);
+        QVERIFY(!c.sampleOnly(CatalogueKind::Materials));
+
+        // The broken files are skipped, each named with its reason in the one message.
+        QCOMPARE(c.skipped.size(), std::size_t(3));
+        const QString text = c.skippedMessage();
+        QVERIFY(text.contains(pipe + QStringLiteral(" — это не обычный файл")));
+        QVERIFY(text.startsWith(QStringLiteral("Справочники не прочитаны и пропущены:")));
+        QVERIFY(text.contains(broken + QStringLiteral(" — строка 1: нет ни столбца")));
+        QVERIFY(
+            text.contains(cp1251 + QStringLiteral(" — строка 1: знак 1 строки не в кодировке")));
+    }
+
+    void unreadableFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing"
+                                 << "файл не найден";
+        QTest::newRow("folder") << "folder"
+                                << "это не обычный файл";
+        QTest::newRow("pipe") << "pipe"
+                              << "это не обычный файл";
+        QTest::newRow("dangling link") << "link"
+                                       << "это не обычный файл";
+        QTest::newRow("too large") << "large"
+                                   << "слишком большой файл";
+    }
+    void unreadableFiles() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("c.csv");
+        if (kind == "folder") QDir().mkpath(path);
+        if (kind == "pipe") QCOMPARE(QProcess::execute("mkfifo", {path}), 0);
+        if (kind == "link") QVERIFY(QFile::link(dir.filePath("nowhere"), path));
+        if (kind == "large") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(CatalogueReadLimit + 1));
+        }
+        QString error;
+        QVERIFY(!readCatalogueFile(path, &error));
+        QVERIFY2(error.startsWith(reason), qPrintable(error));
+    }
+
+    // What add-place writes: a new file with its header, or a row in the columns, line ends
+    // and separator of the file it joins.
+    void placeRowNewFile() {
+        PlaceEntry p;
+        p.name = QStringLiteral("Пункт; с точкой с запятой");
+        for (int m = 0; m < 12; ++m) {
+            p.temperature[std::size_t(m)] = -10.5 + m;
+            p.pressure[std::size_t(m)] = 1.25 + m;
+        }
+        p.source = QStringLiteral("проект x.kvr");
+        QString error;
+        const QByteArray text = withPlaceAppended(std::nullopt, p, &error);
+        QVERIFY2(!text.isEmpty(), qPrintable(error));
+        QVERIFY(text.startsWith("\xEF\xBB\xBFПункт;t1;t2;"));
+        QVERIFY(text.contains(";e12;Источник\r\n\"Пункт; с точкой с запятой\";-10,5;-9,5;"));
+        QVERIFY(text.endsWith(";12,25;проект x.kvr\r\n"));
+        const CatalogueFile back = parseCatalogue(text);
+        QVERIFY(back.problems.empty());
+        QCOMPARE(back.places.size(), std::size_t(1));
+        QCOMPARE(back.places[0].name, p.name);
+        QCOMPARE(back.places[0].temperature, p.temperature);
+        QCOMPARE(back.places[0].pressure, p.pressure);
+    }
+    void placeRowJoinsTheFile() {
+        // LF, points, no line end at the end, another order and an unknown column.
+        QStringList h = placeHeadings();
+        h.removeLast();
+        h.prepend(QStringLiteral("Код"));
+        h.move(1, h.size() - 1);  // "Пункт" last
+        QStringList row{QStringLiteral("7")};
+        for (int m = 0; m < 24; ++m) row << QStringLiteral("1.5");
+        row << QStringLiteral("Пункт Б");
+        const QByteArray old = (h.join(';') + "\n" + row.join(';')).toUtf8();
+        PlaceEntry p;
+        p.name = QStringLiteral("Пункт В");
+        for (int m = 0; m < 12; ++m) {
+            p.temperature[std::size_t(m)] = -0.25;
+            p.pressure[std::size_t(m)] = 3;
+        }
+        QString error;
+        const QByteArray text = withPlaceAppended(old, p, &error);
+        QVERIFY2(!text.isEmpty(), qPrintable(error));
+        QVERIFY(text.startsWith(old + "\n;-0.25;"));
+        QVERIFY(text.endsWith(";3;3;Пункт В\n"));
+        const CatalogueFile back = parseCatalogue(text);
+        QVERIFY(back.problems.empty());
+        QCOMPARE(back.places.size(), std::size_t(2));
+        QCOMPARE(back.places[1].temperature[11], std::optional(-0.25));
+    }
+    void placeRowRefusals_data() {
+        QTest::addColumn<QByteArray>("existing");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("t");
+        QTest::addColumn<QString>("reason");
+        const QByteArray places = climates({place("Пункт А", 1, 1)});
+        QTest::newRow("the place is there")
+            << places << "ПУНКТ  А" << 0.0 << "пункт «Пункт А» уже есть в справочнике (строка 2)";
+        QTest::newRow("a materials catalogue")
+            << QByteArray(kMaterials) << "Пункт Б" << 0.0
+            << "это справочник материалов, а пункт добавляется в справочник климата";
+        QTest::newRow("a broken catalogue") << QByteArray("x;y\n") << "Пункт Б" << 0.0
+                                            << "справочник нельзя дополнить: строка 1: нет ни";
+        QTest::newRow("no city") << QByteArray() << "  " << 0.0
+                                 << "в проекте не указан район строительства";
+        QTest::newRow("a temperature out of range")
+            << QByteArray() << "Пункт Б" << -80.0
+            << "значение t1 = -80 недопустимо: должно быть от -70 до +50 °С";
+    }
+    void placeRowRefusals() {
+        QFETCH(QByteArray, existing);
+        QFETCH(QString, name);
+        QFETCH(double, t);
+        QFETCH(QString, reason);
+        PlaceEntry p;
+        p.name = name;
+        for (int m = 0; m < 12; ++m) {
+            p.temperature[std::size_t(m)] = m == 0 ? t : 0;
+            p.pressure[std::size_t(m)] = 0;
+        }
+        QString error;
+        const auto old = existing.isEmpty() ? std::nullopt : std::optional(existing);
+        QVERIFY(withPlaceAppended(old, p, &error).isEmpty());
+        QVERIFY2(error.startsWith(reason), qPrintable(error));
+    }
+    void placeRowIntoAnEmptyFile() {
+        PlaceEntry p;
+        p.name = QStringLiteral("Пункт А");
+        for (int m = 0; m < 12; ++m) p.temperature[std::size_t(m)] = p.pressure[std::size_t(m)] = 1;
+        QString error;
+        const QByteArray text = withPlaceAppended(QByteArray("\xEF\xBB\xBF\r\n"), p, &error);
+        QVERIFY2(text.startsWith("\xEF\xBB\xBFПункт;t1"), text.constData());
+        QCOMPARE(parseCatalogue(text).places.size(), std::size_t(1));
+    }
+
+    // A catalogue kept in a real spreadsheet: LibreOffice Calc builds an .ods from the test's
+    // rows (numbers as numbers), then saves it as CSV with ";" and UTF-8 in a Russian locale,
+    // and the program reads that file from the user's folder.
+    void savedByLibreOfficeCalc() {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            QSKIP("LibreOffice is not installed (./test installs it)");
+        QTemporaryDir work;
+        // Plain names: the locale Calc runs in need not be installed to decode others.
+        const QString csv = work.filePath("catalogue.csv");
+        test::writeFile(csv, utf8("Название;Плотность, кг/м³;Теплоёмкость;Теплопроводность А;"
+                                  "Теплопроводность Б;Паропроницаемость;Источник\n"
+                                  "\"Материал; с точкой с запятой\";1234.5;0.9;0.125;0.25;0.0625;"
+                                  "\"таблица \"\"7\"\"\"\n"
+                                  "Материал без c;50;;0.5;;0.75;таблица 8\n"));
+        QByteArray log;
+        QVERIFY2(test::runCalc(work.path(),
+                               {"--infilter=CSV:59,34,76,1,,1033", "--convert-to", "ods",
+                                "--outdir", work.path(), csv},
+                               work.filePath("catalogue.ods"), &log),
+                 log.constData());
+        QFile::remove(csv);
+        const QString out = work.filePath("out");
+        QVERIFY2(test::runCalc(work.path(),
+                               {"--convert-to", "csv:Text - txt - csv (StarCalc):59,34,76,1",
+                                "--outdir", out, work.filePath("catalogue.ods")},
+                               out + "/catalogue.csv", &log),
+                 log.constData());
+        const QByteArray saved = test::readAll(out + "/catalogue.csv");
+        // Calc wrote the numbers it held with the decimal comma of its locale.
+        QVERIFY2(saved.contains(";1234,5;0,9;0,125;0,25;0,0625;"), saved.constData());
+
+        test::CatalogueTree tree;
+        const QString path = tree.write("home", "calc.csv", saved);
+        QString error;
+        const std::optional<CatalogueFile> f = readCatalogueFile(path, &error);
+        QVERIFY2(f, qPrintable(error));
+        QVERIFY2(f->problems.empty(), qPrintable(problemLines(*f).join('\n')));
+        const Catalogue c = loadCatalogue();
+        const MaterialEntry* a = material(c, "Материал; с точкой с запятой");
+        QVERIFY(a);
+        QCOMPARE(a->file, path);
+        QCOMPARE(*a->density, 1234.5);
+        QCOMPARE(*a->heatCapacity, 0.9);
+        QCOMPARE(*a->conductivityA, 0.125);
+        QCOMPARE(*a->conductivityB, 0.25);
+        QCOMPARE(*a->permeability, 0.0625);
+        QCOMPARE(a->source, QStringLiteral("таблица \"7\""));
+        const MaterialEntry* b = material(c, "Материал без c");
+        QVERIFY(b);
+        QVERIFY(!b->heatCapacity && !b->conductivityB);
+        QCOMPARE(*b->permeability, 0.75);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogueRead)
+#include "test_catalogue_read.moc"
