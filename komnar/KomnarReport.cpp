@@ -168,8 +168,8 @@ void ResKomnar(ReportSurface& s, const StudentData& student, const KomnarModel& 
     s.print({"Исходные данные"});
     s.setBold(false);
     s.setCurrentY(s.currentY() - 2 * s.textHeight(QStringLiteral("1")));
-    s.print({Tab{58}, student.fullName()});
-    s.print({Tab{58}, student.group});
+    s.printInColumn(58, student.fullName());
+    s.printInColumn(58, student.group);
 
     const double y0 = s.currentY();
     s.setFontSize(9);

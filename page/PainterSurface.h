@@ -43,6 +43,8 @@ class PainterSurface : public ReportSurface {
     double textHeight(const QString& text = QStringLiteral("1")) const override;
     double columnUnit() const override { return column_; }
     double rangeHeight() const override;
+    // W: the right edge of the printable area, on the page image the sheet's right edge.
+    double rightEdge() const override { return page_.printableWidth(); }
     void clear() override;
     void drawPicture(const QPicture& picture, double x, double y, double w, double h) override;
     QSizeF sheetTwipsPerUnit() const override;

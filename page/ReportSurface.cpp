@@ -1,5 +1,6 @@
 #include "page/ReportSurface.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +8,29 @@ QString StudentData::fullName() const {
     return surname.trimmed() + QLatin1Char(' ') + firstName.trimmed() + QLatin1Char(' ') +
            patronymic.trimmed();
 }
+
+namespace {
+
+// The text's lines, split where printing would split them.
+QStringList linesOf(const QString& text) {
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            line += c;
+            continue;
+        }
+        lines << line;
+        line.clear();
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+    }
+    lines << line;
+    return lines;
+}
+
+}  // namespace
 
 void ReportSurface::setFontSize(double points) {
     fontSize_ = points;
@@ -88,4 +112,35 @@ void ReportSurface::print(std::initializer_list<PrintItem> items) {
         }
     }
     if (!keepLine) newLine();
+}
+
+void ReportSurface::printInColumn(int column, const QString& text) {
+    const Tab tab(std::max(column, 1));
+    const double room = rightEdge() - (tab.column - 1) * columnUnit();
+    for (QString rest : linesOf(text)) {
+        bool broken = false;
+        while (rest.size() > 1 && textWidth(rest) > room) {
+            // The longest head that fits, but at least one character; then back to the last
+            // blank in it, so that a word wider than the room alone is broken.
+            qsizetype fit = 1, over = rest.size();
+            while (over - fit > 1) {
+                const qsizetype mid = (fit + over) / 2;
+                (textWidth(rest.left(mid)) <= room ? fit : over) = mid;
+            }
+            qsizetype cut = fit;
+            if (rest.at(fit) != QLatin1Char(' ')) {
+                const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), fit - 1);
+                if (blank > 0) cut = blank;
+            }
+            if (cut > 1 && rest.at(cut - 1).isHighSurrogate()) --cut;
+            QString head = rest.left(cut);
+            while (head.endsWith(QLatin1Char(' '))) head.chop(1);
+            print({tab, head});
+            rest.remove(0, cut);
+            while (rest.startsWith(QLatin1Char(' '))) rest.remove(0, 1);
+            broken = true;
+        }
+        // A line broken at its last blank has nothing left for a line of its own.
+        if (!broken || !rest.isEmpty()) print({tab, rest});
+    }
 }

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 #include <initializer_list>
+#include <limits>
 #include <variant>
 
 #include "format/NumberText.h"
@@ -81,6 +82,11 @@ class ReportSurface {
     void print(std::initializer_list<PrintItem> items = {});
     // Ends the current line: x to 0, y down by one line of the current font.
     void newLine();
+    // Prints the text from column `column` as print({Tab(column), text}) does; where it would
+    // pass the right edge, it goes on in the next lines in the same column, broken after a
+    // word, or within a word wider than the room. A line break in the text goes on in the
+    // column too.
+    void printInColumn(int column, const QString& text);
 
     // Primitives of a concrete surface, in its units.
     virtual double textWidth(const QString& text) const = 0;
@@ -89,6 +95,9 @@ class ReportSurface {
     virtual double columnUnit() const = 0;
     // Bottom minus top of the coordinate range.
     virtual double rangeHeight() const = 0;
+    // The right edge of the area text may reach; a surface without one (the text page) holds
+    // lines of any length.
+    virtual double rightEdge() const { return std::numeric_limits<double>::infinity(); }
     // Fills with the background and puts the position at (0, 0).
     virtual void clear();
     // Draws a recorded picture with its top-left corner at (x, y), w × h surface units.

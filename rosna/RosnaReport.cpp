@@ -120,8 +120,8 @@ void ResRosna(ReportSurface& s, const StudentData& student, const RosnaModel& m,
     s.print({"Исходные данные"});
     s.setBold(false);
     s.setCurrentY(top);
-    s.print({Tab{55}, student.fullName()});
-    s.print({Tab{55}, student.group});
+    s.printInColumn(55, student.fullName());
+    s.printInColumn(55, student.group);
     s.print();
 
     s.setFontSize(9);

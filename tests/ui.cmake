@@ -13,7 +13,11 @@ set_tests_properties(print_server_stop PROPERTIES FIXTURES_CLEANUP print_server 
 
 kvr_test(test_print ui/test_print.cpp LIBS kvr_test_support Cups::Cups)
 add_dependencies(test_print kvr)
-set_tests_properties(test_print PROPERTIES FIXTURES_REQUIRED print_server)
+# A server that stops answering stands between the tests and the private one: a small proxy.
+target_compile_definitions(test_print PRIVATE
+                           KVR_STALL_PROXY="${CMAKE_CURRENT_SOURCE_DIR}/ui/stall_proxy.py")
+# Each wait on a server that stops answering runs to its limit: the test takes minutes.
+set_tests_properties(test_print PROPERTIES FIXTURES_REQUIRED print_server TIMEOUT 900)
 # The user's own print settings (a default queue of ~/.cups/lpoptions, $PRINTER) stay out.
 set_property(TEST test_print APPEND PROPERTY ENVIRONMENT
              "KVR_PRINT_STATE=${KVR_PRINT_STATE};HOME=${CMAKE_CURRENT_BINARY_DIR}/print-home")

@@ -3,10 +3,13 @@
 #include <cups/cups.h>
 
 #include <QBuffer>
-#include <QPageLayout>
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QPageSize>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "base/AppInfo.h"
 
@@ -15,23 +18,16 @@ namespace kvr {
 namespace {
 
 // Qt's own printing of a queue ignores the server's answer, so a refused job would pass for a
-// printed one: the page is sent here instead, with the answer read. Qt's own queries of the
-// server wait for its answer without end, so each use of a queue first asks the server here,
-// within these limits: a server that stops answering freezes neither the viewer nor a script.
+// printed one, and its own questions to the server wait for the answer without end: the
+// queues are listed, set up and sent their page here instead, on connections that give up.
 constexpr int ConnectMilliseconds = 10000;
-constexpr double LookUpSeconds = 5;
-constexpr double JobSeconds = 30;
-// The resolution of QPrinter::HighResolution, which the printer is set up with.
+// How long the server may take over one question, and over taking the page.
+constexpr int AnswerMilliseconds = 5000;
+constexpr int DocumentMilliseconds = 30000;
+// How often a wait looks at its limit.
+constexpr double WaitStepSeconds = 0.2;
+// The resolution the page is drawn at for the queue.
 constexpr int PrinterResolution = 1200;
-
-int giveUp(http_t*, void*) {
-    return 0;
-}
-
-struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
-};
-using Http = std::unique_ptr<http_t, HttpClose>;
 
 QString serviceError() {
     return QString::fromUtf8(cupsLastErrorString());
@@ -41,21 +37,8 @@ QString serverName() {
     return QString::fromLocal8Bit(cupsServer());
 }
 
-Http connectToServer(double answerSeconds, QString* error) {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                ConnectMilliseconds, nullptr);
-    if (!http) {
-        *error =
-            QStringLiteral("Нет связи с сервером печати %1: %2").arg(serverName(), serviceError());
-        return nullptr;
-    }
-    httpSetTimeout(http, answerSeconds, giveUp, nullptr);
-    return Http(http);
-}
-
-// A name "queue/instance" names the user's saved options of a queue; the server knows the queue.
-QByteArray queueOf(const QString& name) {
-    return name.section(QLatin1Char('/'), 0, 0).toUtf8();
+QString noAnswer() {
+    return QStringLiteral("Сервер печати %1 не отвечает.").arg(serverName());
 }
 
 struct IppDelete {
@@ -63,46 +46,188 @@ struct IppDelete {
 };
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
-// The server's answer about one attribute of a queue; null when it gave none.
-Ipp queueAttribute(http_t* http, const QByteArray& queue, const char* attribute) {
+// One connection to the print server. Every wait on it ends at the limit set for the request
+// under way; the requests that libcups chains itself share that limit.
+class Server {
+  public:
+    Server() = default;
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+    ~Server() {
+        if (http_) httpClose(http_);
+    }
+
+    // False, with the reason, when no connection is made.
+    bool connect(QString* error) {
+        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                             ConnectMilliseconds, nullptr);
+        if (!http_) {
+            *error = QStringLiteral("Нет связи с сервером печати %1: %2")
+                         .arg(serverName(), serviceError());
+            return false;
+        }
+        httpSetTimeout(http_, WaitStepSeconds, &Server::keepWaiting, this);
+        return true;
+    }
+    http_t* http() const { return http_; }
+
+    // What follows must be answered within `milliseconds`.
+    void allow(int milliseconds) { deadline_.setRemainingTime(milliseconds); }
+    // Whether a wait ran out of its limit.
+    bool stalled() const { return stalled_; }
+
+  private:
+    static int keepWaiting(http_t*, void* data) {
+        auto* self = static_cast<Server*>(data);
+        if (!self->deadline_.hasExpired()) return 1;
+        self->stalled_ = true;
+        return 0;
+    }
+
+    http_t* http_ = nullptr;
+    QDeadlineTimer deadline_{AnswerMilliseconds};
+    bool stalled_ = false;
+};
+
+// A name "queue/instance" names the user's saved options of a queue; the server knows the queue.
+QByteArray queueOf(const QString& name) {
+    return name.section(QLatin1Char('/'), 0, 0).toUtf8();
+}
+
+QByteArray printerUri(const QByteArray& queue) {
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
                      "/printers/%s", queue.constData());
+    return QByteArray(uri);
+}
+
+// The server's answer about attributes of a queue; null when it gave none.
+Ipp queueAttributes(Server& server, const QByteArray& queue,
+                    std::initializer_list<const char*> attributes) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 attribute);
-    return Ipp(cupsDoRequest(http, request, "/"));
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printerUri(queue).constData());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(attributes.size()), nullptr, attributes.begin());
+    server.allow(AnswerMilliseconds);
+    return Ipp(cupsDoRequest(server.http(), request, "/"));
 }
 
-enum class Lookup { Found, Unknown, NoAnswer };
-
-// Asks the server about the queue (an empty name: about any), within the limits.
-Lookup lookUp(const QString& name, QString* error) {
-    const Http http = connectToServer(LookUpSeconds, error);
-    if (!http) return Lookup::NoAnswer;
-    Ipp answer;
-    if (name.isEmpty()) {
-        answer = Ipp(cupsDoRequest(http.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
-    } else {
-        answer = queueAttribute(http.get(), queueOf(name), "printer-name");
+// The make and model of each queue that has a driver description: one that knows its paper.
+QHash<QString, QString> queueDrivers(Server& server) {
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    const char* const attributes[] = {"printer-name", "printer-make-and-model", "media-supported"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(attributes)), nullptr, attributes);
+    server.allow(AnswerMilliseconds);
+    const Ipp answer(cupsDoRequest(server.http(), request, "/"));
+    QHash<QString, QString> drivers;
+    QString name, model;
+    bool paper = false;
+    const auto endOfQueue = [&] {
+        if (!name.isEmpty() && paper) drivers.insert(name, model);
+        name.clear();
+        model.clear();
+        paper = false;
+    };
+    for (ipp_attribute_t* a = ippFirstAttribute(answer.get()); a;
+         a = ippNextAttribute(answer.get())) {
+        const char* attribute = ippGetName(a);
+        if (ippGetGroupTag(a) != IPP_TAG_PRINTER || !attribute) {
+            endOfQueue();
+            continue;
+        }
+        if (!std::strcmp(attribute, "printer-name"))
+            name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (!std::strcmp(attribute, "printer-make-and-model"))
+            model = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (!std::strcmp(attribute, "media-supported"))
+            paper = ippGetCount(a) > 0;
     }
-    if (!answer) {
-        *error = QStringLiteral("Сервер печати %1 не отвечает.").arg(serverName());
-        return Lookup::NoAnswer;
+    endOfQueue();
+    return drivers;
+}
+
+bool isA4(int width, int length) {
+    const pwg_media_t* media = pwgMediaForSize(width, length);
+    return media && media->pwg && !std::strcmp(media->pwg, "iso_a4_210x297mm");
+}
+
+int integerOf(ipp_t* collection, const char* name) {
+    return ippGetInteger(ippFindAttribute(collection, name, IPP_TAG_INTEGER), 0);
+}
+
+int largestOf(ipp_t* answer, const char* name) {
+    ipp_attribute_t* a = ippFindAttribute(answer, name, IPP_TAG_INTEGER);
+    int largest = 0;
+    for (int i = 0; a && i < ippGetCount(a); ++i) largest = std::max(largest, ippGetInteger(a, i));
+    return largest;
+}
+
+// Hundredths of a millimetre, as the print service gives sizes, in points.
+double points(int hundredths) {
+    return hundredths * 72.0 / 2540.0;
+}
+
+// The margins the queue's driver gives for A4, in points; none when it knows no A4. Of a size
+// described more than once (with and without borders) the widest margins count: the driver
+// reaches at least the area within them.
+std::optional<QMarginsF> a4Margins(ipp_t* answer) {
+    std::optional<QMarginsF> widest;
+    ipp_attribute_t* database =
+        ippFindAttribute(answer, "media-col-database", IPP_TAG_BEGIN_COLLECTION);
+    for (int i = 0; database && i < ippGetCount(database); ++i) {
+        ipp_t* media = ippGetCollection(database, i);
+        ipp_t* size =
+            ippGetCollection(ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION), 0);
+        if (!size || !isA4(integerOf(size, "x-dimension"), integerOf(size, "y-dimension")))
+            continue;
+        const QMarginsF m(points(integerOf(media, "media-left-margin")),
+                          points(integerOf(media, "media-top-margin")),
+                          points(integerOf(media, "media-right-margin")),
+                          points(integerOf(media, "media-bottom-margin")));
+        const auto sum = [](const QMarginsF& k) {
+            return k.left() + k.top() + k.right() + k.bottom();
+        };
+        if (!widest || sum(m) > sum(*widest)) widest = m;
     }
-    return ippGetStatusCode(answer.get()) == IPP_STATUS_OK || name.isEmpty() ? Lookup::Found
-                                                                             : Lookup::Unknown;
+    if (widest) return widest;
+    // A queue that lists its paper by name only gives its margins for every size at once.
+    ipp_attribute_t* names = ippFindAttribute(answer, "media-supported", IPP_TAG_KEYWORD);
+    for (int i = 0; names && i < ippGetCount(names); ++i) {
+        const pwg_media_t* media = pwgMediaForPWG(ippGetString(names, i, nullptr));
+        if (media && isA4(media->width, media->length))
+            return QMarginsF(points(largestOf(answer, "media-left-margin-supported")),
+                             points(largestOf(answer, "media-top-margin-supported")),
+                             points(largestOf(answer, "media-right-margin-supported")),
+                             points(largestOf(answer, "media-bottom-margin-supported")));
+    }
+    return std::nullopt;
 }
 
-// Whether the queue is stopped: it keeps the jobs it takes until someone resumes it.
-bool queueStopped(http_t* http, const QByteArray& queue) {
-    const Ipp answer = queueAttribute(http, queue, "printer-state");
-    ipp_attribute_t* state = ippFindAttribute(answer.get(), "printer-state", IPP_TAG_ENUM);
-    return state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+QPageLayout a4Layout(const QMarginsF& margins) {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins,
+                       QPageLayout::Point);
 }
 
-QByteArray pageDocument(const QPrinter& printer, const PageDrawing& draw, const QString& title,
+// The sheet of the PDF file, for a queue that describes none.
+QPageLayout pdfLayout() {
+    const PageGeometry g = pdfPageGeometry();
+    return a4Layout(QMarginsF(g.printable.left(), g.printable.top(),
+                              g.paper.width() - g.printable.right(),
+                              g.paper.height() - g.printable.bottom()) /
+                    20);
+}
+
+bool takesPortrait(ipp_t* answer) {
+    ipp_attribute_t* a = ippFindAttribute(answer, "orientation-requested-supported", IPP_TAG_ENUM);
+    if (!a) return true;  // a queue that lists no orientations prints as asked
+    for (int i = 0; i < ippGetCount(a); ++i)
+        if (ippGetInteger(a, i) == IPP_ORIENT_PORTRAIT) return true;
+    return false;
+}
+
+QByteArray pageDocument(const PrintQueue& queue, const PageDrawing& draw, const QString& title,
                         const QLocale& locale, QString* error) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -113,50 +238,70 @@ QByteArray pageDocument(const QPrinter& printer, const PageDrawing& draw, const 
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("%1 %2").arg(QString::fromUtf8(AppTitle),
                                                       QString::fromUtf8(VersionText)));
-        writer.setPageLayout(printer.pageLayout());
-        if (!printPage(writer, printerGeometry(printer), draw, error, locale)) return {};
+        writer.setPageLayout(queue.layout);
+        if (!printPage(writer, printerGeometry(queue), draw, error, locale)) return {};
     }
     return bytes;
 }
 
 }  // namespace
 
-QList<PrinterEntry> installedQueues() {
-    QList<PrinterEntry> list;
+InstalledQueues installedQueues() {
+    InstalledQueues installed;
+    Server server;
     QString error;
-    if (lookUp(QString(), &error) != Lookup::Found) return list;
-    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
-        // Without a driver description the service knows no paper of the queue.
-        const bool driver = !info.supportedPageSizes().isEmpty();
-        list.push_back(PrinterEntry{info.printerName(), driver ? info.makeAndModel() : QString()});
+    // No print service here: the viewer offers the PDF file without a word.
+    if (!server.connect(&error)) return installed;
+    cups_dest_t* dests = nullptr;
+    server.allow(AnswerMilliseconds);
+    const int count = cupsGetDests2(server.http(), &dests);
+    const QHash<QString, QString> drivers =
+        server.stalled() ? QHash<QString, QString>() : queueDrivers(server);
+    if (server.stalled()) {
+        cupsFreeDests(count, dests);
+        installed.problem = noAnswer();
+        return installed;
     }
-    return list;
-}
-
-QString defaultQueueName() {
-    QString error;
-    return lookUp(QString(), &error) == Lookup::Found ? QPrinterInfo::defaultPrinterName()
-                                                      : QString();
+    for (int i = 0; i < count; ++i) {
+        const cups_dest_t& dest = dests[i];
+        const QString queue = QString::fromUtf8(dest.name);
+        const QString name =
+            dest.instance ? queue + QLatin1Char('/') + QString::fromUtf8(dest.instance) : queue;
+        installed.queues.push_back(PrinterEntry{name, drivers.value(queue)});
+        if (dest.is_default) installed.defaultName = name;
+    }
+    cupsFreeDests(count, dests);
+    return installed;
 }
 
 QueueSetup setUpQueue(const QString& name) {
     QueueSetup setup;
-    const Lookup found = lookUp(name, &setup.description);
-    const QPrinterInfo info =
-        found == Lookup::Found ? QPrinterInfo::printerInfo(name) : QPrinterInfo();
-    if (info.isNull()) {
-        setup.problem = PrinterUnavailable;
-        setup.unknown = found != Lookup::NoAnswer;
-        if (setup.unknown) setup.description = QStringLiteral("Принтер «%1» недоступен.").arg(name);
+    setup.problem = PrinterUnavailable;
+    Server server;
+    if (!server.connect(&setup.description)) return setup;
+    const Ipp answer = queueAttributes(
+        server, queueOf(name),
+        {"printer-name", "media-supported", "media-col-database", "media-left-margin-supported",
+         "media-right-margin-supported", "media-top-margin-supported",
+         "media-bottom-margin-supported", "orientation-requested-supported"});
+    if (!answer) {
+        setup.description = noAnswer();
         return setup;
     }
-    setup.hasDriver = !info.supportedPageSizes().isEmpty();
-    setup.printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    if (!setup.printer->setPageSize(QPageSize(QPageSize::A4))) {
+    if (ippGetStatusCode(answer.get()) >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
+        setup.unknown = true;
+        setup.description = QStringLiteral("Принтер «%1» недоступен.").arg(name);
+        return setup;
+    }
+    setup.problem = 0;
+    ipp_attribute_t* paper = ippFindAttribute(answer.get(), "media-supported", IPP_TAG_ZERO);
+    setup.hasDriver = paper && ippGetCount(paper) > 0;
+    const std::optional<QMarginsF> margins = a4Margins(answer.get());
+    setup.queue = PrintQueue{name, margins ? a4Layout(*margins) : pdfLayout()};
+    if (setup.hasDriver && !margins) {
         setup.problem = PaperRefused;
         setup.description = QStringLiteral("Принтер «%1» не принимает формат A4.").arg(name);
-    }
-    if (!setup.printer->setPageOrientation(QPageLayout::Portrait) && !setup.problem) {
+    } else if (!takesPortrait(answer.get())) {
         setup.problem = OrientationRefused;
         setup.description =
             QStringLiteral("Принтер «%1» не принимает книжную ориентацию.").arg(name);
@@ -164,68 +309,108 @@ QueueSetup setUpQueue(const QString& name) {
     return setup;
 }
 
-PageGeometry printerGeometry(const QPrinter& printer) {
-    const QPageLayout layout = printer.pageLayout();
+PageGeometry printerGeometry(const PrintQueue& queue) {
     PageGeometry g;
-    const QRectF full = layout.fullRectPoints();
-    const QRectF paint = layout.paintRectPoints();
+    const QRectF full = queue.layout.fullRectPoints();
+    const QRectF paint = queue.layout.paintRectPoints();
     g.paper = full.size() * 20;
     g.printable = QRectF(paint.topLeft() * 20, paint.size() * 20);
     return g;
 }
 
-PrintOutcome printOnQueue(const QPrinter& printer, const PageDrawing& draw, const QString& title,
+PrintOutcome printOnQueue(const PrintQueue& printer, const PageDrawing& draw, const QString& title,
                           const QLocale& locale) {
     PrintOutcome out;
-    const QString name = printer.printerName();
+    const QString& name = printer.name;
     const QByteArray document = pageDocument(printer, draw, title, locale, &out.message);
     if (document.isEmpty()) return out;
 
-    const Http http = connectToServer(JobSeconds, &out.message);
-    if (!http) return out;
+    Server server;
+    if (!server.connect(&out.message)) return out;
     const QByteArray queue = queueOf(name);
     const QByteArray titleBytes = title.toUtf8();
-    const QPageLayout layout = printer.pageLayout();
-    cups_option_t* options = nullptr;
-    int count = cupsAddOption("media", layout.pageSize().key().toUtf8().constData(), 0, &options);
-    count =
-        cupsAddOption("orientation-requested",
-                      layout.orientation() == QPageLayout::Portrait ? "3" : "4", count, &options);
-    out.job = cupsCreateJob(http.get(), queue.constData(), titleBytes.constData(), count, options);
-    cupsFreeOptions(count, options);
+    // The job's requests are written out here: libcups's own job calls look the queue up again
+    // and, when that gets no answer, ask on a connection of their own without a limit.
+    const auto request = [&](ipp_op_t operation) {
+        ipp_t* r = ippNewRequest(operation);
+        ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     printerUri(queue).constData());
+        if (out.job) ippAddInteger(r, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", out.job);
+        ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cupsUser());
+        return r;
+    };
+    const QByteArray resource = "/printers/" + queue;
+
+    ipp_t* create = request(IPP_OP_CREATE_JOB);
+    ippAddString(create, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+                 titleBytes.constData());
+    const pwg_media_t* media = pwgMediaForPPD(printer.layout.pageSize().key().toUtf8().constData());
+    ippAddString(create, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr,
+                 media ? media->pwg : "iso_a4_210x297mm");
+    ippAddInteger(create, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested",
+                  printer.layout.orientation() == QPageLayout::Portrait ? IPP_ORIENT_PORTRAIT
+                                                                        : IPP_ORIENT_LANDSCAPE);
+    server.allow(AnswerMilliseconds);
+    const Ipp created(cupsDoRequest(server.http(), create, resource.constData()));
+    if (created && ippGetStatusCode(created.get()) < IPP_STATUS_REDIRECTION_OTHER_SITE)
+        out.job = ippGetInteger(ippFindAttribute(created.get(), "job-id", IPP_TAG_INTEGER), 0);
     if (out.job == 0) {
         out.message =
-            QStringLiteral("Принтер «%1» не принял задание: %2").arg(name, serviceError());
+            server.stalled()
+                ? noAnswer()
+                : QStringLiteral("Принтер «%1» не принял задание: %2").arg(name, serviceError());
         return out;
     }
-    bool ok = cupsStartDocument(http.get(), queue.constData(), out.job, titleBytes.constData(),
-                                CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
-    if (ok) {
-        const bool written =
-            cupsWriteRequestData(http.get(), document.constData(), std::size_t(document.size())) ==
-            HTTP_STATUS_CONTINUE;
-        // The answer is read even after a failed write: it says why.
-        ok = cupsFinishDocument(http.get(), queue.constData()) == IPP_STATUS_OK && written;
-    }
-    if (!ok) {
-        out.message =
-            QStringLiteral("Задание не отправлено на принтер «%1»: %2").arg(name, serviceError());
-        cupsCancelJob2(http.get(), queue.constData(), out.job, 0);
+
+    ipp_t* send = request(IPP_OP_SEND_DOCUMENT);
+    ippAddString(send, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr,
+                 titleBytes.constData());
+    ippAddString(send, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                 CUPS_FORMAT_PDF);
+    ippAddBoolean(send, IPP_TAG_OPERATION, "last-document", 1);
+    server.allow(DocumentMilliseconds);
+    http_status_t status =
+        cupsSendRequest(server.http(), send, resource.constData(), CUPS_LENGTH_VARIABLE);
+    if (status == HTTP_STATUS_CONTINUE)
+        status =
+            cupsWriteRequestData(server.http(), document.constData(), std::size_t(document.size()));
+    ippDelete(send);
+    // The answer is read even after a failed write: it says why.
+    const Ipp sent(cupsGetResponse(server.http(), resource.constData()));
+    if (status != HTTP_STATUS_CONTINUE || !sent ||
+        ippGetStatusCode(sent.get()) >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
+        out.message = server.stalled() ? noAnswer()
+                                       : QStringLiteral("Задание не отправлено на принтер «%1»: %2")
+                                             .arg(name, serviceError());
+        // A job the server may hold without its page goes; a server that has stopped
+        // answering gets no more time for it.
+        if (!server.stalled()) server.allow(AnswerMilliseconds);
+        ippDelete(cupsDoRequest(server.http(), request(IPP_OP_CANCEL_JOB), "/jobs/"));
         out.job = 0;
         return out;
     }
     out.sent = true;
-    if (queueStopped(http.get(), queue))
+    const Ipp state = queueAttributes(server, queue, {"printer-state"});
+    ipp_attribute_t* stateValue = ippFindAttribute(state.get(), "printer-state", IPP_TAG_ENUM);
+    // The queue keeps the jobs it takes while it is stopped, until someone resumes it.
+    if (stateValue && ippGetInteger(stateValue, 0) == IPP_PSTATE_STOPPED)
         out.message = QStringLiteral("Принтер «%1» остановлен: задание %2 ждёт в очереди.")
                           .arg(name)
                           .arg(out.job);
+    else if (server.stalled())
+        out.message = QStringLiteral(
+                          "Задание %1 отправлено на принтер «%2», но сервер печати "
+                          "%3 не отвечает.")
+                          .arg(out.job)
+                          .arg(name, serverName());
     return out;
 }
 
 bool printReportOnQueue(const QString& queue, const PageDrawing& draw, const QString& title,
                         const QLocale& locale, QString* note) {
     const QueueSetup setup = setUpQueue(queue);
-    if (!setup.printer) {
+    if (!setup.queue) {
         *note = setup.unknown ? QStringLiteral("Принтер «%1» не найден.").arg(queue)
                               : setup.description;
         return false;
@@ -239,7 +424,7 @@ bool printReportOnQueue(const QString& queue, const PageDrawing& draw, const QSt
         *note = setup.description;
         return false;
     }
-    const PrintOutcome out = printOnQueue(*setup.printer, draw, title, locale);
+    const PrintOutcome out = printOnQueue(*setup.queue, draw, title, locale);
     *note = out.message;
     return out.sent;
 }

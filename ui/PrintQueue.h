@@ -1,15 +1,16 @@
 #pragma once
 // The print service's queues: the list the viewer offers, a queue set up for the report's
 // sheet, and the page sent to it as one job whose answer is checked. The viewer's "Печать" and
-// `kvr report --printer` both print through here.
+// `kvr report --printer` both print through here. Every question to the print server is asked
+// here on a connection of its own with a time limit: a server that stops answering costs the
+// viewer or a script a few seconds, and they say so.
 #include <QList>
 #include <QLocale>
+#include <QPageLayout>
 #include <QString>
-#include <memory>
+#include <optional>
 
 #include "page/PageRender.h"
-
-class QPrinter;
 
 // One entry of the printer list as the print service describes it.
 struct PrinterEntry {
@@ -29,33 +30,45 @@ enum PrintProblem : int {
     NoDriver = 6,
 };
 
-// The installed queues in the system's order. A queue without a driver description (a raw
-// queue passes the page to the device as it is) has an empty driver. A server that does not
-// answer has none.
-QList<PrinterEntry> installedQueues();
-QString defaultQueueName();
+// What the viewer's list offers: the destinations in the system's order (the queues and the
+// user's saved instances "queue/instance") and the user's default among them. A queue without
+// a driver description (a raw queue passes the page to the device as it is) has an empty
+// driver. Without a print server the list is empty and nothing is said; a server that stops
+// answering leaves it empty with `problem` saying so.
+struct InstalledQueues {
+    QList<PrinterEntry> queues;
+    QString defaultName;
+    QString problem;
+};
+InstalledQueues installedQueues();
+
+// A queue set up as the report's printer: its sheet A4 portrait with the margins its driver
+// gives (a queue without a driver gets those of the PDF file's page).
+struct PrintQueue {
+    QString name;
+    QPageLayout layout;
+};
 
 struct QueueSetup {
-    std::unique_ptr<QPrinter> printer;  // null when the queue cannot be used
-    bool unknown = false;               // the server knows no such queue
+    std::optional<PrintQueue> queue;  // none when the queue cannot be used
+    bool unknown = false;             // the server knows no such queue
     bool hasDriver = false;
     int problem = 0;  // a PrintProblem, or 0
     QString description;
 };
-// The queue as the report's printer: A4, portrait.
 QueueSetup setUpQueue(const QString& name);
 
-// The sheet of the printer as it is set up, in twips.
-PageGeometry printerGeometry(const QPrinter& printer);
+// The sheet of the queue as it is set up, in twips.
+PageGeometry printerGeometry(const PrintQueue& queue);
 
 struct PrintOutcome {
     bool sent = false;  // the queue took the job
     int job = 0;        // the job's number on the server
     QString message;    // why it was not sent, or why a sent page may not come out now
 };
-// Draws the page on the printer's sheet as a PDF document and sends it to the printer's queue
-// as one job named `title`. Every wait on the server is bounded.
-PrintOutcome printOnQueue(const QPrinter& printer, const PageDrawing& draw, const QString& title,
+// Draws the page on the queue's sheet as a PDF document and sends it to the queue as one job
+// named `title`.
+PrintOutcome printOnQueue(const PrintQueue& queue, const PageDrawing& draw, const QString& title,
                           const QLocale& locale = QLocale());
 
 // The queue set up as the viewer's printer choice sets it, then the page printed as the

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -46,8 +45,8 @@ frmRes::PrinterSource& printerSource() {
     return source;
 }
 
-QList<PrinterEntry> installedPrinters() {
-    if (printerSource()) return printerSource()();
+kvr::InstalledQueues installedPrinters() {
+    if (printerSource()) return {printerSource()(), QString(), QString()};
     return kvr::installedQueues();
 }
 
@@ -176,9 +175,9 @@ bool frmRes::pdfChosen() const {
 }
 
 void frmRes::loadLists() {
-    printers_ = installedPrinters();
-    const QString defaultName =
-        printerSource() || printers_.isEmpty() ? QString() : kvr::defaultQueueName();
+    const kvr::InstalledQueues installed = installedPrinters();
+    printers_ = installed.queues;
+    const QString& defaultName = installed.defaultName;
     int chosen = 0;
     for (int i = 0; i < printers_.size(); ++i) {
         combo2_->addItem(printers_[i].name);
@@ -193,6 +192,7 @@ void frmRes::loadLists() {
     vscroll1_->setMinimum(0);
     combo1_->setCurrentIndex(0);
     chooseModule();
+    if (!installed.problem.isEmpty()) printProblem(PrinterUnavailable, installed.problem);
 }
 
 void frmRes::choosePrinter(int index) {
@@ -208,7 +208,7 @@ void frmRes::choosePrinter(int index) {
             kvr::message(QStringLiteral("Принтер не обнаружен. Печать на принтер невозможна!"),
                          kvr::MsgIcon::Warning);
         kvr::QueueSetup setup = kvr::setUpQueue(entry.name);
-        printer_ = std::move(setup.printer);
+        printer_ = std::move(setup.queue);
         problem = setup.problem;
         description = setup.description;
         geometry_ = printer_ ? kvr::printerGeometry(*printer_) : kvr::pdfPageGeometry();

@@ -17,7 +17,6 @@ class QComboBox;
 class QPushButton;
 class QScrollBar;
 class QGroupBox;
-class QPrinter;
 
 class frmRes : public QDialog {
     Q_OBJECT
@@ -92,7 +91,7 @@ class frmRes : public QDialog {
     PageView* view_ = nullptr;
 
     QList<PrinterEntry> printers_;
-    std::unique_ptr<QPrinter> printer_;
+    std::optional<kvr::PrintQueue> printer_;
     PageGeometry geometry_;
     QImage page_;
     double endSheetY_ = -1;  // where the page drawn ends; -1: nothing drawn

@@ -76,8 +76,8 @@ void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
     s.setBold(false);
 
     s.setCurrentY(Y1);
-    s.print({Tab(55), student.fullName()});
-    s.print({Tab(55), student.group});
+    s.printInColumn(55, student.fullName());
+    s.printInColumn(55, student.group);
 
     s.setFontSize(10);
     const double Y2 = s.currentY();

@@ -153,9 +153,10 @@ class TestPackage : public QObject {
         const Run r =
             run("desktop-file-validate", {kRoot + "/usr/share/applications/ru.kvr.KVR.desktop"});
         QCOMPARE(r.code, 0);
-        // Hints are advice; an error or a warning is a fault.
+        // The validator says nothing at all: a hint too (one is that an entry of two main
+        // categories shows twice in a menu) is a fault.
         const QString said = r.out + r.err;
-        QVERIFY2(!said.contains("error:") && !said.contains("warning:"), qPrintable(said));
+        QVERIFY2(said.trimmed().isEmpty(), qPrintable(said));
     }
 
     void desktopEntryKeys_data() {
@@ -169,8 +170,9 @@ class TestPackage : public QObject {
                                  << "kvr %f";
         QTest::newRow("icon") << "Icon"
                               << "kvr";
+        // One main category, and the subject as an additional one.
         QTest::newRow("categories") << "Categories"
-                                    << "Education;Science;";
+                                    << "Education;Physics;";
         QTest::newRow("file type") << "MimeType"
                                    << "application/x-kvr;";
         QTest::newRow("window class") << "StartupWMClass"
@@ -329,6 +331,56 @@ class TestPackage : public QObject {
         QVERIFY(seen >= 5);
     }
 
+    // The check's verdict as its outputs write it: the table (terminal, CSV, HTML, window) in
+    // Russian, JSON in its keys' language; the manual page names the same words.
+    void manPageNamesTheChecksVerdicts_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("table, passes") << "table"
+                                       << "проходит";
+        QTest::newRow("table, fails") << "table"
+                                      << "не проходит";
+        QTest::newRow("JSON, passes") << "json"
+                                      << "pass";
+        QTest::newRow("JSON, fails") << "json"
+                                     << "fail";
+    }
+    void manPageNamesTheChecksVerdicts() {
+        QFETCH(QString, output);
+        QFETCH(QString, word);
+        const QString text = manPageText();
+        const qsizetype from =
+            text.indexOf(QRegularExpression("\n {7}kvr check "), text.indexOf("\nКОМАНДЫ\n"));
+        const qsizetype to = text.indexOf("\nКОД ЗАВЕРШЕНИЯ\n");
+        QVERIFY(from > 0 && to > from);
+        const QString entry = text.mid(from, to - from).simplified();
+        const qsizetype json = entry.indexOf(QStringLiteral("в JSON"));
+        QVERIFY2(json > 0, qPrintable(entry));
+        // Table words in quotes before JSON's, JSON's after it.
+        if (output == "table") {
+            const qsizetype at = entry.indexOf("«" + word + "»");
+            QVERIFY2(at > 0 && at < json, qPrintable(entry));
+        } else {
+            QVERIFY2(entry.indexOf(QRegularExpression("\\b" + word + "\\b"), json) > json,
+                     qPrintable(entry));
+        }
+        // The installed program's own verdict on the tests' project is among them.
+        QTemporaryDir dir;
+        const QString json_ = dir.filePath("check.json");
+        const Run table = run(kRoot + "/usr/bin/kvr", {"check", kProject});
+        const Run written = run(kRoot + "/usr/bin/kvr", {"check", kProject, "-o", json_});
+        QCOMPARE(table.code, 0);
+        QCOMPARE(written.code, 0);
+        const QString said = output == "table" ? table.out : readText(json_);
+        static const QRegularExpression verdict(
+            QStringLiteral("(не проходит|проходит|\"verdict\": *\"(pass|fail)\")"));
+        const QRegularExpressionMatch m = verdict.match(said);
+        QVERIFY2(m.hasMatch(), qPrintable(said));
+        const QString shown = m.captured(2).isEmpty() ? m.captured(1) : m.captured(2);
+        QVERIFY2(output == "table" ? entry.contains("«" + shown + "»") : entry.contains(shown),
+                 qPrintable(shown));
+    }
+
     void manPageExitStatuses_data() {
         QTest::addColumn<QString>("status");
         QTest::newRow("done") << "0";
@@ -400,8 +452,10 @@ class TestPackage : public QObject {
         QTest::addColumn<bool>("needed");
         // From the binary's libraries.
         for (const char* p : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                              "libqt6printsupport6", "libqt6network6"})
+                              "libqt6network6", "libcups2"})
             QTest::newRow(p) << QString::fromLatin1(p) << true;
+        // Pages go to the print server through its client library: Qt's printing is not used.
+        QTest::newRow("libqt6printsupport6") << QStringLiteral("libqt6printsupport6") << false;
         // What it loads or reads at run time.
         for (const char* p : {"qt6-qpa-plugins", "fonts-liberation2", "qt6-translations-l10n"})
             QTest::newRow(p) << QString::fromLatin1(p) << true;

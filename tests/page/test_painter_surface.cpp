@@ -11,7 +11,10 @@
 #include "page/PainterSurface.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/Programs.h"
+#include "tests/support/RecordedPage.h"
 #include "tests/support/SamplePage.h"
+
+using test::RecordingSurface;
 
 namespace {
 
@@ -65,6 +68,8 @@ class TestPainterSurface : public QObject {
     void columnsAndLinesStandAlikeOnImageAndPaper_data();
     void columnsAndLinesStandAlikeOnImageAndPaper();
     void widestReportLineFitsA4();
+    void printInColumnKeepsToTheRightEdge_data();
+    void printInColumnKeepsToTheRightEdge();
     void footerStandsJustAboveTheBottom_data();
     void footerStandsJustAboveTheBottom();
     void textStartsAtTheLeftOfTheTextArea();
@@ -171,6 +176,76 @@ void TestPainterSurface::widestReportLineFitsA4() {
     image.surface->setFontSize(8);
     image.surface->print({Tab(120), "-12,34", semi});
     QVERIFY(image.surface->sheetX(image.surface->currentX()) < A4Width);
+}
+
+void TestPainterSurface::printInColumnKeepsToTheRightEdge_data() {
+    QTest::addColumn<bool>("onImage");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");  // as the lines are printed, one run each
+    const QString name = QStringLiteral("Иванова Мария Петровна");
+    const QString longest = QStringLiteral(
+        "Константинопольская-Задун Александра-Анастасия-Мари Ворошиловградская-Шварцен");
+    const QString word = QString(40, QChar(0x0429));  // Щ, a wide letter, and no blank
+    for (const bool onImage : {false, true}) {
+        const char* sheet = onImage ? "image" : "paper";
+        QTest::addRow("fits, %s", sheet) << onImage << 55 << name << QStringList{name};
+        QTest::addRow("words, %s", sheet)
+            << onImage << 55 << longest
+            << QStringList{"Константинопольская-Задун", "Александра-Анастасия-Мари",
+                           "Ворошиловградская-Шварцен"};
+        QTest::addRow("blanks at a break, %s", sheet)
+            << onImage << 55
+            << QStringLiteral("Константинопольская-Задун    Александра-Анастасия  ")
+            << QStringList{"Константинопольская-Задун", "Александра-Анастасия  "};
+        QTest::addRow("line break, %s", sheet)
+            << onImage << 58 << QStringLiteral("Иванова\rМария\r\nПетровна")
+            << QStringList{"Иванова", "Мария", "Петровна"};
+        QTest::addRow("a word wider than the room, %s", sheet)
+            << onImage << 55 << word << QStringList();
+    }
+}
+
+void TestPainterSurface::printInColumnKeepsToTheRightEdge() {
+    QFETCH(bool, onImage);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    test::RecordedPage page(onImage);
+    RecordingSurface& s = page.surface();
+    s.setFontSize(12);
+    s.printInColumn(column, text);
+    const std::vector<test::TextRun>& runs = page.runs();
+    QVERIFY2(page.outside().isEmpty(), qPrintable(page.outside().join('\n')));
+    QVERIFY(!runs.empty());
+    QStringList printed;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        // Every line in the column, one under the other.
+        QCOMPARE(runs[i].x, (column - 1) * s.columnUnit());
+        QCOMPARE(runs[i].y, double(i) * s.textHeight());
+        printed << runs[i].text;
+    }
+    QCOMPARE(s.currentY(), double(runs.size()) * s.textHeight());
+    QCOMPARE(s.currentX(), 0.0);
+    if (!lines.isEmpty()) {
+        QCOMPARE(printed, lines);
+    } else {
+        // A word broken within: each line as full as the room allows, nothing lost.
+        QVERIFY(runs.size() >= 2);
+        QCOMPARE(printed.join(QString()), text);
+        for (std::size_t i = 0; i + 1 < runs.size(); ++i)
+            QVERIFY(runs[i].x + s.textWidth(runs[i].text + text.at(0)) > page.right());
+    }
+    if (lines.size() == 1) {
+        // A text that fits is printed as the column's print prints it.
+        test::RecordedPage plain(onImage);
+        plain.surface().setFontSize(12);
+        plain.surface().print({Tab(column), text});
+        QCOMPARE(plain.runs().size(), std::size_t(1));
+        QCOMPARE(plain.runs()[0].x, runs[0].x);
+        QCOMPARE(plain.runs()[0].text, runs[0].text);
+        QCOMPARE(plain.surface().currentY(), s.currentY());
+    }
 }
 
 void TestPainterSurface::footerStandsJustAboveTheBottom_data() {

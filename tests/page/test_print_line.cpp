@@ -115,6 +115,19 @@ void TestPrintLine::lines_data() {
                s.print({"b"});
            })
         << QStringList{"ab"};
+    // The text page holds lines of any length: a column's text stays on its line.
+    const QString longest = QStringLiteral(
+        "Константинопольская-Задун Александра-Анастасия-Мари Ворошиловградская-Шварцен");
+    QTest::newRow("a long text in a column stays on its line")
+        << Draw([longest](ReportSurface& s) {
+               s.printInColumn(55, longest);
+               s.printInColumn(55, QStringLiteral("ПГС-21"));
+           })
+        << QStringList{QString(54, QLatin1Char(' ')) + longest,
+                       QString(54, QLatin1Char(' ')) + QStringLiteral("ПГС-21")};
+    QTest::newRow("a line break in a column's text goes on in the column")
+        << Draw([](ReportSurface& s) { s.printInColumn(5, QStringLiteral("ab\rcd")); })
+        << QStringList{"    ab", "    cd"};
 }
 
 void TestPrintLine::lines() {

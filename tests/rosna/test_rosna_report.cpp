@@ -7,11 +7,13 @@
 #include <QtTest>
 
 #include "base/AppInfo.h"
+#include "format/FixedText.h"
 #include "page/Footer.h"
 #include "page/TextSurface.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaReport.h"
+#include "tests/support/RecordedPage.h"
 #include "tests/support/RosnaFixture.h"
 
 namespace {
@@ -110,7 +112,46 @@ class TestRosnaReport : public QObject {
         QVERIFY(page[28].endsWith(QStringLiteral("1283.58")));
         QVERIFY(page[33].endsWith(QStringLiteral(" 643.3333")));
     }
+    // Every report line ends inside the printable width with the longest texts the fields
+    // allow, on the printer's sheet and on the page image; a name and group that do not fit
+    // go on in their column.
+    void longestTextsStayOnThePage_data() {
+        QTest::addColumn<bool>("onImage");
+        QTest::addColumn<int>("which");
+        QTest::addColumn<bool>("calculated");
+        const auto students = test::longestStudents();
+        for (const bool onImage : {false, true})
+            for (int i = 0; i < students.size(); ++i)
+                for (const bool calculated : {false, true})
+                    QTest::addRow("%s, %s, %s", onImage ? "image" : "paper",
+                                  qPrintable(students[i].first),
+                                  calculated ? "results" : "no results")
+                        << onImage << i << calculated;
+    }
+    void longestTextsStayOnThePage() {
+        QFETCH(bool, onImage);
+        QFETCH(int, which);
+        QFETCH(bool, calculated);
+        Fixture f = load();
+        f.student = test::longestStudents()[which].second;
+        const QByteArray wide = kvr::toFixedText(QString(25, QChar(0x0429)), 25);
+        std::copy(wide.begin(), wide.end(), f.model.City.begin());
+        for (RosnaText& name : f.model.LayerName) std::copy(wide.begin(), wide.end(), name.begin());
+        const RosnaOutcome out = calculateRosna(f.model);
+        QVERIFY(out.results);
+        test::RecordedPage page(onImage);
+        page.surface().setLocale(russian);
+        ResRosna(page.surface(), f.student, f.model, calculated ? &*out.results : nullptr);
+        const StudentData& student = f.student;
+        QVERIFY2(page.outside().isEmpty(), qPrintable(page.outside().join('\n')));
+        // The heading whole, one piece under the other in its column.
+        QString heading = student.fullName() + student.group;
+        const QStringList column = page.columnFrom(student.surname.trimmed().left(10));
+        QVERIFY2(column.size() >= 3, qPrintable(column.join('|')));
+        QVERIFY2(column.join(QString()).remove(' ').startsWith(heading.remove(' ')),
+                 qPrintable(column.join('|')));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestRosnaReport)
+QTEST_MAIN(TestRosnaReport)
 #include "test_rosna_report.moc"

@@ -6,13 +6,17 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUrl>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
 
 #include "app/AppSetup.h"
@@ -35,6 +39,14 @@ const QString VolnaTitle = QStringLiteral("Нестационарная тепл
 
 // The queues' output: the PDF files that the driver writes.
 QString outDir;
+// The private server's address, as CUPS_SERVER names it.
+QString realServer;
+
+// The limits within which the program gives up on a server that does not answer: a question,
+// and the page sent as a job; and what a loaded machine may add to them.
+constexpr int AnswerSeconds = 5;
+constexpr int DocumentSeconds = 30;
+constexpr int SlackSeconds = 20;
 
 struct Run {
     int status = -1;
@@ -58,7 +70,7 @@ Run run(const QString& program, const QStringList& args, int ms = 30000) {
     return r;
 }
 
-Run runKvr(const QStringList& args, const QString& server = QString()) {
+Run runKvr(const QStringList& args, const QString& server = QString(), int ms = 60000) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -67,7 +79,7 @@ Run runKvr(const QStringList& args, const QString& server = QString()) {
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KVR_BINARY), args);
     Run r;
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(ms)) {
         p.kill();
         p.waitForFinished(5000);
         return r;
@@ -168,6 +180,8 @@ class TestPrint : public QObject {
     void disabledQueueReportsTheProblemAndTheViewerStaysUsable();
     void stoppedQueueKeepsTheJobAndSaysSo();
     void silentServerLeavesTheViewerThePdfFile();
+    void viewerOnAServerThatStopsAnswering_data();
+    void viewerOnAServerThatStopsAnswering();
 
     void commandPrintsOnTheQueue_data();
     void commandPrintsOnTheQueue();
@@ -175,6 +189,8 @@ class TestPrint : public QObject {
     void commandRefusals();
     void commandOnAStoppedQueueWarns();
     void commandOnASilentServerEnds();
+    void commandOnAServerThatStopsAnswering_data();
+    void commandOnAServerThatStopsAnswering();
 
   private:
     frmRes& viewer() { return frmRes::instance(); }
@@ -195,7 +211,10 @@ void TestPrint::initTestCase() {
         if (eq <= 0) continue;
         const QByteArray key = line.left(eq), value = line.mid(eq + 1);
         // The program, lpstat and the command line all find the server so.
-        if (key == "CUPS_SERVER") qputenv("CUPS_SERVER", value);
+        if (key == "CUPS_SERVER") {
+            qputenv("CUPS_SERVER", value);
+            realServer = QString::fromUtf8(value);
+        }
         if (key == "KVR_PRINT_OUT") outDir = QString::fromUtf8(value);
     }
     QVERIFY(!outDir.isEmpty() && qEnvironmentVariableIsSet("CUPS_SERVER"));
@@ -348,16 +367,143 @@ struct SilentServer {
     ~SilentServer() { close(fd); }
 };
 
+// A print server that answers the first `answered` requests and then none: stall_proxy.py
+// in front of the private server, on a port of 127.0.0.1. It reports each request it passed
+// or held.
+class StallingServer {
+  public:
+    explicit StallingServer(int answered) {
+        proxy_.start(QStringLiteral("python3"),
+                     {QStringLiteral(KVR_STALL_PROXY), realServer, QString::number(answered)});
+        QDeadlineTimer deadline(10000);
+        while (!proxy_.canReadLine() && !deadline.hasExpired())
+            proxy_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        const QByteArray port = proxy_.readLine().trimmed();
+        if (!port.isEmpty()) address_ = QStringLiteral("127.0.0.1:") + QString::fromLatin1(port);
+    }
+    ~StallingServer() {
+        // The proxy ends when its input closes.
+        proxy_.closeWriteChannel();
+        if (!proxy_.waitForFinished(5000)) {
+            proxy_.kill();
+            proxy_.waitForFinished(5000);
+        }
+    }
+    QString address() const { return address_; }
+    QStringList requests() {
+        // What the proxy wrote is read here: the test runs no event loop meanwhile.
+        QDeadlineTimer deadline(2000);
+        while (!deadline.hasExpired() && proxy_.waitForReadyRead(200))
+            log_ += QString::fromUtf8(proxy_.readAllStandardOutput());
+        log_ += QString::fromUtf8(proxy_.readAllStandardOutput());
+        return log_.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Whether a request was held: the program did meet a server that stopped answering.
+    bool held() { return requests().filter(QStringLiteral(" held ")).size() > 0; }
+
+  private:
+    QProcess proxy_;
+    QString address_;
+    QString log_;
+};
+
 void TestPrint::silentServerLeavesTheViewerThePdfFile() {
     SilentServer silent;
     const QByteArray server = cupsServer();
     cupsSetServer(silent.path.toUtf8().constData());
     test::MessageLog log;
+    QElapsedTimer clock;
+    clock.start();
     frmRes& v = viewer();
+    const qint64 elapsed = clock.elapsed();
     cupsSetServer(server.constData());
+    QVERIFY2(elapsed < (2 * AnswerSeconds + SlackSeconds) * 1000,
+             qPrintable(QString::number(elapsed)));
     QCOMPARE(v.Combo2()->count(), 1);
     QVERIFY(v.pdfChosen());
+    QCOMPARE(log.texts(), QStringList{"Возможны проблемы с печатью! 1 Сервер печати " +
+                                      silent.path + " не отвечает."});
+}
+
+void TestPrint::viewerOnAServerThatStopsAnswering_data() {
+    QTest::addColumn<int>("answered");
+    QTest::addColumn<QString>("loading");   // what opening the viewer says, if anything
+    QTest::addColumn<int>("listed");        // the entries of the printer list, the PDF file's too
+    QTest::addColumn<QString>("printing");  // a pattern of what "Печать" then says
+    QTest::addColumn<int>("seconds");       // the limit of the request that gets no answer
+    QTest::addColumn<bool>("printed");
+    // The viewer asks for the default destination and the list (libcups asks both in one
+    // call), then which queues have a driver, then sets up the default queue; "Печать" creates
+    // the job, sends its page and asks for the queue's state.
+    const QString silent =
+        QStringLiteral("Возможны проблемы с печатью! 1 Сервер печати 127.0.0.1 не отвечает.");
+    const QString printing = QStringLiteral(
+        "Возможны проблемы с печатью! 4 Сервер печати 127\\.0\\.0\\.1 не отвечает\\.");
+    QTest::newRow("nothing answered") << 0 << silent << 1 << QString() << AnswerSeconds << false;
+    QTest::newRow("the default answered")
+        << 1 << silent << 1 << QString() << AnswerSeconds << false;
+    QTest::newRow("the list answered") << 2 << silent << 1 << QString() << AnswerSeconds << false;
+    QTest::newRow("the drivers answered")
+        << 3 << silent << 5 << QString() << AnswerSeconds << false;
+    QTest::newRow("the queue set up") << 4 << QString() << 5 << printing << AnswerSeconds << false;
+    QTest::newRow("the job created") << 5 << QString() << 5 << printing << DocumentSeconds << false;
+    QTest::newRow("the page taken") << 6 << QString() << 5
+                                    << "Возможны проблемы с печатью! 4 Задание \\d+ отправлено "
+                                       "на принтер «Кафедра-PDF», но сервер печати 127\\.0\\.0"
+                                       "\\.1 не отвечает\\."
+                                    << AnswerSeconds << true;
+}
+
+void TestPrint::viewerOnAServerThatStopsAnswering() {
+    QFETCH(int, answered);
+    QFETCH(QString, loading);
+    QFETCH(int, listed);
+    QFETCH(QString, printing);
+    QFETCH(int, seconds);
+    QFETCH(bool, printed);
+    StallingServer stalling(answered);
+    QVERIFY2(!stalling.address().isEmpty(), "the proxy did not start");
+    const auto cancelEveryJob = qScopeGuard([] {
+        run(QStringLiteral("cancel"), {QStringLiteral("-a"), PdfQueue});
+    });
+    const QByteArray server = cupsServer();
+    const auto restore = qScopeGuard([&] { cupsSetServer(server.constData()); });
+    cupsSetServer(stalling.address().toUtf8().constData());
+    test::MessageLog log;
+    QElapsedTimer clock;
+    clock.start();
+    frmRes& v = viewer();
+    qint64 elapsed = clock.elapsed();
+    // Listing and setting up ask at most two questions before they give up.
+    QVERIFY2(
+        elapsed < (2 * AnswerSeconds + SlackSeconds) * 1000,
+        qPrintable(QStringLiteral("%1 ms: %2").arg(elapsed).arg(stalling.requests().join('|'))));
+    QCOMPARE(v.Combo2()->count(), listed);
+    if (!loading.isEmpty()) {
+        QCOMPARE(log.texts(), QStringList{loading});
+        QVERIFY2(stalling.held(), qPrintable(stalling.requests().join('|')));
+        // Whatever was listed, the viewer goes on with a sheet and the PDF file.
+        QVERIFY(!v.pageImage().isNull());
+        QCOMPARE(v.Combo2()->itemText(v.Combo2()->count() - 1), frmRes::pdfEntryText());
+        return;
+    }
     QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
+    QCOMPARE(v.Combo2()->currentText(), PdfQueue);
+    clock.restart();
+    QTest::mouseClick(v.Command1(), Qt::LeftButton);
+    elapsed = clock.elapsed();
+    QVERIFY2(
+        elapsed < (seconds + SlackSeconds) * 1000,
+        qPrintable(QStringLiteral("%1 ms: %2").arg(elapsed).arg(stalling.requests().join('|'))));
+    QVERIFY2(stalling.held(), qPrintable(stalling.requests().join('|')));
+    QCOMPARE(log.calls().size(), std::size_t(1));
+    QVERIFY2(QRegularExpression("^" + printing + "$").match(log.last()).hasMatch(),
+             qPrintable(log.last()));
+    if (printed) {
+        QVERIFY(!waitForOutput(PdfQueue).isEmpty());
+    } else {
+        QVERIFY(outputFiles().isEmpty());
+    }
 }
 
 void TestPrint::commandPrintsOnTheQueue_data() {
@@ -454,6 +600,54 @@ void TestPrint::commandOnASilentServerEnds() {
     QVERIFY(r.out.isEmpty());
     QCOMPARE(QString::fromUtf8(r.err),
              QStringLiteral("kvr: Сервер печати %1 не отвечает.\n").arg(silent.path));
+}
+
+void TestPrint::commandOnAServerThatStopsAnswering_data() {
+    QTest::addColumn<int>("answered");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");  // a pattern of the one line on standard error
+    QTest::addColumn<int>("seconds");   // the limit of the request that gets no answer
+    QTest::addColumn<bool>("printed");
+    // The command sets up the queue, then creates the job, sends its page and asks for the
+    // queue's state.
+    const QString silent = QStringLiteral("kvr: Сервер печати 127\\.0\\.0\\.1 не отвечает\\.");
+    QTest::newRow("nothing answered") << 0 << 2 << silent << AnswerSeconds << false;
+    QTest::newRow("the queue set up") << 1 << 2 << silent << AnswerSeconds << false;
+    QTest::newRow("the job created") << 2 << 2 << silent << DocumentSeconds << false;
+    QTest::newRow("the page taken")
+        << 3 << 0
+        << "kvr: Задание \\d+ отправлено на принтер «Кафедра-PDF», но сервер печати "
+           "127\\.0\\.0\\.1 не отвечает\\."
+        << AnswerSeconds << true;
+}
+
+void TestPrint::commandOnAServerThatStopsAnswering() {
+    QFETCH(int, answered);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QFETCH(int, seconds);
+    QFETCH(bool, printed);
+    StallingServer stalling(answered);
+    QVERIFY2(!stalling.address().isEmpty(), "the proxy did not start");
+    const auto cancelEveryJob = qScopeGuard([] {
+        run(QStringLiteral("cancel"), {QStringLiteral("-a"), PdfQueue});
+    });
+    // A command that waited longer than the limit and what a loaded machine adds is ended.
+    const Run r =
+        runKvr({"report", fixture("project-known.kvr"), "--module", "rosna", "--printer", PdfQueue},
+               stalling.address(), (seconds + SlackSeconds) * 1000);
+    QVERIFY2(r.status >= 0,
+             qPrintable("no end within the limit: " + stalling.requests().join('|')));
+    QCOMPARE(r.status, status);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(QRegularExpression("^" + line + "\n$").match(QString::fromUtf8(r.err)).hasMatch(),
+             r.err.constData());
+    QVERIFY2(stalling.held(), qPrintable(stalling.requests().join('|')));
+    if (printed) {
+        QVERIFY(!waitForOutput(PdfQueue).isEmpty());
+    } else {
+        QVERIFY(outputFiles().isEmpty());
+    }
 }
 
 QTEST_MAIN(TestPrint)

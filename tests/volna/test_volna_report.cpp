@@ -7,6 +7,8 @@
 #include "page/PageRender.h"
 #include "page/TextSurface.h"
 #include "tests/support/PageLine.h"
+#include "tests/support/RecordedPage.h"
+#include "volna/VolnaCalc.h"
 #include "volna/VolnaReport.h"
 
 namespace {
@@ -226,6 +228,44 @@ class TestVolnaReport : public QObject {
         s.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
         ResVolna(s, student(), m, &fake);
         for (int i = 0; i < lines.size(); ++i) QCOMPARE(s.line(18 + i), lines[i]);
+    }
+    // Every report line ends inside the printable width with the longest texts the fields
+    // allow, on the printer's sheet and on the page image; a name and group that do not fit
+    // go on in their column.
+    void longestTextsStayOnThePage_data() {
+        QTest::addColumn<bool>("onImage");
+        QTest::addColumn<int>("which");
+        QTest::addColumn<bool>("calculated");
+        const auto students = test::longestStudents();
+        for (const bool onImage : {false, true})
+            for (int i = 0; i < students.size(); ++i)
+                for (const bool calculated : {false, true})
+                    QTest::addRow("%s, %s, %s", onImage ? "image" : "paper",
+                                  qPrintable(students[i].first),
+                                  calculated ? "results" : "no results")
+                        << onImage << i << calculated;
+    }
+    void longestTextsStayOnThePage() {
+        QFETCH(bool, onImage);
+        QFETCH(int, which);
+        QFETCH(bool, calculated);
+        const StudentData longest = test::longestStudents()[which].second;
+        VolnaModel m = brick();
+        const QByteArray wide = kvr::toFixedText(QString(25, QChar(0x0429)), 25);
+        for (auto& name : m.LayerName) std::memcpy(name.data(), wide.constData(), 25);
+        const VolnaOutcome o = calculateVolna(m);
+        QVERIFY(o.results);
+        test::RecordedPage page(onImage);
+        page.surface().setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        ResVolna(page.surface(), longest, m, calculated ? &*o.results : nullptr);
+        const StudentData& student = longest;
+        QVERIFY2(page.outside().isEmpty(), qPrintable(page.outside().join('\n')));
+        // The heading whole, one piece under the other in its column.
+        QString heading = student.fullName() + student.group;
+        const QStringList column = page.columnFrom(student.surname.trimmed().left(10));
+        QVERIFY2(column.size() >= 3, qPrintable(column.join('|')));
+        QVERIFY2(column.join(QString()).remove(' ').startsWith(heading.remove(' ')),
+                 qPrintable(column.join('|')));
     }
 };
 

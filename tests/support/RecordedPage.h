@@ -1,0 +1,123 @@
+#pragma once
+// A report page drawn on the PDF file's sheet, as the printer's surface or the viewer's page
+// image, with every run of text kept with its place: tests check where the text of a page
+// stands, not only what it says.
+#include <QBuffer>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStringList>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "page/PageRender.h"
+#include "page/PainterSurface.h"
+
+namespace test {
+
+struct TextRun {
+    double x = 0, y = 0, right = 0;  // surface units
+    QString text;
+};
+
+class RecordingSurface : public PainterSurface {
+  public:
+    using PainterSurface::PainterSurface;
+    const std::vector<TextRun>& runs() const { return runs_; }
+
+  protected:
+    void drawText(double x, double y, const QString& text) override {
+        runs_.push_back(TextRun{x, y, x + textWidth(text), text});
+        PainterSurface::drawText(x, y, text);
+    }
+
+  private:
+    std::vector<TextRun> runs_;
+};
+
+class RecordedPage {
+  public:
+    explicit RecordedPage(bool onImage, const PageGeometry& g = kvr::pdfPageGeometry())
+        : geometry_(g), onImage_(onImage) {
+        if (onImage) {
+            image_ = QImage(qRound(g.paper.width() / 15), qRound(g.paper.height() / 15),
+                            QImage::Format_RGB32);
+            painter_.begin(&image_);
+        } else {
+            buffer_.open(QIODevice::WriteOnly);
+            writer_ = std::make_unique<QPdfWriter>(&buffer_);
+            writer_->setResolution(1200);
+            writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                               QMarginsF(g.printable.left(), g.printable.top(),
+                                                         g.paper.width() - g.printable.right(),
+                                                         g.paper.height() - g.printable.bottom()) /
+                                                   20,
+                                               QPageLayout::Point));
+            painter_.begin(writer_.get());
+        }
+        surface_ = std::make_unique<RecordingSurface>(
+            painter_, g,
+            onImage ? PainterSurface::Target::PageImage : PainterSurface::Target::Printer);
+        surface_->clear();
+    }
+
+    RecordingSurface& surface() { return *surface_; }
+    const std::vector<TextRun>& runs() const { return surface_->runs(); }
+    // Where text may stand across: the sheet's left edge on the image, the printable area's on
+    // paper; the right edge of the printable area on both.
+    double left() const { return onImage_ ? -1600 : 0; }
+    double right() const { return geometry_.printableWidth(); }
+
+    // The texts printed one under the other in the column whose first run starts with
+    // `start`, from that run down.
+    QStringList columnFrom(const QString& start) const {
+        QStringList texts;
+        const TextRun* first = nullptr;
+        for (const TextRun& r : runs()) {
+            if (!first && r.text.startsWith(start)) first = &r;
+            if (first && std::abs(r.x - first->x) < 1e-6 && r.y >= first->y) texts << r.text;
+        }
+        return texts;
+    }
+
+    // The runs that pass an edge, each described.
+    QStringList outside() const {
+        QStringList found;
+        for (const TextRun& r : runs())
+            if (r.x < left() - 1e-6 || r.right > right() + 1e-6)
+                found << QStringLiteral("«%1» at %2..%3 (edges %4..%5)")
+                             .arg(r.text)
+                             .arg(r.x)
+                             .arg(r.right)
+                             .arg(left())
+                             .arg(right());
+        return found;
+    }
+
+  private:
+    PageGeometry geometry_;
+    bool onImage_;
+    QImage image_;
+    QBuffer buffer_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+    std::unique_ptr<RecordingSurface> surface_;
+};
+
+// The student's texts at the longest the fields allow, 25 characters each: as words, and in
+// wide letters without a blank.
+inline QList<std::pair<QString, StudentData>> longestStudents() {
+    const QString wide(25, QChar(0x0429));  // Щ
+    return {
+        {QStringLiteral("words"), StudentData{QStringLiteral("Константинопольская-Задун"),
+                                              QStringLiteral("Александра-Анастасия-Мари"),
+                                              QStringLiteral("Ворошиловградская-Шварцен"),
+                                              QStringLiteral("ПГС-21 гр. 3, подгруппа 2")}},
+        {QStringLiteral("wide letters"), StudentData{wide, wide, wide, wide}},
+    };
+}
+
+}  // namespace test
