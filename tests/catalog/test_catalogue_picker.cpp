@@ -167,7 +167,6 @@ class TestCataloguePicker : public QObject {
         QVERIFY(config_.isValid());
         // The remembered choice of the tests never mixes with the user's.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-        QStandardPaths::setTestModeEnabled(true);
         kvr::setupApplication(*qApp);
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         registerModules();

@@ -182,7 +182,6 @@ class TestGroupLinks : public QObject {
     void initTestCase() {
         QVERIFY(config_.isValid() && scratch_.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-        QStandardPaths::setTestModeEnabled(true);
         kvr::setupApplication(*qApp);
         QLocale::setDefault(QLocale::c());
         registerModules();

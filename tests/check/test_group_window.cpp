@@ -71,7 +71,6 @@ class TestGroupWindow : public QObject {
         QVERIFY(config_.isValid());
         // The settings of the tests never mix with the user's.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-        QStandardPaths::setTestModeEnabled(true);
         kvr::setupApplication(*qApp);
         QLocale::setDefault(QLocale::c());
         registerModules();
