@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QColor>
 
+#include "check/CheckColumns.h"
 #include "format/NumberText.h"
 #include "page/Footer.h"
 
@@ -10,39 +11,18 @@ namespace kvr {
 
 namespace {
 
-constexpr const char* kSystemNames[5] = {"воздушное", "конвекторное", "радиаторное",
-                                         "потолочное панельное", "напольное панельное"};
-
 QString u(const char* text) {
     return QString::fromUtf8(text);
 }
 
-struct Head {
-    const char* text;
-    const char* tip;
-};
-constexpr Head kHeads[CheckTableModel::ColumnCount] = {
-    {"Файл", "Файл проекта; двойной щелчок открывает его в главном окне"},
-    {"Студент", "Фамилия, имя и отчество, как их печатают отчёты"},
-    {"Группа", "Факультет - курс - группа"},
-    {"Сохранён", "Когда проект был сохранён"},
-    {"Rosna\nRп.вн",
-     "Сопротивление паропроницанию между внутренней средой и плоскостью возможной конденсации"},
-    {"Rosna\nRп1,тр", "Требуемое: из условия недопустимости накопления влаги за год"},
-    {"Rosna\nRп2,тр",
-     "Требуемое: из условия ограничения влаги за период с отрицательными "
-     "температурами"},
-    {"Rosna\nвывод", "Проходит, когда Rп.вн не меньше обоих требуемых"},
-    {"Volna\nTn в конце", "Температура внутренней поверхности после последнего шага, °C"},
-    {"Volna\nTn наим.", "Наименьшая температура внутренней поверхности, °C"},
-    {"Volna\nоткл., ч", "Время отметки отключения, ч"},
-    {"Komnar tв\nвозд.", nullptr},
-    {"Komnar tв\nконв.", nullptr},
-    {"Komnar tв\nрад.", nullptr},
-    {"Komnar tв\nпотол.", nullptr},
-    {"Komnar tв\nнапол.", nullptr},
-    {"Одинаковые\nданные", "Другие файлы, в которых блок модуля совпадает байт в байт"},
-};
+const std::vector<const CheckColumn*>& windowColumns() {
+    static const std::vector<const CheckColumn*> columns = [] {
+        std::vector<const CheckColumn*> c = checkColumns(InWindow);
+        Q_ASSERT(int(c.size()) == CheckTableModel::ColumnCount);
+        return c;
+    }();
+    return columns;
+}
 
 }  // namespace
 
@@ -80,12 +60,6 @@ int CheckTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-Module CheckTableModel::moduleOf(int column) const {
-    if (column >= RpVn && column <= Verdict) return Module::Rosna;
-    if (column >= TnEnd && column <= SwitchOff) return Module::Volna;
-    return Module::Komnar;
-}
-
 QString CheckTableModel::number(float v, const char* pattern) const {
     return formatNumber(double(v), u(pattern), locale_);
 }
@@ -94,6 +68,7 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !result_ || index.row() >= rowCount()) return {};
     const CheckRecord& r = result_->records[std::size_t(index.row())];
     const int c = index.column();
+    const CheckColumn& column = *windowColumns()[std::size_t(c)];
     if (role == RecordRole) return index.row();
 
     if (!r.read()) {
@@ -115,10 +90,9 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
         }
     }
 
-    const bool inModule = c >= RpVn && c < SameInput;
-    const ModuleCheck& mc = inModule ? r.module(moduleOf(c)) : r.modules[0];
-    const bool first = c == RpVn || c == TnEnd || c == AirTemp;
-    if (inModule && !mc.ok) {
+    if (column.module && !r.module(*column.module).ok) {
+        const ModuleCheck& mc = r.module(*column.module);
+        const bool first = c == 0 || windowColumns()[std::size_t(c - 1)]->module != column.module;
         switch (role) {
             case Qt::DisplayRole:
                 return first ? mc.message : QVariant();
@@ -132,26 +106,7 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
     }
 
     const bool pass = r.rosna.pass;
-    auto values = [&]() -> std::optional<float> {
-        switch (c) {
-            case RpVn:
-                return r.rosna.Rp_vn;
-            case Rp1Tr:
-                return r.rosna.Rp1_tr;
-            case Rp2Tr:
-                return r.rosna.Rp2_tr;
-            case TnEnd:
-                return r.volna.TnEnd;
-            case TnMin:
-                return r.volna.TnMin;
-            case SwitchOff:
-                return r.volna.SwitchOffMark;
-            default:
-                break;
-        }
-        if (c >= AirTemp && c < AirTemp + 5) return r.komnar.AirTemp[std::size_t(c - AirTemp)];
-        return std::nullopt;
-    };
+    const std::optional<float> value = columnNumber(column, r);
     auto same = [&](const QString& between) {
         QStringList parts;
         for (Module m : AllModules) {
@@ -166,76 +121,79 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
 
     switch (role) {
         case Qt::DisplayRole:
-            switch (c) {
-                case File:
+            switch (column.field) {
+                case CheckField::File:
                     return r.file;
-                case Student:
+                case CheckField::Student:
                     return r.student;
-                case Group:
+                case CheckField::Group:
                     return r.group;
-                case Saved:
+                case CheckField::Saved:
                     return r.saved.date().isValid() ? generalDateText(r.saved, locale_) : QString();
-                case Verdict:
-                    return pass ? u("проходит") : u("не проходит");
-                case SameInput:
+                case CheckField::Verdict:
+                    return verdictText(pass);
+                case CheckField::SameInput:
                     return same(QStringLiteral("; "));
                 default:
                     break;
             }
-            if (const auto v = values()) return number(*v, "0.00");
+            if (value) return number(*value, column.pattern);
             return {};
         case SortRole:
-            switch (c) {
-                case File:
+            switch (column.field) {
+                case CheckField::File:
                     return r.file;
-                case Student:
+                case CheckField::Student:
                     return r.student.isEmpty() ? QVariant() : QVariant(r.student);
-                case Group:
+                case CheckField::Group:
                     return r.group.isEmpty() ? QVariant() : QVariant(r.group);
-                case Saved:
+                case CheckField::Saved:
                     return r.saved.date().isValid()
                                ? QVariant(r.saved.date().toString(Qt::ISODate) +
                                           r.saved.time().toString(QStringLiteral("THH:mm:ss")))
                                : QVariant();
-                case Verdict:
-                    return pass ? u("проходит") : u("не проходит");
-                case SameInput: {
+                case CheckField::Verdict:
+                    return verdictText(pass);
+                case CheckField::SameInput: {
                     const QString t = same(QStringLiteral("; "));
                     return t.isEmpty() ? QVariant() : QVariant(t);
                 }
                 default:
                     break;
             }
-            if (const auto v = values()) return double(*v);
+            if (value) return double(*value);
             return {};
         case Qt::ToolTipRole:
-            if (c == File) return r.path + QStringLiteral("\nДвойной щелчок открывает проект.");
-            if (c == Verdict)
+            if (column.field == CheckField::File)
+                return r.path + QStringLiteral("\nДвойной щелчок открывает проект.");
+            if (column.field == CheckField::Verdict)
                 return QStringLiteral("Rп.вн = %1, Rп1,тр = %2, Rп2,тр = %3")
                     .arg(number(r.rosna.Rp_vn, "0.00"), number(r.rosna.Rp1_tr, "0.00"),
                          number(r.rosna.Rp2_tr, "0.00"));
-            if (c >= AirTemp && c < AirTemp + 5) {
-                const std::size_t s = std::size_t(c - AirTemp);
+            if (column.field == CheckField::AirTemp) {
+                const std::size_t s = std::size_t(column.system);
                 return QStringLiteral(
                            "Отопление %1: t воздуха %2 °C, t радиационная %3 °C, "
                            "теплопотери %4 Вт")
-                    .arg(u(kSystemNames[s]), number(r.komnar.AirTemp[s], "0.00"),
+                    .arg(systemName(column.system), number(r.komnar.AirTemp[s], "0.00"),
                          number(r.komnar.RadTemp[s], "0.00"), number(r.komnar.HeatLoss[s], "0.0"));
             }
-            if (c == SameInput) {
+            if (column.field == CheckField::SameInput) {
                 const QString t = same(QStringLiteral("\n"));
                 return t.isEmpty() ? QVariant() : QVariant(t);
             }
             return {};
         case Qt::BackgroundRole:
-            if (c == Verdict && !pass) return failColour();
-            if (c == SameInput && !same(QString()).isEmpty()) return sameColour();
+            if (column.field == CheckField::Verdict && !pass) return failColour();
+            if (column.field == CheckField::SameInput && !same(QString()).isEmpty())
+                return sameColour();
             return {};
         case Qt::ForegroundRole:
-            if (c == Verdict) return pass ? QColor(10, 90, 10) : QColor(139, 0, 0);
+            if (column.field == CheckField::Verdict)
+                return pass ? QColor(10, 90, 10) : QColor(139, 0, 0);
             return {};
         case Qt::TextAlignmentRole:
-            if (values()) return int(Qt::AlignRight | Qt::AlignVCenter);
+            if (value) return int(Qt::AlignRight | Qt::AlignVCenter);
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         default:
             return {};
@@ -244,14 +202,14 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant CheckTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
-    if (role == Qt::DisplayRole) return u(kHeads[section].text);
+    const CheckColumn& column = *windowColumns()[std::size_t(section)];
+    if (role == Qt::DisplayRole) return column.window;
     // The first click on a heading sorts up: the smallest value, the first name first.
     if (role == Qt::InitialSortOrderRole) return int(Qt::AscendingOrder);
     if (role == Qt::ToolTipRole) {
-        if (section >= AirTemp && section < AirTemp + 5)
-            return QStringLiteral("Температура воздуха, °C: отопление ") +
-                   u(kSystemNames[section - AirTemp]);
-        return u(kHeads[section].tip);
+        if (column.field == CheckField::File)
+            return column.tip + QStringLiteral("; двойной щелчок открывает его в главном окне");
+        return column.tip;
     }
     return {};
 }

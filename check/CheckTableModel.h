@@ -54,7 +54,6 @@ class CheckTableModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
 
   private:
-    Module moduleOf(int column) const;
     QString number(float v, const char* pattern) const;
 
     const CheckResult* result_ = nullptr;

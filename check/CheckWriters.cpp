@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "base/AppInfo.h"
+#include "check/CheckColumns.h"
 #include "format/JsonValues.h"
 #include "format/NumberText.h"
 #include "page/Footer.h"
@@ -18,17 +19,8 @@ namespace kvr {
 
 namespace {
 
-// The five heating systems in the order of the results.
-constexpr const char* kSystemShort[5] = {"возд.", "конв.", "рад.", "потол.", "напол."};
-constexpr const char* kSystemFull[5] = {"воздушное", "конвекторное", "радиаторное",
-                                        "потолочное панельное", "напольное панельное"};
-
 QString u(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QString verdictText(bool pass) {
-    return pass ? u("проходит") : u("не проходит");
 }
 
 // The shortest text that reads back to the same 32-bit value, with the locale's separator; a
@@ -209,11 +201,10 @@ QString summaryLine(const CheckSummary& s) {
 }
 
 QString checkTable(const CheckResult& result, const QLocale& locale) {
-    const QStringList heads = {u("Файл"),      u("Студент"),   u("Группа"),           u("Rosna"),
-                               u("Volna Tn"),  u("tв возд."),  u("tв конв."),         u("tв рад."),
-                               u("tв потол."), u("tв напол."), u("Одинаковые данные")};
-    const int columns = int(heads.size());
-    const auto isNumber = [](int c) { return c >= 4 && c <= 9; };
+    const std::vector<const CheckColumn*> columns = checkColumns(OnTerminal);
+    const int count = int(columns.size());
+    QStringList heads;
+    for (const CheckColumn* c : columns) heads << c->terminal;
     std::vector<QStringList> rows;
     rows.reserve(result.records.size());
     for (const CheckRecord& r : result.records) {
@@ -223,27 +214,46 @@ QString checkTable(const CheckResult& result, const QLocale& locale) {
             rows.push_back(row);
             continue;
         }
-        row << terminalText(r.student) << terminalText(r.group);
-        row << (r.modules[0].ok ? verdictText(r.rosna.pass) : u("ошибка"));
-        row << (r.modules[1].ok ? patternText(r.volna.TnEnd, "0.00", locale) : u("ошибка"));
-        for (int s = 0; s < 5; ++s) {
-            if (r.modules[2].ok)
-                row << patternText(r.komnar.AirTemp[std::size_t(s)], "0.00", locale);
-            else
-                row << (s == 0 ? u("ошибка") : QString());
+        std::optional<Module> refusedShown;
+        for (int i = 1; i < count; ++i) {
+            const CheckColumn& c = *columns[std::size_t(i)];
+            if (c.module && !r.module(*c.module).ok) {
+                // The first column of a refused module says so; the others stay empty.
+                row << (refusedShown != c.module ? u("ошибка") : QString());
+                refusedShown = c.module;
+                continue;
+            }
+            switch (c.field) {
+                case CheckField::Student:
+                    row << terminalText(r.student);
+                    break;
+                case CheckField::Group:
+                    row << terminalText(r.group);
+                    break;
+                case CheckField::Verdict:
+                    row << verdictText(r.rosna.pass);
+                    break;
+                case CheckField::SameInput:
+                    row << terminalText(sameText(result, r));
+                    break;
+                default: {
+                    const std::optional<float> v = columnNumber(c, r);
+                    row << (v ? patternText(*v, c.pattern, locale) : QString());
+                }
+            }
         }
-        row << terminalText(sameText(result, r));
         rows.push_back(row);
     }
-    std::vector<int> width(std::size_t(columns), 0);
-    for (int c = 0; c < columns; ++c) width[std::size_t(c)] = displayWidth(heads[c]);
+    const auto isNumber = [&](int c) { return columns[std::size_t(c)]->isNumber(); };
+    std::vector<int> width(std::size_t(count), 0);
+    for (int c = 0; c < count; ++c) width[std::size_t(c)] = displayWidth(heads[c]);
     for (const QStringList& row : rows) {
         // An unreadable file's reason runs on past the columns and widens none of them.
-        if (row.size() < columns) {
+        if (row.size() < count) {
             width[0] = std::max(width[0], displayWidth(row[0]));
             continue;
         }
-        for (int c = 0; c < columns; ++c)
+        for (int c = 0; c < count; ++c)
             width[std::size_t(c)] = std::max(width[std::size_t(c)], displayWidth(row[c]));
     }
     auto line = [&](const QStringList& cells) {
@@ -266,6 +276,7 @@ QString checkTable(const CheckResult& result, const QLocale& locale) {
 }
 
 QByteArray checkJson(const CheckResult& result) {
+    const std::vector<CheckColumn>& columns = checkColumns();
     QCborArray files;
     for (const CheckRecord& r : result.records) {
         QCborMap o;
@@ -280,33 +291,31 @@ QByteArray checkJson(const CheckResult& result) {
         o[QStringLiteral("group")] = r.group;
         o[QStringLiteral("saved")] =
             hasDate(r) ? QCborValue(isoDate(r.saved, QLatin1Char('T'))) : QCborValue(nullptr);
-        auto module = [&](Module m, const std::function<void(QCborMap&)>& keys) {
-            const ModuleCheck& c = r.module(m);
-            QCborMap mo{{QStringLiteral("ok"), c.ok}};
-            if (c.ok)
-                keys(mo);
-            else
-                mo[QStringLiteral("message")] = c.message;
+        for (Module m : AllModules) {
+            const ModuleCheck& mc = r.module(m);
+            QCborMap mo{{QStringLiteral("ok"), mc.ok}};
+            if (!mc.ok) mo[QStringLiteral("message")] = mc.message;
+            QCborArray systems;
+            for (const CheckColumn& c : columns) {
+                if (!mc.ok || c.module != m || !c.key) continue;
+                const QString key = QString::fromLatin1(c.key);
+                if (c.field == CheckField::Verdict) {
+                    mo[key] = r.rosna.pass ? QStringLiteral("pass") : QStringLiteral("fail");
+                    continue;
+                }
+                const std::optional<float> v = columnNumber(c, r);
+                const QCborValue value = v ? jsonFloat(*v) : QCborValue(nullptr);
+                if (c.system < 0) {
+                    mo[key] = value;
+                    continue;
+                }
+                // The values of the five systems make one array.
+                if (c.system == 0) systems = QCborArray();
+                systems.append(value);
+                if (c.system == SystemCount - 1) mo[key] = systems;
+            }
             o[QString::fromLatin1(moduleKey(m))] = mo;
-        };
-        module(Module::Rosna, [&](QCborMap& mo) {
-            mo[QStringLiteral("Rp_vn")] = jsonFloat(r.rosna.Rp_vn);
-            mo[QStringLiteral("Rp1_tr")] = jsonFloat(r.rosna.Rp1_tr);
-            mo[QStringLiteral("Rp2_tr")] = jsonFloat(r.rosna.Rp2_tr);
-            mo[QStringLiteral("verdict")] =
-                r.rosna.pass ? QStringLiteral("pass") : QStringLiteral("fail");
-        });
-        module(Module::Volna, [&](QCborMap& mo) {
-            mo[QStringLiteral("TnEnd")] = jsonFloat(r.volna.TnEnd);
-            mo[QStringLiteral("TnMin")] = jsonFloat(r.volna.TnMin);
-            mo[QStringLiteral("SwitchOffMark")] =
-                r.volna.SwitchOffMark ? jsonFloat(*r.volna.SwitchOffMark) : QCborValue(nullptr);
-        });
-        module(Module::Komnar, [&](QCborMap& mo) {
-            mo[QStringLiteral("AirTemp")] = jsonFloats(r.komnar.AirTemp);
-            mo[QStringLiteral("RadTemp")] = jsonFloats(r.komnar.RadTemp);
-            mo[QStringLiteral("HeatLoss")] = jsonFloats(r.komnar.HeatLoss);
-        });
+        }
         QCborMap same;
         for (Module m : AllModules)
             same[QString::fromLatin1(moduleKey(m))] = jsonTexts(sameNames(result, r, m));
@@ -328,73 +337,77 @@ QByteArray checkJson(const CheckResult& result) {
 }
 
 QByteArray checkCsv(const CheckResult& result, const QLocale& locale) {
-    QStringList head = {u("Файл"),
-                        u("Прочитан"),
-                        u("Причина"),
-                        u("Студент"),
-                        u("Группа"),
-                        u("Сохранён"),
-                        u("Rosna: Rп.вн"),
-                        u("Rosna: Rп1,тр"),
-                        u("Rosna: Rп2,тр"),
-                        u("Rosna: вывод"),
-                        u("Rosna: отказ"),
-                        u("Volna: Tn в конце"),
-                        u("Volna: Tn наименьшая"),
-                        u("Volna: отметка отключения, ч"),
-                        u("Volna: отказ")};
-    for (const char* what : {"Komnar: t воздуха", "Komnar: t радиационная", "Komnar: теплопотери"})
-        for (const char* system : kSystemFull) head << u(what) + QStringLiteral(", ") + u(system);
-    head << u("Komnar: отказ");
-    for (Module m : AllModules) head << u("Одинаковые данные: ") + u(moduleName(m));
     const bool reports = std::any_of(
         result.records.begin(), result.records.end(),
         [](const CheckRecord& r) { return !r.report.isEmpty() || !r.reportError.isEmpty(); });
-    if (reports) head << u("Отчёт PDF");
+    std::vector<const CheckColumn*> columns;
+    for (const CheckColumn* c : checkColumns(InCsv))
+        if (reports || c->field != CheckField::Report) columns.push_back(c);
 
-    auto number = [&](float v) { return shortestText(v, locale); };
     QString out = QChar(0xFEFF);
     auto addLine = [&](const QStringList& fields) {
         out += fields.join(QLatin1Char(';'));
         out += QStringLiteral("\r\n");
     };
-    QStringList h;
-    for (const QString& s : head) h << csvText(s);
-    addLine(h);
+    QStringList head;
+    for (const CheckColumn* c : columns) head << csvText(c->csv);
+    addLine(head);
     for (const CheckRecord& r : result.records) {
-        QStringList f{csvText(r.file), r.read() ? u("да") : u("нет"), csvText(r.error)};
-        if (!r.read()) {
-            while (f.size() < head.size()) f << QString();
-            addLine(f);
-            continue;
+        QStringList f;
+        for (const CheckColumn* c : columns) {
+            const bool refused = c->module && r.read() && !r.module(*c->module).ok;
+            switch (c->field) {
+                case CheckField::File:
+                    f << csvText(r.file);
+                    continue;
+                case CheckField::Read:
+                    f << (r.read() ? u("да") : u("нет"));
+                    continue;
+                case CheckField::Reason:
+                    f << csvText(r.error);
+                    continue;
+                default:
+                    break;
+            }
+            if (!r.read()) {
+                f << QString();
+                continue;
+            }
+            switch (c->field) {
+                case CheckField::Student:
+                    f << csvText(r.student);
+                    break;
+                case CheckField::Group:
+                    f << csvText(r.group);
+                    break;
+                case CheckField::Saved:
+                    f << (hasDate(r) ? isoDate(r.saved, QLatin1Char(' ')) : QString());
+                    break;
+                case CheckField::Verdict:
+                    f << (refused ? QString() : verdictText(r.rosna.pass));
+                    break;
+                case CheckField::Refusal:
+                    f << (refused ? csvText(r.module(*c->module).message) : QString());
+                    break;
+                case CheckField::SameInModule:
+                    f << csvText(sameNames(result, r, *c->module).join(QStringLiteral(", ")));
+                    break;
+                case CheckField::Report:
+                    f << csvText(r.report.isEmpty() ? r.reportError : r.report);
+                    break;
+                default: {
+                    const std::optional<float> v = columnNumber(*c, r);
+                    f << (v ? shortestText(*v, locale) : QString());
+                }
+            }
         }
-        f << csvText(r.student) << csvText(r.group)
-          << (hasDate(r) ? isoDate(r.saved, QLatin1Char(' ')) : QString());
-        const ModuleCheck& rosna = r.module(Module::Rosna);
-        if (rosna.ok)
-            f << number(r.rosna.Rp_vn) << number(r.rosna.Rp1_tr) << number(r.rosna.Rp2_tr)
-              << verdictText(r.rosna.pass) << QString();
-        else
-            f << QString() << QString() << QString() << QString() << csvText(rosna.message);
-        const ModuleCheck& volna = r.module(Module::Volna);
-        if (volna.ok)
-            f << number(r.volna.TnEnd) << number(r.volna.TnMin)
-              << (r.volna.SwitchOffMark ? number(*r.volna.SwitchOffMark) : QString()) << QString();
-        else
-            f << QString() << QString() << QString() << csvText(volna.message);
-        const ModuleCheck& komnar = r.module(Module::Komnar);
-        for (const auto* values : {&r.komnar.AirTemp, &r.komnar.RadTemp, &r.komnar.HeatLoss})
-            for (float v : *values) f << (komnar.ok ? number(v) : QString());
-        f << (komnar.ok ? QString() : csvText(komnar.message));
-        for (Module m : AllModules)
-            f << csvText(sameNames(result, r, m).join(QStringLiteral(", ")));
-        if (reports) f << csvText(r.report.isEmpty() ? r.reportError : r.report);
         addLine(f);
     }
     return out.toUtf8();
 }
 
 QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QString& htmlPath) {
+    const std::vector<const CheckColumn*> columns = checkColumns(InHtml);
     QString h;
     h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n");
     // Nothing from outside: styles and the sorting script are inline, nothing else loads.
@@ -421,42 +434,22 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
     h += QStringLiteral("<li id=\"volna\">Volna — рассчитано: %1</li>\n").arg(s.ok[1]);
     h += QStringLiteral("<li id=\"komnar\">Komnar — рассчитано: %1</li>\n</ul>\n").arg(s.ok[2]);
 
-    h += QStringLiteral(
-        "<table id=\"records\">\n<thead>\n<tr class=\"groups\">"
-        "<th colspan=\"4\">Проект</th><th colspan=\"4\">Rosna</th>"
-        "<th colspan=\"3\">Volna</th><th colspan=\"5\">Komnar: t воздуха, °C</th>"
-        "<th colspan=\"5\">Komnar: t радиационная, °C</th>"
-        "<th colspan=\"5\">Komnar: теплопотери, Вт</th><th></th></tr>\n<tr class=\"keys\">");
-    struct Head {
-        QString text, title;
-        bool number;
-    };
-    std::vector<Head> heads = {
-        {u("Файл"), {}, false},
-        {u("Студент"), {}, false},
-        {u("Группа"), {}, false},
-        {u("Сохранён"), {}, false},
-        {u("Rп.вн"),
-         u("Сопротивление паропроницанию между внутренней средой и плоскостью возможной "
-           "конденсации"),
-         true},
-        {u("Rп1,тр"), u("Требуемое: за годовой период"), true},
-        {u("Rп2,тр"), u("Требуемое: за период с отрицательными температурами"), true},
-        {u("Вывод"), u("Rп.вн не меньше обоих требуемых"), false},
-        {u("Tn в конце"), u("Внутренняя поверхность после последнего шага"), true},
-        {u("Tn наим."), u("Наименьшая температура внутренней поверхности"), true},
-        {u("Отключение, ч"), u("Время отметки отключения"), true}};
-    for (const char* group : {"t воздуха", "t радиационная", "Теплопотери"})
-        for (int i = 0; i < 5; ++i)
-            heads.push_back({u(kSystemShort[i]),
-                             u(group) + QStringLiteral(", отопление ") + u(kSystemFull[i]), true});
-    heads.push_back({u("Одинаковые данные"), u("Другие файлы с тем же блоком модуля"), false});
-    for (const Head& hd : heads)
+    h += QStringLiteral("<table id=\"records\">\n<thead>\n<tr class=\"groups\">");
+    for (std::size_t i = 0; i < columns.size();) {
+        std::size_t span = 1;
+        while (i + span < columns.size() && columns[i + span]->band == columns[i]->band) ++span;
+        h += QStringLiteral("<th%1>%2</th>")
+                 .arg(span > 1 ? QStringLiteral(" colspan=\"%1\"").arg(span) : QString(),
+                      esc(columns[i]->band));
+        i += span;
+    }
+    h += QStringLiteral("</tr>\n<tr class=\"keys\">");
+    for (const CheckColumn* c : columns)
         h += QStringLiteral("<th scope=\"col\"%1%2 aria-sort=\"none\">%3</th>")
-                 .arg(hd.number ? QStringLiteral(" data-type=\"num\"") : QString(),
-                      hd.title.isEmpty() ? QString()
-                                         : QStringLiteral(" title=\"%1\"").arg(esc(hd.title)),
-                      esc(hd.text));
+                 .arg(c->isNumber() ? QStringLiteral(" data-type=\"num\"") : QString(),
+                      c->tip.isEmpty() ? QString()
+                                       : QStringLiteral(" title=\"%1\"").arg(esc(c->tip)),
+                      esc(c->html));
     h += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
 
     auto num = [&](float v, const char* pattern) {
@@ -465,14 +458,7 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
         return QStringLiteral("<td class=\"num\" data-v=\"%1\">%2</td>")
             .arg(QString::fromLatin1(buf, int(r.ptr - buf)), esc(patternText(v, pattern, locale)));
     };
-    auto refused = [&](const ModuleCheck& c, int cells) {
-        // An empty key sorts a refused module with the values that are missing.
-        QString t = QStringLiteral("<td class=\"refused msg\" data-v=\"\" title=\"%1\">%1</td>")
-                        .arg(esc(c.message));
-        for (int i = 1; i < cells; ++i) t += QStringLiteral("<td class=\"refused\"></td>");
-        return t;
-    };
-    const int keyColumns = int(heads.size());
+    const int keyColumns = int(columns.size());
     for (int i = 0; i < int(result.records.size()); ++i) {
         const CheckRecord& r = result.records[std::size_t(i)];
         QString fileCell = esc(r.file);
@@ -492,49 +478,65 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
             h += QStringLiteral("</tr>\n");
             continue;
         }
-        h += QStringLiteral("<tr id=\"r%1\" data-i=\"%1\"><td>%2</td><td>%3</td><td>%4</td>")
-                 .arg(i)
-                 .arg(fileCell, esc(r.student), esc(r.group));
-        if (hasDate(r))
-            h +=
-                QStringLiteral("<td data-v=\"%1\">%2</td>")
-                    .arg(isoDate(r.saved, QLatin1Char('T')), esc(generalDateText(r.saved, locale)));
-        else
-            h += QStringLiteral("<td></td>");
-        if (r.modules[0].ok)
-            h += num(r.rosna.Rp_vn, "0.00") + num(r.rosna.Rp1_tr, "0.00") +
-                 num(r.rosna.Rp2_tr, "0.00") +
-                 QStringLiteral("<td class=\"%1\">%2</td>")
-                     .arg(r.rosna.pass ? QStringLiteral("pass") : QStringLiteral("fail"),
-                          verdictText(r.rosna.pass));
-        else
-            h += refused(r.modules[0], 4);
-        if (r.modules[1].ok)
-            h += num(r.volna.TnEnd, "0.00") + num(r.volna.TnMin, "0.00") +
-                 (r.volna.SwitchOffMark ? num(*r.volna.SwitchOffMark, "0.00")
-                                        : QStringLiteral("<td class=\"num\"></td>"));
-        else
-            h += refused(r.modules[1], 3);
-        if (r.modules[2].ok) {
-            for (float v : r.komnar.AirTemp) h += num(v, "0.00");
-            for (float v : r.komnar.RadTemp) h += num(v, "0.00");
-            for (float v : r.komnar.HeatLoss) h += num(v, "0.0");
-        } else {
-            h += refused(r.modules[2], 15);
+        h += QStringLiteral("<tr id=\"r%1\" data-i=\"%1\">").arg(i);
+        std::optional<Module> refusedShown;
+        for (const CheckColumn* c : columns) {
+            if (c->module && !r.module(*c->module).ok) {
+                // The message stands in the module's first cell; an empty key sorts a refused
+                // module with the values that are missing.
+                if (refusedShown != c->module)
+                    h +=
+                        QStringLiteral("<td class=\"refused msg\" data-v=\"\" title=\"%1\">%1</td>")
+                            .arg(esc(r.module(*c->module).message));
+                else
+                    h += QStringLiteral("<td class=\"refused\"></td>");
+                refusedShown = c->module;
+                continue;
+            }
+            switch (c->field) {
+                case CheckField::File:
+                    h += QStringLiteral("<td>%1</td>").arg(fileCell);
+                    break;
+                case CheckField::Student:
+                    h += QStringLiteral("<td>%1</td>").arg(esc(r.student));
+                    break;
+                case CheckField::Group:
+                    h += QStringLiteral("<td>%1</td>").arg(esc(r.group));
+                    break;
+                case CheckField::Saved:
+                    h += hasDate(r) ? QStringLiteral("<td data-v=\"%1\">%2</td>")
+                                          .arg(isoDate(r.saved, QLatin1Char('T')),
+                                               esc(generalDateText(r.saved, locale)))
+                                    : QStringLiteral("<td></td>");
+                    break;
+                case CheckField::Verdict:
+                    h += QStringLiteral("<td class=\"%1\">%2</td>")
+                             .arg(r.rosna.pass ? QStringLiteral("pass") : QStringLiteral("fail"),
+                                  verdictText(r.rosna.pass));
+                    break;
+                case CheckField::SameInput: {
+                    QStringList same;
+                    for (Module m : AllModules) {
+                        QStringList links;
+                        for (int j : r.sameInput[std::size_t(m)])
+                            links << QStringLiteral("<a href=\"#r%1\">%2</a>")
+                                         .arg(j)
+                                         .arg(esc(result.records[std::size_t(j)].file));
+                        if (!links.isEmpty())
+                            same << u(moduleName(m)) + QStringLiteral(": ") +
+                                        links.join(QStringLiteral(", "));
+                    }
+                    h += same.isEmpty() ? QStringLiteral("<td></td>")
+                                        : QStringLiteral("<td class=\"same\">%1</td>")
+                                              .arg(same.join(QStringLiteral("<br>")));
+                    break;
+                }
+                default: {
+                    const std::optional<float> v = columnNumber(*c, r);
+                    h += v ? num(*v, c->pattern) : QStringLiteral("<td class=\"num\"></td>");
+                }
+            }
         }
-        QStringList same;
-        for (Module m : AllModules) {
-            QStringList links;
-            for (int j : r.sameInput[std::size_t(m)])
-                links << QStringLiteral("<a href=\"#r%1\">%2</a>")
-                             .arg(j)
-                             .arg(esc(result.records[std::size_t(j)].file));
-            if (!links.isEmpty())
-                same << u(moduleName(m)) + QStringLiteral(": ") + links.join(QStringLiteral(", "));
-        }
-        h += same.isEmpty() ? QStringLiteral("<td></td>")
-                            : QStringLiteral("<td class=\"same\">%1</td>")
-                                  .arg(same.join(QStringLiteral("<br>")));
         h += QStringLiteral("</tr>\n");
     }
     h += QStringLiteral("</tbody>\n</table>\n<script>") + QString::fromUtf8(kScript) +
