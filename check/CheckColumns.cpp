@@ -1,5 +1,7 @@
 #include "check/CheckColumns.h"
 
+#include "format/FilePaths.h"
+
 namespace kvr {
 
 namespace {
@@ -16,216 +18,173 @@ constexpr unsigned kEverywhere = OnTerminal | InWindow | InHtml | InCsv;
 constexpr unsigned kTables = InWindow | InHtml | InCsv;
 
 std::vector<CheckColumn> makeColumns() {
+    using F = CheckField;
     std::vector<CheckColumn> c;
-    const auto add = [&](CheckColumn column) { c.push_back(std::move(column)); };
     const QString project = u("Проект");
-
-    add({CheckField::File,
-         {},
-         -1,
-         u("Файл"),
-         u("Файл"),
-         project,
-         u("Файл"),
-         u("Файл"),
-         u("Файл проекта"),
-         nullptr,
-         nullptr,
-         kEverywhere});
-    add({CheckField::Read, {}, -1, {}, {}, {}, {}, u("Прочитан"), {}, nullptr, nullptr, InCsv});
-    add({CheckField::Reason, {}, -1, {}, {}, {}, {}, u("Причина"), {}, nullptr, nullptr, InCsv});
-    add({CheckField::Student,
-         {},
-         -1,
-         u("Студент"),
-         u("Студент"),
-         project,
-         u("Студент"),
-         u("Студент"),
-         u("Фамилия, имя и отчество, как их печатают отчёты"),
-         nullptr,
-         nullptr,
-         kEverywhere});
-    add({CheckField::Group,
-         {},
-         -1,
-         u("Группа"),
-         u("Группа"),
-         project,
-         u("Группа"),
-         u("Группа"),
-         u("Факультет - курс - группа"),
-         nullptr,
-         nullptr,
-         kEverywhere});
-    add({CheckField::Saved,
-         {},
-         -1,
-         {},
-         u("Сохранён"),
-         project,
-         u("Сохранён"),
-         u("Сохранён"),
-         u("Когда проект был сохранён"),
-         nullptr,
-         nullptr,
-         kTables});
+    c.push_back({.field = F::File,
+                 .terminal = u("Файл"),
+                 .window = u("Файл"),
+                 .band = project,
+                 .html = u("Файл"),
+                 .csv = u("Файл"),
+                 .tip = u("Файл проекта"),
+                 .outputs = kEverywhere});
+    c.push_back({.field = F::Read, .csv = u("Прочитан"), .outputs = InCsv});
+    c.push_back({.field = F::Reason, .csv = u("Причина"), .outputs = InCsv});
+    c.push_back({.field = F::Student,
+                 .terminal = u("Студент"),
+                 .window = u("Студент"),
+                 .band = project,
+                 .html = u("Студент"),
+                 .csv = u("Студент"),
+                 .tip = u("Фамилия, имя и отчество, как их печатают отчёты"),
+                 .outputs = kEverywhere});
+    c.push_back({.field = F::Group,
+                 .terminal = u("Группа"),
+                 .window = u("Группа"),
+                 .html = u("Группа"),
+                 .csv = u("Группа"),
+                 .tip = u("Факультет - курс - группа"),
+                 .outputs = kEverywhere});
+    c.push_back({.field = F::Saved,
+                 .window = u("Сохранён"),
+                 .html = u("Сохранён"),
+                 .csv = u("Сохранён"),
+                 .tip = u("Когда проект был сохранён"),
+                 .outputs = kTables});
 
     const QString rosna = u("Rosna");
-    add({CheckField::RpVn,
-         Module::Rosna,
-         -1,
-         {},
-         u("Rosna\nRп.вн"),
-         rosna,
-         u("Rп.вн"),
-         u("Rosna: Rп.вн"),
-         u("Сопротивление паропроницанию между внутренней средой и плоскостью возможной "
-           "конденсации"),
-         "Rp_vn",
-         "0.00",
-         kTables});
-    add({CheckField::Rp1Tr,
-         Module::Rosna,
-         -1,
-         {},
-         u("Rosna\nRп1,тр"),
-         rosna,
-         u("Rп1,тр"),
-         u("Rosna: Rп1,тр"),
-         u("Требуемое: из условия недопустимости накопления влаги за год"),
-         "Rp1_tr",
-         "0.00",
-         kTables});
-    add({CheckField::Rp2Tr,
-         Module::Rosna,
-         -1,
-         {},
-         u("Rosna\nRп2,тр"),
-         rosna,
-         u("Rп2,тр"),
-         u("Rosna: Rп2,тр"),
-         u("Требуемое: из условия ограничения влаги за период с отрицательными температурами"),
-         "Rp2_tr",
-         "0.00",
-         kTables});
-    add({CheckField::Verdict, Module::Rosna, -1, u("Rosna"), u("Rosna\nвывод"), rosna, u("Вывод"),
-         u("Rosna: вывод"), u("Проходит, когда Rп.вн не меньше обоих требуемых"), "verdict",
-         nullptr, kEverywhere});
-    add({CheckField::Refusal,
-         Module::Rosna,
-         -1,
-         {},
-         {},
-         {},
-         {},
-         u("Rosna: отказ"),
-         {},
-         nullptr,
-         nullptr,
-         InCsv});
+    c.push_back({.field = F::RpVn,
+                 .module = Module::Rosna,
+                 .window = u("Rosna\nRп.вн"),
+                 .band = rosna,
+                 .html = u("Rп.вн"),
+                 .csv = u("Rosna: Rп.вн"),
+                 .tip = u("Сопротивление паропроницанию между внутренней средой и плоскостью "
+                          "возможной конденсации"),
+                 .key = "Rp_vn",
+                 .pattern = "0.00",
+                 .outputs = kTables});
+    c.push_back({.field = F::Rp1Tr,
+                 .module = Module::Rosna,
+                 .window = u("Rosna\nRп1,тр"),
+                 .band = rosna,
+                 .html = u("Rп1,тр"),
+                 .csv = u("Rosna: Rп1,тр"),
+                 .tip = u("Требуемое: из условия недопустимости накопления влаги за год"),
+                 .key = "Rp1_tr",
+                 .pattern = "0.00",
+                 .outputs = kTables});
+    c.push_back({.field = F::Rp2Tr,
+                 .module = Module::Rosna,
+                 .window = u("Rosna\nRп2,тр"),
+                 .band = rosna,
+                 .html = u("Rп2,тр"),
+                 .csv = u("Rosna: Rп2,тр"),
+                 .tip = u("Требуемое: из условия ограничения влаги за период с отрицательными "
+                          "температурами"),
+                 .key = "Rp2_tr",
+                 .pattern = "0.00",
+                 .outputs = kTables});
+    c.push_back({.field = F::Verdict,
+                 .module = Module::Rosna,
+                 .terminal = u("Rosna"),
+                 .window = u("Rosna\nвывод"),
+                 .band = rosna,
+                 .html = u("Вывод"),
+                 .csv = u("Rosna: вывод"),
+                 .tip = u("Проходит, когда Rп.вн не меньше обоих требуемых"),
+                 .key = "verdict",
+                 .outputs = kEverywhere});
+    c.push_back(
+        {.field = F::Refusal, .module = Module::Rosna, .csv = u("Rosna: отказ"), .outputs = InCsv});
 
     const QString volna = u("Volna");
-    add({CheckField::TnEnd, Module::Volna, -1, u("Volna Tn"), u("Volna\nTn в конце"), volna,
-         u("Tn в конце"), u("Volna: Tn в конце"),
-         u("Температура внутренней поверхности после последнего шага, °C"), "TnEnd", "0.00",
-         kEverywhere});
-    add({CheckField::TnMin,
-         Module::Volna,
-         -1,
-         {},
-         u("Volna\nTn наим."),
-         volna,
-         u("Tn наим."),
-         u("Volna: Tn наименьшая"),
-         u("Наименьшая температура внутренней поверхности, °C"),
-         "TnMin",
-         "0.00",
-         kTables});
-    add({CheckField::SwitchOff,
-         Module::Volna,
-         -1,
-         {},
-         u("Volna\nоткл., ч"),
-         volna,
-         u("Отключение, ч"),
-         u("Volna: отметка отключения, ч"),
-         u("Время отметки отключения, ч"),
-         "SwitchOffMark",
-         "0.00",
-         kTables});
-    add({CheckField::Refusal,
-         Module::Volna,
-         -1,
-         {},
-         {},
-         {},
-         {},
-         u("Volna: отказ"),
-         {},
-         nullptr,
-         nullptr,
-         InCsv});
+    c.push_back({.field = F::TnEnd,
+                 .module = Module::Volna,
+                 .terminal = u("Volna Tn"),
+                 .window = u("Volna\nTn в конце"),
+                 .band = volna,
+                 .html = u("Tn в конце"),
+                 .csv = u("Volna: Tn в конце"),
+                 .tip = u("Температура внутренней поверхности после последнего шага, °C"),
+                 .key = "TnEnd",
+                 .pattern = "0.00",
+                 .outputs = kEverywhere});
+    c.push_back({.field = F::TnMin,
+                 .module = Module::Volna,
+                 .window = u("Volna\nTn наим."),
+                 .band = volna,
+                 .html = u("Tn наим."),
+                 .csv = u("Volna: Tn наименьшая"),
+                 .tip = u("Наименьшая температура внутренней поверхности, °C"),
+                 .key = "TnMin",
+                 .pattern = "0.00",
+                 .outputs = kTables});
+    c.push_back({.field = F::SwitchOff,
+                 .module = Module::Volna,
+                 .window = u("Volna\nоткл., ч"),
+                 .band = volna,
+                 .html = u("Отключение, ч"),
+                 .csv = u("Volna: отметка отключения, ч"),
+                 .tip = u("Время отметки отключения, ч"),
+                 .key = "SwitchOffMark",
+                 .pattern = "0.00",
+                 .outputs = kTables});
+    c.push_back(
+        {.field = F::Refusal, .module = Module::Volna, .csv = u("Volna: отказ"), .outputs = InCsv});
 
+    // Komnar's values, one column per heating system.
     struct PerSystem {
         CheckField field;
         const char *band, *csv, *tip, *key, *pattern;
         unsigned outputs;
     };
     const PerSystem komnar[] = {
-        {CheckField::AirTemp, "Komnar: t воздуха, °C", "Komnar: t воздуха, ",
+        {F::AirTemp, "Komnar: t воздуха, °C", "Komnar: t воздуха, ",
          "Температура воздуха, °C: отопление ", "AirTemp", "0.00", kEverywhere},
-        {CheckField::RadTemp, "Komnar: t радиационная, °C", "Komnar: t радиационная, ",
+        {F::RadTemp, "Komnar: t радиационная, °C", "Komnar: t радиационная, ",
          "Радиационная температура, °C: отопление ", "RadTemp", "0.00", InHtml | InCsv},
-        {CheckField::HeatLoss, "Komnar: теплопотери, Вт", "Komnar: теплопотери, ",
+        {F::HeatLoss, "Komnar: теплопотери, Вт", "Komnar: теплопотери, ",
          "Теплопотери, Вт: отопление ", "HeatLoss", "0.0", InHtml | InCsv},
     };
     for (const PerSystem& p : komnar)
         for (int s = 0; s < SystemCount; ++s)
-            add({p.field, Module::Komnar, s,
-                 p.outputs & OnTerminal ? u("tв ") + systemShortName(s) : QString(),
-                 p.outputs & InWindow ? u("Komnar tв\n") + systemShortName(s) : QString(),
-                 u(p.band), systemShortName(s), u(p.csv) + systemName(s), u(p.tip) + systemName(s),
-                 p.key, p.pattern, p.outputs});
-    add({CheckField::Refusal,
-         Module::Komnar,
-         -1,
-         {},
-         {},
-         {},
-         {},
-         u("Komnar: отказ"),
-         {},
-         nullptr,
-         nullptr,
-         InCsv});
+            c.push_back(
+                {.field = p.field,
+                 .module = Module::Komnar,
+                 .system = s,
+                 .terminal = p.outputs & OnTerminal ? u("tв ") + systemShortName(s) : QString(),
+                 .window = p.outputs & InWindow ? u("Komnar tв\n") + systemShortName(s) : QString(),
+                 .band = u(p.band),
+                 .html = systemShortName(s),
+                 .csv = u(p.csv) + systemName(s),
+                 .tip = u(p.tip) + systemName(s),
+                 .key = p.key,
+                 .pattern = p.pattern,
+                 .outputs = p.outputs});
+    c.push_back({.field = F::Refusal,
+                 .module = Module::Komnar,
+                 .csv = u("Komnar: отказ"),
+                 .outputs = InCsv});
 
-    add({CheckField::SameInput,
-         {},
-         -1,
-         u("Одинаковые данные"),
-         u("Одинаковые\nданные"),
-         {},
-         u("Одинаковые данные"),
-         {},
-         u("Другие файлы, в которых блок модуля совпадает байт в байт"),
-         nullptr,
-         nullptr,
-         OnTerminal | InWindow | InHtml});
-    for (Module m : AllModules)
-        add({CheckField::SameInModule,
-             m,
-             -1,
-             {},
-             {},
-             {},
-             {},
-             u("Одинаковые данные: ") + u(moduleName(m)),
-             {},
-             nullptr,
-             nullptr,
-             InCsv});
-    add({CheckField::Report, {}, -1, {}, {}, {}, {}, u("Отчёт PDF"), {}, nullptr, nullptr, InCsv});
+    c.push_back({.field = F::SameInput,
+                 .terminal = u("Одинаковые данные"),
+                 .window = u("Одинаковые\nданные"),
+                 .html = u("Одинаковые данные"),
+                 .tip = u("Группа файлов, в которых блок модуля совпадает байт в байт: её номер "
+                          "и (число файлов в ней)"),
+                 .outputs = OnTerminal | InWindow | InHtml});
+    for (Module m : AllModules) {
+        const QString same = u("Одинаковые данные: ") + u(moduleName(m));
+        c.push_back(
+            {.field = F::SameGroup, .module = m, .csv = same + u(", группа"), .outputs = InCsv});
+        c.push_back({.field = F::SameSize,
+                     .module = m,
+                     .csv = same + u(", файлов в группе"),
+                     .outputs = InCsv});
+    }
+    c.push_back({.field = F::Report, .csv = u("Отчёт PDF"), .outputs = InCsv});
     return c;
 }
 
@@ -281,6 +240,49 @@ std::optional<float> columnNumber(const CheckColumn& column, const CheckRecord& 
 
 QString verdictText(bool pass) {
     return pass ? u("проходит") : u("не проходит");
+}
+
+QString sameInputText(const CheckResult& result, const CheckRecord& r) {
+    QStringList parts;
+    for (Module m : AllModules)
+        if (const SameInputGroup* g = result.groupOf(r, m))
+            parts << QStringLiteral("%1 %2 (%3)")
+                         .arg(u(moduleName(m)))
+                         .arg(r.sameInput[std::size_t(m)])
+                         .arg(g->size());
+    return parts.join(QStringLiteral("; "));
+}
+
+QString sameGroupCaption(Module module, int number, const SameInputGroup& group) {
+    return QStringLiteral("%1, группа %2 (файлов: %3)")
+        .arg(u(moduleName(module)))
+        .arg(number)
+        .arg(group.size());
+}
+
+QString sameInputHeading() {
+    return u(
+        "Одинаковые данные: файлы, в которых блок модуля совпадает байт в байт (новые "
+        "проекты не в счёт)");
+}
+
+QString shownName(const QString& file) {
+    QString out;
+    const QString printable = printablePath(file);
+    out.reserve(printable.size());
+    for (const QChar c : printable) {
+        const char16_t v = c.unicode();
+        if ((v >= 0x202A && v <= 0x202E) || (v >= 0x2066 && v <= 0x2069))
+            out += QStringLiteral("\\u") +
+                   QStringLiteral("%1").arg(unsigned(v), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString isolatedName(const QString& file) {
+    return QChar(0x2068) + shownName(file) + QChar(0x2069);
 }
 
 }  // namespace kvr

@@ -60,6 +60,23 @@ int CheckTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+QString CheckTableModel::groupMembers(const CheckRecord& r) const {
+    // A tooltip names a large group's first members only.
+    constexpr int kShown = 20;
+    QStringList lines;
+    for (Module m : AllModules) {
+        const SameInputGroup* g = result_->groupOf(r, m);
+        if (!g) continue;
+        lines << sameGroupCaption(m, r.sameInput[std::size_t(m)], *g) + QLatin1Char(':');
+        for (std::size_t i = 0; i < g->size() && i < std::size_t(kShown); ++i)
+            lines << QStringLiteral("    ") +
+                         shownName(result_->records[std::size_t((*g)[i])].file);
+        if (g->size() > std::size_t(kShown))
+            lines << QStringLiteral("    и ещё %1").arg(g->size() - std::size_t(kShown));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString CheckTableModel::number(float v, const char* pattern) const {
     return formatNumber(double(v), u(pattern), locale_);
 }
@@ -74,7 +91,7 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
     if (!r.read()) {
         switch (role) {
             case Qt::DisplayRole:
-                if (c == File) return r.file;
+                if (c == File) return shownName(r.file);
                 if (c == Student) return QStringLiteral("Не прочитан: ") + r.error;
                 return {};
             case Qt::ToolTipRole:
@@ -92,10 +109,11 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
 
     if (column.module && !r.module(*column.module).ok) {
         const ModuleCheck& mc = r.module(*column.module);
-        const bool first = c == 0 || windowColumns()[std::size_t(c - 1)]->module != column.module;
+        // A word the width of a number, so that a long message widens no column; the message in
+        // full is the tooltip.
         switch (role) {
             case Qt::DisplayRole:
-                return first ? mc.message : QVariant();
+                return QStringLiteral("ошибка");
             case Qt::ToolTipRole:
                 return mc.message;
             case Qt::BackgroundRole:
@@ -107,23 +125,13 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
 
     const bool pass = r.rosna.pass;
     const std::optional<float> value = columnNumber(column, r);
-    auto same = [&](const QString& between) {
-        QStringList parts;
-        for (Module m : AllModules) {
-            QStringList names;
-            for (int j : r.sameInput[std::size_t(m)])
-                names << result_->records[std::size_t(j)].file;
-            if (!names.isEmpty())
-                parts << u(moduleName(m)) + QStringLiteral(": ") + names.join(QStringLiteral(", "));
-        }
-        return parts.join(between);
-    };
-
+    const QString same =
+        column.field == CheckField::SameInput ? sameInputText(*result_, r) : QString();
     switch (role) {
         case Qt::DisplayRole:
             switch (column.field) {
                 case CheckField::File:
-                    return r.file;
+                    return shownName(r.file);
                 case CheckField::Student:
                     return r.student;
                 case CheckField::Group:
@@ -133,7 +141,7 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
                 case CheckField::Verdict:
                     return verdictText(pass);
                 case CheckField::SameInput:
-                    return same(QStringLiteral("; "));
+                    return same;
                 default:
                     break;
             }
@@ -154,10 +162,8 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
                                : QVariant();
                 case CheckField::Verdict:
                     return verdictText(pass);
-                case CheckField::SameInput: {
-                    const QString t = same(QStringLiteral("; "));
-                    return t.isEmpty() ? QVariant() : QVariant(t);
-                }
+                case CheckField::SameInput:
+                    return same.isEmpty() ? QVariant() : QVariant(same);
                 default:
                     break;
             }
@@ -165,7 +171,7 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::ToolTipRole:
             if (column.field == CheckField::File)
-                return r.path + QStringLiteral("\nДвойной щелчок открывает проект.");
+                return shownName(r.path) + QStringLiteral("\nДвойной щелчок открывает проект.");
             if (column.field == CheckField::Verdict)
                 return QStringLiteral("Rп.вн = %1, Rп1,тр = %2, Rп2,тр = %3")
                     .arg(number(r.rosna.Rp_vn, "0.00"), number(r.rosna.Rp1_tr, "0.00"),
@@ -178,15 +184,12 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
                     .arg(systemName(column.system), number(r.komnar.AirTemp[s], "0.00"),
                          number(r.komnar.RadTemp[s], "0.00"), number(r.komnar.HeatLoss[s], "0.0"));
             }
-            if (column.field == CheckField::SameInput) {
-                const QString t = same(QStringLiteral("\n"));
-                return t.isEmpty() ? QVariant() : QVariant(t);
-            }
+            if (column.field == CheckField::SameInput)
+                return same.isEmpty() ? QVariant() : QVariant(groupMembers(r));
             return {};
         case Qt::BackgroundRole:
             if (column.field == CheckField::Verdict && !pass) return failColour();
-            if (column.field == CheckField::SameInput && !same(QString()).isEmpty())
-                return sameColour();
+            if (column.field == CheckField::SameInput && !same.isEmpty()) return sameColour();
             return {};
         case Qt::ForegroundRole:
             if (column.field == CheckField::Verdict)

@@ -55,6 +55,7 @@ class CheckTableModel : public QAbstractTableModel {
 
   private:
     QString number(float v, const char* pattern) const;
+    QString groupMembers(const CheckRecord& record) const;
 
     const CheckResult* result_ = nullptr;
     QLocale locale_;

@@ -85,6 +85,17 @@ class Progress {
     QElapsedTimer clock_, last_;
 };
 
+// The width of the terminal that shows standard output; 0 for a file or a pipe, which get the
+// whole table.
+int outputColumns() {
+    if (isatty(STDOUT_FILENO) != 1) return 0;
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+    bool ok = false;
+    const int columns = qEnvironmentVariableIntValue("COLUMNS", &ok);
+    return ok && columns > 0 ? columns : 80;
+}
+
 bool sameFile(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
@@ -149,7 +160,7 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
         return kInterrupted;
     }
     if (!format) {
-        writeOut(checkTable(result, request.locale));
+        writeOut(checkTable(result, request.locale, outputColumns()));
     } else {
         QString why;
         const QByteArray bytes = checkOutput(*format, result, request.locale, request.output);
