@@ -134,6 +134,15 @@ QString esc(const QString& s) {
     return s.toHtmlEscaped();
 }
 
+// A page of a large group is long: its text is kept as UTF-8 from the start, not first as UTF-16.
+struct Utf8Text {
+    QByteArray bytes;
+    Utf8Text& operator+=(const QString& text) {
+        bytes += text.toUtf8();
+        return *this;
+    }
+};
+
 // A file name in its own direction, every character visible.
 QString htmlName(const QString& file) {
     return QStringLiteral("<bdi>") + esc(shownName(file)) + QStringLiteral("</bdi>");
@@ -603,7 +612,7 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
     const std::vector<const CheckColumn*> columns = checkColumns(InHtml);
     // The interface is Russian whatever the locale; only the numbers follow it.
     const QLocale russian(QLocale::Russian, QLocale::Russia);
-    QString h;
+    Utf8Text h;
     h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n");
     // Nothing from outside: styles and the sorting script are inline, nothing else loads.
     h += QStringLiteral(
@@ -762,7 +771,7 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
     if (!any) h += QStringLiteral("<p id=\"same-none\">Таких файлов нет.</p>\n");
     h += QStringLiteral("<script>") + QString::fromUtf8(kScript) +
          QStringLiteral("</script>\n</body>\n</html>\n");
-    return h.toUtf8();
+    return std::move(h.bytes);
 }
 
 QByteArray checkOutput(CheckFormat format, const CheckResult& result, const QLocale& locale,

@@ -146,6 +146,37 @@ QString findTool(const char* name) {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
+// The page's DOM after a real browser loaded it in a window of 1280 × 900 pixels and ran
+// `script` after the page's own scripts; empty when the browser did not finish in time.
+QString inBrowser(const QString& chromium, const QString& pagePath, const QString& script,
+                  const QString& workDir) {
+    QString page = QString::fromUtf8(test::readAll(pagePath));
+    page.replace(QStringLiteral("</body>"),
+                 QStringLiteral("<script>") + script + QStringLiteral("</script></body>"));
+    const QString copy = workDir + QStringLiteral("/page.html");
+    test::writeFile(copy, page.toUtf8());
+    QStringList args{QStringLiteral("--headless"),
+                     QStringLiteral("--disable-gpu"),
+                     QStringLiteral("--no-first-run"),
+                     QStringLiteral("--disable-background-networking"),
+                     QStringLiteral("--disable-component-update"),
+                     QStringLiteral("--disable-sync"),
+                     QStringLiteral("--window-size=1280,900"),
+                     QStringLiteral("--user-data-dir=") + workDir + QStringLiteral("/profile"),
+                     QStringLiteral("--dump-dom"),
+                     QStringLiteral("file://") + copy};
+    if (geteuid() == 0) args.prepend(QStringLiteral("--no-sandbox"));
+    QProcess browser;
+    browser.setProcessEnvironment(headless());
+    browser.start(chromium, args);
+    if (!browser.waitForFinished(120000)) {
+        browser.kill();
+        browser.waitForFinished(5000);
+        return {};
+    }
+    return QString::fromUtf8(browser.readAllStandardOutput());
+}
+
 // The isolates a text output puts around each file name.
 const QString kFsi = QStringLiteral("\u2068");
 const QString kPdi = QStringLiteral("\u2069");
@@ -662,36 +693,13 @@ class TestCheckCli : public QObject {
         QVERIFY2(!html_.isEmpty(), "needs the page of the run before");
         QTemporaryDir work;
         // The page as written, and a teacher's clicks on the heading after it has loaded.
-        QString page = QString::fromUtf8(readAll(html_));
         QString clicksScript;
         for (int i = 0; i < clicks; ++i)
             clicksScript +=
                 QStringLiteral("document.querySelector('#records tr.keys').cells[%1].click();")
                     .arg(column);
-        page.replace(QStringLiteral("</body>"), QStringLiteral("<script>") + clicksScript +
-                                                    QStringLiteral("</script></body>"));
-        const QString copy = work.filePath(QStringLiteral("page.html"));
-        writeFile(copy, page.toUtf8());
-        QStringList args{
-            QStringLiteral("--headless"),
-            QStringLiteral("--disable-gpu"),
-            QStringLiteral("--no-first-run"),
-            QStringLiteral("--disable-background-networking"),
-            QStringLiteral("--disable-component-update"),
-            QStringLiteral("--disable-sync"),
-            QStringLiteral("--user-data-dir=") + work.filePath(QStringLiteral("profile")),
-            QStringLiteral("--dump-dom"),
-            QStringLiteral("file://") + copy};
-        if (geteuid() == 0) args.prepend(QStringLiteral("--no-sandbox"));
-        QProcess browser;
-        browser.setProcessEnvironment(headless());
-        browser.start(chromium, args);
-        if (!browser.waitForFinished(120000)) {
-            browser.kill();
-            browser.waitForFinished(5000);
-            QFAIL("Chromium did not finish in time");
-        }
-        const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+        const QString dom = inBrowser(chromium, html_, clicksScript, work.path());
+        QVERIFY2(!dom.isEmpty(), "Chromium did not finish in time");
         const QJsonArray files = json_[QStringLiteral("files")].toArray();
         QStringList seen;
         const QRegularExpression rowRe(QStringLiteral("<tr[^>]* id=\"r(\\d+)\""));
@@ -700,6 +708,53 @@ class TestCheckCli : public QObject {
         QCOMPARE(seen, order);
         QVERIFY(dom.contains(clicks % 2 ? QStringLiteral("aria-sort=\"ascending\"")
                                         : QStringLiteral("aria-sort=\"descending\"")));
+    }
+
+    // In a browser 1280 pixels wide the table scrolls in its box with the file and the student in
+    // view, a long message wraps in its cell, and the heading is dated in Russian whatever the
+    // locale.
+    void htmlReadsOnAScreen() {
+        const QString chromium = findTool("chromium");
+        if (chromium.isEmpty()) QSKIP("Chromium is not installed (./test installs it)");
+        QTemporaryDir work;
+        const QString html = work.filePath(QStringLiteral("группа.html"));
+        const Run r = runKvr({QStringLiteral("check"), group_, QStringLiteral("-o"), html,
+                              QStringLiteral("--locale"), QStringLiteral("en_US")});
+        QCOMPARE(r.status, 1);
+        const QString page = QString::fromUtf8(readAll(html));
+        static const QRegularExpression made(
+            QStringLiteral("<p class=\"made\">Составлено программой KVR [^:]+: \\d{1,2} "
+                           "(января|февраля|марта|апреля|мая|июня|июля|августа|сентября|"
+                           "октября|ноября|декабря) \\d{4} г\\., \\d\\d:\\d\\d</p>"));
+        QVERIFY2(made.match(page).hasMatch(), qPrintable(page.left(900)));
+        // The saved dates too, with the numbers of the locale.
+        QVERIFY(page.contains(QStringLiteral(">20.12.2027 06:00:00</td>")));
+
+        const int sidorov = int(kExpectedOrder.indexOf(kSidorov));
+        const QString script =
+            QStringLiteral(
+                "var w=document.getElementById('wrap');w.scrollLeft=w.scrollWidth;"
+                "var box=w.getBoundingClientRect(),row=document.getElementById('r%1');"
+                "var f=row.cells[0].getBoundingClientRect(),s=row.cells[1].getBoundingClientRect();"
+                "var h=document.querySelector('#records tr.keys').cells[1].getBoundingClientRect();"
+                "var msg=row.querySelector('td.msg'),m=msg.getBoundingClientRect();"
+                "var lines=document.createRange();lines.selectNodeContents(msg);"
+                "document.body.setAttribute('data-seen',[w.scrollLeft,f.left-box.left,"
+                "s.left-f.right,h.left-s.left,m.width,lines.getClientRects().length,"
+                "document.documentElement.scrollWidth-window.innerWidth].join(' '));")
+                .arg(sidorov);
+        const QString dom = inBrowser(chromium, html, script, work.path());
+        QVERIFY2(!dom.isEmpty(), "Chromium did not finish in time");
+        static const QRegularExpression seenRe(QStringLiteral("data-seen=\"([^\"]*)\""));
+        const QStringList seen = seenRe.match(dom).captured(1).split(QLatin1Char(' '));
+        QCOMPARE(seen.size(), 7);
+        QVERIFY2(seen[0].toDouble() > 300, "the table scrolls sideways in its box");
+        QVERIFY2(std::abs(seen[1].toDouble()) <= 1, "the file at the box's left edge");
+        QVERIFY2(std::abs(seen[2].toDouble()) <= 1, "the student right after it");
+        QVERIFY2(std::abs(seen[3].toDouble()) <= 1, "its heading over it");
+        QVERIFY2(seen[4].toDouble() <= 16 * 13 + 14, "a message no wider than its cell allows");
+        QVERIFY2(seen[5].toDouble() >= 2, "and wrapped on lines of its own");
+        QVERIFY2(seen[6].toDouble() <= 0, "the page itself does not scroll sideways");
     }
 
     void terminalTableIsAligned() {
@@ -817,6 +872,58 @@ class TestCheckCli : public QObject {
         } else {
             QVERIFY(shown.contains(QStringLiteral("Komnar не рассчитан: Неверные значения")));
             QVERIFY(shown.contains(QStringLiteral("Rosna, группа 1 (файлов: 2):")));
+        }
+    }
+
+    // Names with an escape character and a right-to-left override reach no output raw: escaped
+    // visibly, each in a direction of its own; JSON keeps the names themselves by its own rules.
+    void hostileNamesReachNoOutputRaw() {
+        QTemporaryDir dir;
+        const QString group = dir.filePath(QStringLiteral("группа"));
+        const QByteArray project = readAll(fixturePath("project-known.kvr"));
+        const QString escape = QStringLiteral("a\x1b[31mb.kvr");
+        const QString override = QStringLiteral("abc\u202Efdp.kvr");
+        writeFile(group + QLatin1Char('/') + escape, project);
+        writeFile(group + QLatin1Char('/') + override, project);
+        const QStringList shown = {QStringLiteral("a\\x1B[31mb.kvr"),
+                                   QStringLiteral("abc\\u202Efdp.kvr")};
+        const auto raw = [](const QString& text) {
+            return text.contains(QChar(0x1b)) || text.contains(QChar(0x202E));
+        };
+
+        const Run table = runKvr({QStringLiteral("check"), group});
+        QCOMPARE(table.status, 0);
+        const QString text = QString::fromUtf8(table.out);
+        QVERIFY2(!raw(text), qPrintable(text));
+        // Its row and the lists of its groups: the two files are alike in all three modules.
+        for (const QString& name : shown) QCOMPARE(int(text.count(kFsi + name + kPdi)), 4);
+
+        for (const char* suffix : {"csv", "html", "json"}) {
+            const QString out = dir.filePath(QStringLiteral("out.") + QLatin1String(suffix));
+            QCOMPARE(runKvr({QStringLiteral("check"), group, QStringLiteral("-o"), out}).status, 0);
+            const QString written = QString::fromUtf8(readAll(out));
+            // JSON escapes the control characters and holds the rest of a name as it is.
+            QVERIFY2(strcmp(suffix, "json") ? !raw(written) : !written.contains(QChar(0x1b)),
+                     suffix);
+            if (!strcmp(suffix, "csv")) {
+                for (const QString& name : shown)
+                    QVERIFY2(written.contains(QStringLiteral("\r\n") + name + QLatin1Char(';')),
+                             qPrintable(name));
+            } else if (!strcmp(suffix, "html")) {
+                for (const QString& name : shown)
+                    QCOMPARE(int(written.count(QStringLiteral("<bdi>") + name.toHtmlEscaped() +
+                                               QStringLiteral("</bdi>"))),
+                             4);
+            } else {
+                QStringList names;
+                for (const QJsonValue& v :
+                     jsonOf(written.toUtf8())[QStringLiteral("files")].toArray())
+                    names << v[QStringLiteral("file")].toString();
+                names.sort();
+                QStringList expected{escape, override};
+                expected.sort();
+                QCOMPARE(names, expected);
+            }
         }
     }
 

@@ -339,6 +339,28 @@ class TestGroupWindow : public QObject {
         QCOMPARE(main_->Text1(0)->text(), QStringLiteral("Иванов"));
     }
 
+    // A name with an escape character or a right-to-left override is shown escaped, so that it
+    // cannot pass for another.
+    void hostileNamesAreShownEscaped() {
+        QTemporaryDir dir;
+        const QByteArray project = test::readAll(test::fixturePath("project-known.kvr"));
+        test::writeFile(dir.filePath(QStringLiteral("a\x1b[31mb.kvr")), project);
+        test::writeFile(dir.filePath(QStringLiteral("abc\u202Efdp.kvr")), project);
+        GroupCheckWindow& w = showGroupCheck(*main_);
+        QSignalSpy done(&w, &GroupCheckWindow::scanFinished);
+        w.scan(dir.path());
+        QVERIFY(done.wait(60000));
+        QStringList names = shown(w, CheckTableModel::File);
+        names.sort();
+        QCOMPARE(names, QStringList({QStringLiteral("a\\x1B[31mb.kvr"),
+                                     QStringLiteral("abc\\u202Efdp.kvr")}));
+        const QString members =
+            w.model()->index(0, CheckTableModel::SameInput).data(Qt::ToolTipRole).toString();
+        QVERIFY2(members.contains(QStringLiteral("a\\x1B[31mb.kvr")) &&
+                     !members.contains(QChar(0x1b)) && !members.contains(QChar(0x202E)),
+                 qPrintable(members));
+    }
+
     void aDoubleClickOpensTheProject() {
         GroupCheckWindow& w = scanned();
         test::MessageLog log;
