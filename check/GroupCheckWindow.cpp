@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "check/CheckColumns.h"
 #include "format/FilePaths.h"
 #include "ui/MsgBox.h"
 
@@ -406,7 +407,7 @@ void GroupCheckWindow::scan(const QString& chosen) {
             QMetaObject::invokeMethod(
                 this,
                 [this, done, total, file] {
-                    showProgress(done, total, QStringLiteral("Проверяется: ") + file);
+                    showProgress(done, total, QStringLiteral("Проверяется: ") + shownName(file));
                 },
                 Qt::QueuedConnection);
         };
@@ -520,7 +521,8 @@ void GroupCheckWindow::pdfStep() {
         finishPdfs();
         return;
     }
-    showProgress(batch_->done(), batch_->total(), QStringLiteral("PDF: ") + batch_->nextFile());
+    showProgress(batch_->done(), batch_->total(),
+                 QStringLiteral("PDF: ") + shownName(batch_->nextFile()));
     if (!batch_->writeNext())
         batchErrors_ << result_.records[std::size_t(batch_->lastRecord())].reportError;
     progress_->setValue(batch_->done());

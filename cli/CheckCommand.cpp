@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "check/CheckColumns.h"
 #include "check/CheckWriters.h"
 #include "check/GroupCheck.h"
 #include "cli/Headless.h"
@@ -56,8 +57,11 @@ class Progress {
         if (!on_ || clock_.elapsed() < 300) return;
         if (shown_ && last_.isValid() && last_.elapsed() < 100) return;
         last_.start();
-        QString line =
-            QStringLiteral("%1: %2 из %3 — %4").arg(what).arg(done + 1).arg(total).arg(file);
+        QString line = QStringLiteral("%1: %2 из %3 — %4")
+                           .arg(what)
+                           .arg(done + 1)
+                           .arg(total)
+                           .arg(shownName(file));
         for (QChar& c : line)
             if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
         // A line longer than the terminal would wrap and never be overwritten again.
