@@ -3,7 +3,7 @@
 #include <QCollator>
 #include <QColor>
 
-#include "format/FilePaths.h"
+#include "check/CheckColumns.h"
 #include "format/NumberText.h"
 #include "page/Footer.h"
 
@@ -11,39 +11,18 @@ namespace kvr {
 
 namespace {
 
-constexpr const char* kSystemNames[5] = {"воздушное", "конвекторное", "радиаторное",
-                                         "потолочное панельное", "напольное панельное"};
-
 QString u(const char* text) {
     return QString::fromUtf8(text);
 }
 
-struct Head {
-    const char* text;
-    const char* tip;
-};
-constexpr Head kHeads[CheckTableModel::ColumnCount] = {
-    {"Файл", "Файл проекта; двойной щелчок открывает его в главном окне"},
-    {"Студент", "Фамилия, имя и отчество, как их печатают отчёты"},
-    {"Группа", "Факультет - курс - группа"},
-    {"Сохранён", "Когда проект был сохранён"},
-    {"Rosna\nRп.вн",
-     "Сопротивление паропроницанию между внутренней средой и плоскостью возможной конденсации"},
-    {"Rosna\nRп1,тр", "Требуемое: из условия недопустимости накопления влаги за год"},
-    {"Rosna\nRп2,тр",
-     "Требуемое: из условия ограничения влаги за период с отрицательными "
-     "температурами"},
-    {"Rosna\nвывод", "Проходит, когда Rп.вн не меньше обоих требуемых"},
-    {"Volna\nTn в конце", "Температура внутренней поверхности после последнего шага, °C"},
-    {"Volna\nTn наим.", "Наименьшая температура внутренней поверхности, °C"},
-    {"Volna\nоткл., ч", "Время отметки отключения, ч"},
-    {"Komnar tв\nвозд.", nullptr},
-    {"Komnar tв\nконв.", nullptr},
-    {"Komnar tв\nрад.", nullptr},
-    {"Komnar tв\nпотол.", nullptr},
-    {"Komnar tв\nнапол.", nullptr},
-    {"Одинаковые\nданные", "Другие файлы, в которых блок модуля совпадает байт в байт"},
-};
+const std::vector<const CheckColumn*>& windowColumns() {
+    static const std::vector<const CheckColumn*> columns = [] {
+        std::vector<const CheckColumn*> c = checkColumns(InWindow);
+        Q_ASSERT(int(c.size()) == CheckTableModel::ColumnCount);
+        return c;
+    }();
+    return columns;
+}
 
 }  // namespace
 
@@ -81,10 +60,21 @@ int CheckTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-Module CheckTableModel::moduleOf(int column) const {
-    if (column >= RpVn && column <= Verdict) return Module::Rosna;
-    if (column >= TnEnd && column <= SwitchOff) return Module::Volna;
-    return Module::Komnar;
+QString CheckTableModel::groupMembers(const CheckRecord& r) const {
+    // A tooltip names a large group's first members only.
+    constexpr int kShown = 20;
+    QStringList lines;
+    for (Module m : AllModules) {
+        const SameInputGroup* g = result_->groupOf(r, m);
+        if (!g) continue;
+        lines << sameGroupCaption(m, r.sameInput[std::size_t(m)], *g) + QLatin1Char(':');
+        for (std::size_t i = 0; i < g->size() && i < std::size_t(kShown); ++i)
+            lines << QStringLiteral("    ") +
+                         shownName(result_->records[std::size_t((*g)[i])].file);
+        if (g->size() > std::size_t(kShown))
+            lines << QStringLiteral("    и ещё %1").arg(g->size() - std::size_t(kShown));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString CheckTableModel::number(float v, const char* pattern) const {
@@ -95,12 +85,13 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !result_ || index.row() >= rowCount()) return {};
     const CheckRecord& r = result_->records[std::size_t(index.row())];
     const int c = index.column();
+    const CheckColumn& column = *windowColumns()[std::size_t(c)];
     if (role == RecordRole) return index.row();
 
     if (!r.read()) {
         switch (role) {
             case Qt::DisplayRole:
-                if (c == File) return printablePath(r.file);
+                if (c == File) return shownName(r.file);
                 if (c == Student) return QStringLiteral("Не прочитан: ") + r.error;
                 return {};
             case Qt::ToolTipRole:
@@ -116,13 +107,13 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
         }
     }
 
-    const bool inModule = c >= RpVn && c < SameInput;
-    const ModuleCheck& mc = inModule ? r.module(moduleOf(c)) : r.modules[0];
-    const bool first = c == RpVn || c == TnEnd || c == AirTemp;
-    if (inModule && !mc.ok) {
+    if (column.module && !r.module(*column.module).ok) {
+        const ModuleCheck& mc = r.module(*column.module);
+        // A word the width of a number, so that a long message widens no column; the message in
+        // full is the tooltip.
         switch (role) {
             case Qt::DisplayRole:
-                return first ? mc.message : QVariant();
+                return QStringLiteral("ошибка");
             case Qt::ToolTipRole:
                 return mc.message;
             case Qt::BackgroundRole:
@@ -133,111 +124,79 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
     }
 
     const bool pass = r.rosna.pass;
-    auto values = [&]() -> std::optional<float> {
-        switch (c) {
-            case RpVn:
-                return r.rosna.Rp_vn;
-            case Rp1Tr:
-                return r.rosna.Rp1_tr;
-            case Rp2Tr:
-                return r.rosna.Rp2_tr;
-            case TnEnd:
-                return r.volna.TnEnd;
-            case TnMin:
-                return r.volna.TnMin;
-            case SwitchOff:
-                return r.volna.SwitchOffMark;
-            default:
-                break;
-        }
-        if (c >= AirTemp && c < AirTemp + 5) return r.komnar.AirTemp[std::size_t(c - AirTemp)];
-        return std::nullopt;
-    };
-    auto same = [&](const QString& between) {
-        QStringList parts;
-        for (Module m : AllModules) {
-            QStringList names;
-            for (int j : r.sameInput[std::size_t(m)])
-                names << printablePath(result_->records[std::size_t(j)].file);
-            if (!names.isEmpty())
-                parts << u(moduleName(m)) + QStringLiteral(": ") + names.join(QStringLiteral(", "));
-        }
-        return parts.join(between);
-    };
-
+    const std::optional<float> value = columnNumber(column, r);
+    const QString same =
+        column.field == CheckField::SameInput ? sameInputText(*result_, r) : QString();
     switch (role) {
         case Qt::DisplayRole:
-            switch (c) {
-                case File:
-                    return printablePath(r.file);
-                case Student:
+            switch (column.field) {
+                case CheckField::File:
+                    return shownName(r.file);
+                case CheckField::Student:
                     return r.student;
-                case Group:
+                case CheckField::Group:
                     return r.group;
-                case Saved:
+                case CheckField::Saved:
                     return r.saved.date().isValid() ? generalDateText(r.saved, locale_) : QString();
-                case Verdict:
-                    return pass ? u("проходит") : u("не проходит");
-                case SameInput:
-                    return same(QStringLiteral("; "));
+                case CheckField::Verdict:
+                    return verdictText(pass);
+                case CheckField::SameInput:
+                    return same;
                 default:
                     break;
             }
-            if (const auto v = values()) return number(*v, "0.00");
+            if (value) return number(*value, column.pattern);
             return {};
         case SortRole:
-            switch (c) {
-                case File:
+            switch (column.field) {
+                case CheckField::File:
                     return r.file;
-                case Student:
+                case CheckField::Student:
                     return r.student.isEmpty() ? QVariant() : QVariant(r.student);
-                case Group:
+                case CheckField::Group:
                     return r.group.isEmpty() ? QVariant() : QVariant(r.group);
-                case Saved:
+                case CheckField::Saved:
                     return r.saved.date().isValid()
                                ? QVariant(r.saved.date().toString(Qt::ISODate) +
                                           r.saved.time().toString(QStringLiteral("THH:mm:ss")))
                                : QVariant();
-                case Verdict:
-                    return pass ? u("проходит") : u("не проходит");
-                case SameInput: {
-                    const QString t = same(QStringLiteral("; "));
-                    return t.isEmpty() ? QVariant() : QVariant(t);
-                }
+                case CheckField::Verdict:
+                    return verdictText(pass);
+                case CheckField::SameInput:
+                    return same.isEmpty() ? QVariant() : QVariant(same);
                 default:
                     break;
             }
-            if (const auto v = values()) return double(*v);
+            if (value) return double(*value);
             return {};
         case Qt::ToolTipRole:
-            if (c == File)
-                return printablePath(r.path) + QStringLiteral("\nДвойной щелчок открывает проект.");
-            if (c == Verdict)
+            if (column.field == CheckField::File)
+                return shownName(r.path) + QStringLiteral("\nДвойной щелчок открывает проект.");
+            if (column.field == CheckField::Verdict)
                 return QStringLiteral("Rп.вн = %1, Rп1,тр = %2, Rп2,тр = %3")
                     .arg(number(r.rosna.Rp_vn, "0.00"), number(r.rosna.Rp1_tr, "0.00"),
                          number(r.rosna.Rp2_tr, "0.00"));
-            if (c >= AirTemp && c < AirTemp + 5) {
-                const std::size_t s = std::size_t(c - AirTemp);
+            if (column.field == CheckField::AirTemp) {
+                const std::size_t s = std::size_t(column.system);
                 return QStringLiteral(
                            "Отопление %1: t воздуха %2 °C, t радиационная %3 °C, "
                            "теплопотери %4 Вт")
-                    .arg(u(kSystemNames[s]), number(r.komnar.AirTemp[s], "0.00"),
+                    .arg(systemName(column.system), number(r.komnar.AirTemp[s], "0.00"),
                          number(r.komnar.RadTemp[s], "0.00"), number(r.komnar.HeatLoss[s], "0.0"));
             }
-            if (c == SameInput) {
-                const QString t = same(QStringLiteral("\n"));
-                return t.isEmpty() ? QVariant() : QVariant(t);
-            }
+            if (column.field == CheckField::SameInput)
+                return same.isEmpty() ? QVariant() : QVariant(groupMembers(r));
             return {};
         case Qt::BackgroundRole:
-            if (c == Verdict && !pass) return failColour();
-            if (c == SameInput && !same(QString()).isEmpty()) return sameColour();
+            if (column.field == CheckField::Verdict && !pass) return failColour();
+            if (column.field == CheckField::SameInput && !same.isEmpty()) return sameColour();
             return {};
         case Qt::ForegroundRole:
-            if (c == Verdict) return pass ? QColor(10, 90, 10) : QColor(139, 0, 0);
+            if (column.field == CheckField::Verdict)
+                return pass ? QColor(10, 90, 10) : QColor(139, 0, 0);
             return {};
         case Qt::TextAlignmentRole:
-            if (values()) return int(Qt::AlignRight | Qt::AlignVCenter);
+            if (value) return int(Qt::AlignRight | Qt::AlignVCenter);
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         default:
             return {};
@@ -246,14 +205,14 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant CheckTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
-    if (role == Qt::DisplayRole) return u(kHeads[section].text);
+    const CheckColumn& column = *windowColumns()[std::size_t(section)];
+    if (role == Qt::DisplayRole) return column.window;
     // The first click on a heading sorts up: the smallest value, the first name first.
     if (role == Qt::InitialSortOrderRole) return int(Qt::AscendingOrder);
     if (role == Qt::ToolTipRole) {
-        if (section >= AirTemp && section < AirTemp + 5)
-            return QStringLiteral("Температура воздуха, °C: отопление ") +
-                   u(kSystemNames[section - AirTemp]);
-        return u(kHeads[section].tip);
+        if (column.field == CheckField::File)
+            return column.tip + QStringLiteral("; двойной щелчок открывает его в главном окне");
+        return column.tip;
     }
     return {};
 }

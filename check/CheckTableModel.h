@@ -54,8 +54,8 @@ class CheckTableModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
 
   private:
-    Module moduleOf(int column) const;
     QString number(float v, const char* pattern) const;
+    QString groupMembers(const CheckRecord& record) const;
 
     const CheckResult* result_ = nullptr;
     QLocale locale_;

@@ -112,40 +112,64 @@ CheckResult checkFiles(const std::vector<CheckSource>& sources, const QLocale& l
         if (observer.progress) observer.progress(i, total, sources[std::size_t(i)].file);
         result.records.push_back(checkFile(sources[std::size_t(i)], locale));
     }
-    result.summary = linkRecords(result.records);
+    linkRecords(result);
     return result;
 }
 
-CheckSummary linkRecords(std::vector<CheckRecord>& records) {
-    CheckSummary sum;
-    sum.files = int(records.size());
+const SameInputGroup* CheckResult::groupOf(const CheckRecord& record, Module module) const {
+    const std::vector<SameInputGroup>& groups = sameInput[std::size_t(module)];
+    const int n = record.sameInput[std::size_t(module)];
+    return n > 0 && n <= int(groups.size()) ? &groups[std::size_t(n - 1)] : nullptr;
+}
+
+void linkRecords(CheckResult& result) {
+    std::vector<CheckRecord>& records = result.records;
     for (Module m : AllModules) {
         const std::size_t mi = std::size_t(m);
         const QByteArray fresh = newProjectBlock(m);
-        // Hashing the blocks keeps this linear in the number of files.
-        QHash<QByteArrayView, std::vector<int>> same;
+        std::vector<SameInputGroup>& groups = result.sameInput[mi];
+        groups.clear();
+        // Each block is hashed once and each file joins one group at most: time and memory grow
+        // with the number of files, however many share a block. First how often each block
+        // occurs, then the groups numbered in the order of their first file.
+        struct Seen {
+            int count = 0;
+            int group = 0;
+        };
+        QHash<QByteArrayView, Seen> seen;
+        seen.reserve(qsizetype(records.size()));
+        const auto blockOfRecord = [&](const CheckRecord& r) {
+            if (!r.read()) return QByteArrayView();
+            const QByteArrayView block = blockOf(r.bytes, int(m));
+            return block == QByteArrayView(fresh) ? QByteArrayView() : block;
+        };
+        for (const CheckRecord& r : records)
+            if (const QByteArrayView block = blockOfRecord(r); !block.isEmpty())
+                ++seen[block].count;
         for (int i = 0; i < int(records.size()); ++i) {
             CheckRecord& r = records[std::size_t(i)];
-            r.sameInput[mi].clear();
-            if (!r.read()) continue;
-            const QByteArrayView block = blockOf(r.bytes, int(m));
-            if (block.isEmpty() || block == QByteArrayView(fresh)) continue;
-            same[block].push_back(i);
-        }
-        for (const std::vector<int>& group : std::as_const(same)) {
-            if (group.size() < 2) continue;
-            for (int i : group)
-                for (int j : group)
-                    if (i != j) records[std::size_t(i)].sameInput[mi].push_back(j);
+            r.sameInput[mi] = 0;
+            const QByteArrayView block = blockOfRecord(r);
+            if (block.isEmpty()) continue;
+            Seen& s = seen[block];
+            if (s.count < 2) continue;
+            if (s.group == 0) {
+                groups.emplace_back().reserve(std::size_t(s.count));
+                s.group = int(groups.size());
+            }
+            groups[std::size_t(s.group - 1)].push_back(i);
+            r.sameInput[mi] = s.group;
         }
     }
+    CheckSummary& sum = result.summary;
+    sum = CheckSummary{};
+    sum.files = int(records.size());
     for (const CheckRecord& r : records) {
         if (!r.read()) continue;
         ++sum.read;
         for (std::size_t m = 0; m < 3; ++m) sum.ok[m] += r.modules[m].ok ? 1 : 0;
         if (r.modules[0].ok && r.rosna.pass) ++sum.pass;
     }
-    return sum;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The teacher's check of a group: one record per project file with each module's key results,
-// the Rosna verdict and the other files with the same input; then, on request, each student's
+// the Rosna verdict and its group of files with the same input; then, on request, each student's
 // PDF of the three reports.
 #include <QByteArray>
 #include <QDateTime>
@@ -52,8 +52,9 @@ struct CheckRecord {
     RosnaKey rosna;
     VolnaKey volna;
     KomnarKey komnar;
-    // Per module, the indexes of the other records whose block is byte-identical.
-    std::array<std::vector<int>, 3> sameInput;
+    // Per module, the number of its group of files with the same input (CheckResult::sameInput);
+    // 0 when its block is unique or a new project's.
+    std::array<int, 3> sameInput{};
     // The project as read and its bytes (for the same input and the reports).
     std::shared_ptr<const Project> project;
     QByteArray bytes;
@@ -70,10 +71,19 @@ struct CheckSummary {
     int pass = 0;             // Rosna
 };
 
+// Files whose block of a module is byte-identical: the indexes of their records, in order.
+using SameInputGroup = std::vector<int>;
+
 struct CheckResult {
     std::vector<CheckRecord> records;
+    // Per module, the groups of two or more files with the same input, in the order of their
+    // first file; group n is sameInput[m][n - 1]. Each file is listed once, in one group.
+    std::array<std::vector<SameInputGroup>, 3> sameInput;
     CheckSummary summary;
     bool cancelled = false;
+
+    // The group of the record in the module, or none.
+    const SameInputGroup* groupOf(const CheckRecord& record, Module module) const;
 };
 
 struct CheckObserver {
@@ -91,9 +101,9 @@ CheckRecord checkFile(const CheckSource& source, const QLocale& locale);
 CheckResult checkFiles(const std::vector<CheckSource>& sources, const QLocale& locale,
                        const CheckObserver& observer = {});
 
-// Fills in the same input of each record and returns the summary. Blocks equal to those of a
-// new project (a module never filled) match nothing.
-CheckSummary linkRecords(std::vector<CheckRecord>& records);
+// Finds the groups of the same input and numbers each record's, and counts the summary. Blocks
+// equal to those of a new project (a module never filled) match nothing.
+void linkRecords(CheckResult& result);
 
 // The block a new project holds for the module.
 QByteArray newProjectBlock(Module module);

@@ -9,11 +9,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
 
+#include "check/CheckColumns.h"
+#include "format/FilePaths.h"
 #include "ui/MsgBox.h"
 
 namespace kvr {
@@ -63,6 +67,122 @@ QString failureList(const QStringList& errors, int total) {
 
 }  // namespace
 
+// A table whose first columns stay in view when it scrolls sideways: a second view of the same
+// model lies over them, with the same selection, row heights and vertical scrolling.
+class FrozenTable : public QTableView {
+  public:
+    FrozenTable(int frozen, QWidget* parent) : QTableView(parent), count_(frozen) {
+        front_ = new QTableView(this);
+        front_->setObjectName(QStringLiteral("frozenColumns"));
+        front_->setFocusPolicy(Qt::NoFocus);
+        front_->verticalHeader()->hide();
+        front_->setFrameShape(QFrame::NoFrame);
+        front_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        front_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollMode(ScrollPerPixel);
+        setVerticalScrollMode(ScrollPerPixel);
+        front_->setVerticalScrollMode(ScrollPerPixel);
+        viewport()->stackUnder(front_);
+
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this](int column, int, int size) {
+                    if (column < count_) front_->setColumnWidth(column, size);
+                    placeFront();
+                });
+        connect(front_->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this](int column, int, int size) {
+                    if (column < count_) setColumnWidth(column, size);
+                });
+        connect(horizontalHeader(), &QHeaderView::geometriesChanged, this,
+                [this] { placeFront(); });
+        connect(verticalHeader(), &QHeaderView::sectionResized, this,
+                [this](int row, int, int size) { front_->setRowHeight(row, size); });
+        connect(front_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, front_->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        // Either heading sorts, and both show how.
+        connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+                [this](int column, Qt::SortOrder order) {
+                    const QSignalBlocker quiet(front_->horizontalHeader());
+                    front_->horizontalHeader()->setSortIndicator(column, order);
+                    front_->horizontalHeader()->viewport()->update();
+                });
+        connect(front_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+                [this](int column, Qt::SortOrder order) { sortByColumn(column, order); });
+    }
+
+    QTableView* front() const { return front_; }
+
+    void setModel(QAbstractItemModel* model) override {
+        QTableView::setModel(model);
+        front_->setModel(model);
+        front_->setSelectionModel(selectionModel());
+        front_->setSelectionBehavior(selectionBehavior());
+        front_->setSelectionMode(selectionMode());
+        // A reset of the model shows every column again.
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { syncFront(); });
+        syncFront();
+    }
+
+    // The front view as the table now stands: its columns, their widths and its place.
+    void syncFront() {
+        if (!model()) return;
+        front_->setEditTriggers(editTriggers());
+        front_->setWordWrap(wordWrap());
+        front_->setSortingEnabled(isSortingEnabled());
+        front_->horizontalHeader()->setDefaultAlignment(horizontalHeader()->defaultAlignment());
+        {
+            const QSignalBlocker quiet(front_->horizontalHeader());
+            front_->horizontalHeader()->setSortIndicator(horizontalHeader()->sortIndicatorSection(),
+                                                         horizontalHeader()->sortIndicatorOrder());
+        }
+        for (int c = 0; c < model()->columnCount(); ++c) {
+            front_->setColumnHidden(c, c >= count_);
+            if (c < count_) front_->setColumnWidth(c, columnWidth(c));
+        }
+        placeFront();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QTableView::resizeEvent(event);
+        placeFront();
+    }
+
+    // The cursor moved to the left never hides under the front view.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex current = QTableView::moveCursor(action, modifiers);
+        const int covered = frontWidth();
+        if (action == MoveLeft && current.column() >= count_ &&
+            visualRect(current).left() < covered)
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() +
+                                            visualRect(current).left() - covered);
+        return current;
+    }
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override {
+        // The front view shows its columns wherever the table stands.
+        if (index.column() >= count_) QTableView::scrollTo(index, hint);
+    }
+
+  private:
+    int frontWidth() const {
+        int width = 0;
+        for (int c = 0; c < count_; ++c) width += columnWidth(c);
+        return width;
+    }
+    void placeFront() {
+        // The rows line up only under headings of the same height.
+        front_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+        front_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), frontWidth(),
+                            viewport()->height() + horizontalHeader()->height());
+    }
+
+    int count_;
+    QTableView* front_ = nullptr;
+};
+
 GroupCheckWindow::GroupCheckWindow(QWidget& owner, OpenProject open)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
@@ -77,9 +197,10 @@ GroupCheckWindow::GroupCheckWindow(QWidget& owner, OpenProject open)
     auto* folderLabel = new QLabel(QStringLiteral("Папка группы:"), this);
     folder_ = new QLineEdit(this);
     folder_->setObjectName(QStringLiteral("folder"));
-    folder_->setReadOnly(true);
     folder_->setAccessibleName(QStringLiteral("Папка группы"));
-    folder_->setPlaceholderText(QStringLiteral("выберите папку с файлами проектов группы"));
+    folder_->setPlaceholderText(
+        QStringLiteral("выберите папку или введите её путь и нажмите Enter"));
+    folder_->setClearButtonEnabled(true);
     folderLabel->setBuddy(folder_);
     auto* choose = new QPushButton(QStringLiteral("Выбрать папку…"), this);
     choose->setObjectName(QStringLiteral("chooseFolder"));
@@ -95,7 +216,8 @@ GroupCheckWindow::GroupCheckWindow(QWidget& owner, OpenProject open)
     model_ = new CheckTableModel(this);
     sorted_ = new CheckSortModel(this);
     sorted_->setSourceModel(model_);
-    table_ = new QTableView(this);
+    auto* table = new FrozenTable(2, this);
+    table_ = table;
     table_->setObjectName(QStringLiteral("records"));
     table_->setAccessibleName(QStringLiteral("Файлы группы"));
     table_->setModel(sorted_);
@@ -109,6 +231,8 @@ GroupCheckWindow::GroupCheckWindow(QWidget& owner, OpenProject open)
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    table->syncFront();
+    frozen_ = table->front();
     layout->addWidget(table_, 1);
 
     summary_ = new QLabel(this);
@@ -157,13 +281,18 @@ GroupCheckWindow::GroupCheckWindow(QWidget& owner, OpenProject open)
     close->setAutoDefault(false);
 
     connect(choose, &QPushButton::clicked, this, [this] { chooseAndScan(); });
-    connect(again, &QPushButton::clicked, this, [this] {
-        if (!folder().isEmpty()) scan(folder());
+    connect(again, &QPushButton::clicked, this, [this] { scanTyped(); });
+    connect(folder_, &QLineEdit::returnPressed, this, [this] { scanTyped(); });
+    connect(folder_, &QLineEdit::textChanged, this, [this] {
+        if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("rescan")))
+            b->setEnabled(!busy() && !folder().trimmed().isEmpty());
     });
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
     connect(pdfs, &QPushButton::clicked, this, [this] { writePdfs(); });
     connect(close, &QPushButton::clicked, this, [this] { reject(); });
-    connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { openRow(i); });
+    for (QTableView* view : {table_, frozen_})
+        connect(view, &QTableView::doubleClicked, this,
+                [this](const QModelIndex& i) { openRow(i); });
 
     folder_->setText(settings().value(QLatin1String(kFolderKey)).toString());
     summary_->setText(folder().isEmpty()
@@ -223,8 +352,9 @@ void GroupCheckWindow::setBusy(bool on) {
             b->objectName() != QLatin1String("rescan"))
             b->setEnabled(!on && haveRecords);
     if (QPushButton* again = findChild<QPushButton*>(QStringLiteral("rescan")))
-        again->setEnabled(!on && !folder().isEmpty());
+        again->setEnabled(!on && !folder().trimmed().isEmpty());
     cancel_->setEnabled(on);
+    folder_->setReadOnly(on);
 }
 
 void GroupCheckWindow::chooseAndScan() {
@@ -232,6 +362,19 @@ void GroupCheckWindow::chooseAndScan() {
     const QString chosen = chooseFolder(start, this);
     if (chosen.isEmpty()) return;
     scan(chosen);
+}
+
+void GroupCheckWindow::scanTyped() {
+    if (busy()) return;
+    const QString typed = folder().trimmed();
+    if (typed.isEmpty()) return;
+    const QString path = QDir::fromNativeSeparators(typed);
+    if (!QFileInfo(path).isDir()) {
+        message(QStringLiteral("Папка «%1» не найдена.").arg(printablePath(typed)),
+                MsgIcon::Warning);
+        return;
+    }
+    scan(path);
 }
 
 void GroupCheckWindow::showProgress(int done, int total, const QString& what) {
@@ -264,7 +407,7 @@ void GroupCheckWindow::scan(const QString& chosen) {
             QMetaObject::invokeMethod(
                 this,
                 [this, done, total, file] {
-                    showProgress(done, total, QStringLiteral("Проверяется: ") + file);
+                    showProgress(done, total, QStringLiteral("Проверяется: ") + shownName(file));
                 },
                 Qt::QueuedConnection);
         };
@@ -291,6 +434,7 @@ void GroupCheckWindow::finishScan(CheckResult result) {
     // A long name or message should not push every other column out of sight.
     for (int c = 0; c < CheckTableModel::ColumnCount - 1; ++c)
         table_->setColumnWidth(c, std::min(table_->columnWidth(c), 260));
+    static_cast<FrozenTable*>(table_)->syncFront();
     const int files = result_.summary.files;
     progress_->setFormat(QStringLiteral("%v из %m"));
     progress_->setRange(0, std::max(files, 1));
@@ -377,7 +521,8 @@ void GroupCheckWindow::pdfStep() {
         finishPdfs();
         return;
     }
-    showProgress(batch_->done(), batch_->total(), QStringLiteral("PDF: ") + batch_->nextFile());
+    showProgress(batch_->done(), batch_->total(),
+                 QStringLiteral("PDF: ") + shownName(batch_->nextFile()));
     if (!batch_->writeNext())
         batchErrors_ << result_.records[std::size_t(batch_->lastRecord())].reportError;
     progress_->setValue(batch_->done());

@@ -1,8 +1,9 @@
 #pragma once
-// "Проверка группы": the group check of `kvr check` in a window. The teacher chooses a folder,
-// the scan runs off the GUI thread, the records fill a table sorted by a click on a heading, a
-// double-click opens a project in the main window, and the table is saved as CSV, HTML or JSON
-// or as every student's PDF, with the same writers as the command line.
+// "Проверка группы": the group check of `kvr check` in a window. The teacher chooses a folder or
+// types its path, the scan runs off the GUI thread, the records fill a table sorted by a click on
+// a heading whose file and student columns stay in view, a double-click opens a project in the
+// main window, and the table is saved as CSV, HTML or JSON or as every student's PDF, with the
+// same writers as the command line.
 #include <QDialog>
 #include <QLocale>
 #include <atomic>
@@ -48,6 +49,8 @@ class GroupCheckWindow : public QDialog {
     CheckTableModel* model() const { return model_; }
     CheckSortModel* sortedModel() const { return sorted_; }
     QTableView* table() const { return table_; }
+    // The view of the file and the student that stays over the table's left edge.
+    QTableView* frozenColumns() const { return frozen_; }
     QProgressBar* progressBar() const { return progress_; }
 
   signals:
@@ -61,6 +64,8 @@ class GroupCheckWindow : public QDialog {
 
   private:
     void chooseAndScan();
+    // Scans the folder typed or pasted into the field, or says that there is none.
+    void scanTyped();
     void finishScan(CheckResult result);
     void showProgress(int done, int total, const QString& what);
     void setBusy(bool on);
@@ -78,6 +83,7 @@ class GroupCheckWindow : public QDialog {
     CheckSortModel* sorted_ = nullptr;
     QLineEdit* folder_ = nullptr;
     QTableView* table_ = nullptr;
+    QTableView* frozen_ = nullptr;
     QLabel* summary_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;

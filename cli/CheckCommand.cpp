@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "check/CheckColumns.h"
 #include "check/CheckWriters.h"
 #include "check/GroupCheck.h"
 #include "cli/Headless.h"
@@ -58,8 +59,11 @@ class Progress {
         if (!on_ || clock_.elapsed() < 300) return;
         if (shown_ && last_.isValid() && last_.elapsed() < 100) return;
         last_.start();
-        QString line =
-            QStringLiteral("%1: %2 из %3 — %4").arg(what).arg(done + 1).arg(total).arg(file);
+        QString line = QStringLiteral("%1: %2 из %3 — %4")
+                           .arg(what)
+                           .arg(done + 1)
+                           .arg(total)
+                           .arg(shownName(file));
         for (QChar& c : line)
             if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
         // A line longer than the terminal would wrap and never be overwritten again.
@@ -86,6 +90,17 @@ class Progress {
     bool shown_ = false;
     QElapsedTimer clock_, last_;
 };
+
+// The width of the terminal that shows standard output; 0 for a file or a pipe, which get the
+// whole table.
+int outputColumns() {
+    if (isatty(STDOUT_FILENO) != 1) return 0;
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+    bool ok = false;
+    const int columns = qEnvironmentVariableIntValue("COLUMNS", &ok);
+    return ok && columns > 0 ? columns : 80;
+}
 
 }  // namespace
 
@@ -148,7 +163,7 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
         return kInterrupted;
     }
     if (!format) {
-        writeOut(checkTable(result, request.locale));
+        writeOut(checkTable(result, request.locale, outputColumns()));
     } else {
         QString why;
         const QByteArray bytes = checkOutput(*format, result, request.locale, request.output);

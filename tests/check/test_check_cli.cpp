@@ -2,6 +2,7 @@
 // output read back field by field against `kvr calc` of the same files, the CSV opened by a real
 // spreadsheet, the HTML page sorted in a real browser.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 
 #include "GroupFixture.h"
 #include "base/AppInfo.h"
+#include "format/FilePaths.h"
 #include "project/ProjectFile.h"
 
 using namespace kvr;
@@ -143,6 +145,92 @@ float commaFloat(const QString& s, bool* ok) {
 
 QString findTool(const char* name) {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// The page's DOM after a real browser loaded it in a window of 1280 × 900 pixels and ran
+// `script` after the page's own scripts; empty when the browser did not finish in time.
+QString inBrowser(const QString& chromium, const QString& pagePath, const QString& script,
+                  const QString& workDir) {
+    QString page = QString::fromUtf8(test::readAll(pagePath));
+    page.replace(QStringLiteral("</body>"),
+                 QStringLiteral("<script>") + script + QStringLiteral("</script></body>"));
+    const QString copy = workDir + QStringLiteral("/page.html");
+    test::writeFile(copy, page.toUtf8());
+    QStringList args{QStringLiteral("--headless"),
+                     QStringLiteral("--disable-gpu"),
+                     QStringLiteral("--no-first-run"),
+                     QStringLiteral("--disable-background-networking"),
+                     QStringLiteral("--disable-component-update"),
+                     QStringLiteral("--disable-sync"),
+                     QStringLiteral("--window-size=1280,900"),
+                     QStringLiteral("--user-data-dir=") + workDir + QStringLiteral("/profile"),
+                     QStringLiteral("--dump-dom"),
+                     QStringLiteral("file://") + copy};
+    if (geteuid() == 0) args.prepend(QStringLiteral("--no-sandbox"));
+    QProcess browser;
+    browser.setProcessEnvironment(headless());
+    browser.start(chromium, args);
+    if (!browser.waitForFinished(120000)) {
+        browser.kill();
+        browser.waitForFinished(5000);
+        return {};
+    }
+    return QString::fromUtf8(browser.readAllStandardOutput());
+}
+
+// The isolates a text output puts around each file name.
+const QString kFsi = QStringLiteral("\u2068");
+const QString kPdi = QStringLiteral("\u2069");
+
+// What the program writes on standard output when that is a terminal of `columns` columns (a
+// real pseudo-terminal), its line ends as the program wrote them.
+QString onTerminal(const QStringList& args, int columns) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        qWarning("no pseudo-terminal");
+        return {};
+    }
+    winsize size{};
+    size.ws_row = 50;
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master, TIOCSWINSZ, &size);
+    const QString slave = QString::fromLocal8Bit(ptsname(master));
+    // Held open here too, so that the terminal stays up until all is read.
+    const int held = open(ptsname(master), O_RDWR | O_NOCTTY);
+    // The terminal is read while the program writes, so that it never waits on a full one.
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    QByteArray seen;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n > 0) {
+                seen.append(buf, int(n));
+            } else if (n < 0 && errno == EAGAIN && !done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            } else {
+                break;
+            }
+        }
+    });
+    QProcess p;
+    p.setProcessEnvironment(headless());
+    p.setStandardOutputFile(slave);
+    p.start(QStringLiteral(KVR_BINARY), args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        qWarning("kvr did not finish");
+    }
+    // What the program wrote last is read before the reader stops.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    done = true;
+    reader.join();
+    close(held);
+    close(master);
+    // The terminal turns each line end into CR LF.
+    return QString::fromUtf8(seen).remove(QLatin1Char('\r'));
 }
 
 }  // namespace
@@ -275,14 +363,23 @@ class TestCheckCli : public QObject {
             const QString file = v[QStringLiteral("file")].toString();
             if (file == kForeign) continue;
             const QJsonObject same = v[QStringLiteral("same_input")].toObject();
-            const QJsonArray rosnaSame = same[QStringLiteral("rosna")].toArray();
-            const QJsonArray expected = file == kIvanov   ? QJsonArray{kPetrov}
-                                        : file == kPetrov ? QJsonArray{kIvanov}
-                                                          : QJsonArray{};
-            QCOMPARE(rosnaSame, expected);
-            QCOMPARE(same[QStringLiteral("volna")].toArray(), QJsonArray());
-            QCOMPARE(same[QStringLiteral("komnar")].toArray(), QJsonArray());
+            QCOMPARE(same.size(), 3);
+            QCOMPARE(same[QStringLiteral("rosna")],
+                     file == kIvanov || file == kPetrov ? QJsonValue(1) : QJsonValue());
+            QCOMPARE(same[QStringLiteral("volna")], QJsonValue());
+            QCOMPARE(same[QStringLiteral("komnar")], QJsonValue());
         }
+        // The members of each group, once.
+        const QJsonObject groups = doc[QStringLiteral("same_input")].toObject();
+        QCOMPARE(groups.keys(), QStringList({QStringLiteral("komnar"), QStringLiteral("rosna"),
+                                             QStringLiteral("volna")}));
+        const QJsonArray rosnaGroups{QJsonObject{
+            {QStringLiteral("group"), 1}, {QStringLiteral("files"), QJsonArray{kIvanov, kPetrov}}}};
+        QCOMPARE(groups[QStringLiteral("rosna")].toArray(), rosnaGroups);
+        QCOMPARE(groups[QStringLiteral("volna")].toArray(), QJsonArray());
+        QCOMPARE(groups[QStringLiteral("komnar")].toArray(), QJsonArray());
+        QCOMPARE(doc.keys(), QStringList({QStringLiteral("files"), QStringLiteral("same_input"),
+                                          QStringLiteral("summary")}));
 
         const QJsonObject sum = doc[QStringLiteral("summary")].toObject();
         QCOMPARE(sum[QStringLiteral("files")].toInt(), 6);
@@ -313,7 +410,7 @@ class TestCheckCli : public QObject {
         const QString text = QString::fromUtf8(bytes.mid(3));
         int pos = 0;
         const QStringList head = csvRecord(text, pos);
-        QCOMPARE(head.size(), 34);
+        QCOMPARE(head.size(), 37);
         QCOMPARE(head[0], QStringLiteral("Файл"));
         QCOMPARE(head[6], QStringLiteral("Rosna: Rп.вн"));
         QCOMPARE(head[15], QStringLiteral("Komnar: t воздуха, воздушное"));
@@ -378,12 +475,28 @@ class TestCheckCli : public QObject {
                 QCOMPARE(f.mid(15, 15), QStringList(15, QString()));
                 QCOMPARE(f[30], komnar[QStringLiteral("message")].toString());
             }
+            // Each module's group and its size.
             const QJsonObject same = rec[QStringLiteral("same_input")].toObject();
+            const QJsonObject groups = json_[QStringLiteral("same_input")].toObject();
             int column = 31;
-            for (const char* m : {"rosna", "volna", "komnar"}) {
-                QStringList names;
-                for (const QJsonValue& n : same[QLatin1String(m)].toArray()) names << n.toString();
-                QCOMPARE(f[column++], names.join(QStringLiteral(", ")));
+            const std::pair<const char*, const char*> modules[] = {
+                {"rosna", "Rosna"}, {"volna", "Volna"}, {"komnar", "Komnar"}};
+            for (const auto& [m, name] : modules) {
+                QCOMPARE(head[column],
+                         QStringLiteral("Одинаковые данные: %1, группа").arg(QLatin1String(name)));
+                QCOMPARE(head[column + 1], QStringLiteral("Одинаковые данные: %1, файлов в группе")
+                                               .arg(QLatin1String(name)));
+                const QJsonValue n = same[QLatin1String(m)];
+                if (n.isNull()) {
+                    QCOMPARE(f[column], QString());
+                    QCOMPARE(f[column + 1], QString());
+                } else {
+                    QCOMPARE(f[column], QString::number(n.toInt()));
+                    const QJsonArray members =
+                        groups[QLatin1String(m)][n.toInt() - 1][QStringLiteral("files")].toArray();
+                    QCOMPARE(f[column + 1], QString::number(members.size()));
+                }
+                column += 2;
             }
         }
         QCOMPARE(pos, text.size());
@@ -443,7 +556,8 @@ class TestCheckCli : public QObject {
         }
         QVERIFY(rows.size() >= 7);
         QCOMPARE(rows[0][0].text, QStringLiteral("Файл"));
-        QCOMPARE(rows[0][33].text, QStringLiteral("Одинаковые данные: Komnar"));
+        QCOMPARE(rows[0][35].text, QStringLiteral("Одинаковые данные: Komnar, группа"));
+        QCOMPARE(rows[0][36].text, QStringLiteral("Одинаковые данные: Komnar, файлов в группе"));
         const QJsonArray files = json_[QStringLiteral("files")].toArray();
         for (int i = 0; i < files.size(); ++i) {
             const std::vector<Cell>& row = rows[std::size_t(i + 1)];
@@ -545,13 +659,11 @@ class TestCheckCli : public QObject {
                 QVERIFY(attrs[11].contains(
                     QStringLiteral("title=\"") +
                     komnar[QStringLiteral("message")].toString().toHtmlEscaped()));
-            const QJsonArray same =
-                rec[QStringLiteral("same_input")][QStringLiteral("rosna")].toArray();
-            if (same.isEmpty())
+            const QJsonValue same = rec[QStringLiteral("same_input")][QStringLiteral("rosna")];
+            if (same.isNull())
                 QCOMPARE(texts[26], QString());
             else
-                QVERIFY(texts[26].startsWith(QStringLiteral("Rosna: <a href=\"#r")) &&
-                        texts[26].contains(same[0].toString()));
+                QCOMPARE(texts[26], QStringLiteral("Rosna <a href=\"#same-rosna-1\">1</a> (2)"));
         }
         QCOMPARE(rows, files.size());
         html_ = html;
@@ -582,36 +694,13 @@ class TestCheckCli : public QObject {
         QVERIFY2(!html_.isEmpty(), "needs the page of the run before");
         QTemporaryDir work;
         // The page as written, and a teacher's clicks on the heading after it has loaded.
-        QString page = QString::fromUtf8(readAll(html_));
         QString clicksScript;
         for (int i = 0; i < clicks; ++i)
             clicksScript +=
                 QStringLiteral("document.querySelector('#records tr.keys').cells[%1].click();")
                     .arg(column);
-        page.replace(QStringLiteral("</body>"), QStringLiteral("<script>") + clicksScript +
-                                                    QStringLiteral("</script></body>"));
-        const QString copy = work.filePath(QStringLiteral("page.html"));
-        writeFile(copy, page.toUtf8());
-        QStringList args{
-            QStringLiteral("--headless"),
-            QStringLiteral("--disable-gpu"),
-            QStringLiteral("--no-first-run"),
-            QStringLiteral("--disable-background-networking"),
-            QStringLiteral("--disable-component-update"),
-            QStringLiteral("--disable-sync"),
-            QStringLiteral("--user-data-dir=") + work.filePath(QStringLiteral("profile")),
-            QStringLiteral("--dump-dom"),
-            QStringLiteral("file://") + copy};
-        if (geteuid() == 0) args.prepend(QStringLiteral("--no-sandbox"));
-        QProcess browser;
-        browser.setProcessEnvironment(headless());
-        browser.start(chromium, args);
-        if (!browser.waitForFinished(120000)) {
-            browser.kill();
-            browser.waitForFinished(5000);
-            QFAIL("Chromium did not finish in time");
-        }
-        const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+        const QString dom = inBrowser(chromium, html_, clicksScript, work.path());
+        QVERIFY2(!dom.isEmpty(), "Chromium did not finish in time");
         const QJsonArray files = json_[QStringLiteral("files")].toArray();
         QStringList seen;
         const QRegularExpression rowRe(QStringLiteral("<tr[^>]* id=\"r(\\d+)\""));
@@ -622,12 +711,58 @@ class TestCheckCli : public QObject {
                                         : QStringLiteral("aria-sort=\"descending\"")));
     }
 
+    // In a browser 1280 pixels wide the table scrolls in its box with the file and the student in
+    // view, a long message wraps in its cell, and the heading is dated in Russian whatever the
+    // locale.
+    void htmlReadsOnAScreen() {
+        const QString chromium = findTool("chromium");
+        if (chromium.isEmpty()) QSKIP("Chromium is not installed (./test installs it)");
+        QTemporaryDir work;
+        const QString html = work.filePath(QStringLiteral("группа.html"));
+        const Run r = runKvr({QStringLiteral("check"), group_, QStringLiteral("-o"), html,
+                              QStringLiteral("--locale"), QStringLiteral("en_US")});
+        QCOMPARE(r.status, 1);
+        const QString page = QString::fromUtf8(readAll(html));
+        static const QRegularExpression made(
+            QStringLiteral("<p class=\"made\">Составлено программой KVR [^:]+: \\d{1,2} "
+                           "(января|февраля|марта|апреля|мая|июня|июля|августа|сентября|"
+                           "октября|ноября|декабря) \\d{4} г\\., \\d\\d:\\d\\d</p>"));
+        QVERIFY2(made.match(page).hasMatch(), qPrintable(page.left(900)));
+        // The saved dates too, with the numbers of the locale.
+        QVERIFY(page.contains(QStringLiteral(">20.12.2027 06:00:00</td>")));
+
+        const int sidorov = int(kExpectedOrder.indexOf(kSidorov));
+        const QString script =
+            QStringLiteral(
+                "var w=document.getElementById('wrap');w.scrollLeft=w.scrollWidth;"
+                "var box=w.getBoundingClientRect(),row=document.getElementById('r%1');"
+                "var f=row.cells[0].getBoundingClientRect(),s=row.cells[1].getBoundingClientRect();"
+                "var h=document.querySelector('#records tr.keys').cells[1].getBoundingClientRect();"
+                "var msg=row.querySelector('td.msg'),m=msg.getBoundingClientRect();"
+                "var lines=document.createRange();lines.selectNodeContents(msg);"
+                "document.body.setAttribute('data-seen',[w.scrollLeft,f.left-box.left,"
+                "s.left-f.right,h.left-s.left,m.width,lines.getClientRects().length,"
+                "document.documentElement.scrollWidth-window.innerWidth].join(' '));")
+                .arg(sidorov);
+        const QString dom = inBrowser(chromium, html, script, work.path());
+        QVERIFY2(!dom.isEmpty(), "Chromium did not finish in time");
+        static const QRegularExpression seenRe(QStringLiteral("data-seen=\"([^\"]*)\""));
+        const QStringList seen = seenRe.match(dom).captured(1).split(QLatin1Char(' '));
+        QCOMPARE(seen.size(), 7);
+        QVERIFY2(seen[0].toDouble() > 300, "the table scrolls sideways in its box");
+        QVERIFY2(std::abs(seen[1].toDouble()) <= 1, "the file at the box's left edge");
+        QVERIFY2(std::abs(seen[2].toDouble()) <= 1, "the student right after it");
+        QVERIFY2(std::abs(seen[3].toDouble()) <= 1, "its heading over it");
+        QVERIFY2(seen[4].toDouble() <= 16 * 13 + 14, "a message no wider than its cell allows");
+        QVERIFY2(seen[5].toDouble() >= 2, "and wrapped on lines of its own");
+        QVERIFY2(seen[6].toDouble() <= 0, "the page itself does not scroll sideways");
+    }
+
     void terminalTableIsAligned() {
         const Run r = runKvr({QStringLiteral("check"), group_});
         QCOMPARE(r.status, 1);
-        const QStringList lines =
-            QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 1 + 6 + 1);
+        QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
+        QCOMPARE(lines.takeLast(), QString());  // it ends with a line end
         const QString head = lines[0];
         const QStringList heads = {
             QStringLiteral("Файл"),      QStringLiteral("Студент"),
@@ -635,15 +770,19 @@ class TestCheckCli : public QObject {
             QStringLiteral("Volna Tn"),  QStringLiteral("tв возд."),
             QStringLiteral("tв напол."), QStringLiteral("Одинаковые данные")};
         for (const QString& h : heads) QVERIFY2(head.contains(h), qPrintable(h));
-        // Columns start where their headings start, counted in characters.
+        // Columns start where their headings start, counted in characters; the isolates around
+        // each name take no column.
         const int student = int(head.indexOf(QStringLiteral("Студент")));
         const int group = int(head.indexOf(QStringLiteral("Группа")));
         const int rosna = int(head.indexOf(QStringLiteral("Rosna")));
         const int same = int(head.indexOf(QStringLiteral("Одинаковые данные")));
         const int volnaEnd = int(head.indexOf(QStringLiteral("Volna Tn"))) + 8;
+        int at = 1;
         for (int i = 0; i < 6; ++i) {
-            const QString& line = lines[i + 1];
-            QVERIFY2(line.startsWith(kExpectedOrder[i] + QLatin1Char(' ')), qPrintable(line));
+            QString line = lines[at++];
+            QVERIFY2(line.startsWith(kFsi + kExpectedOrder[i] + kPdi + QLatin1Char(' ')),
+                     qPrintable(line));
+            line.remove(kFsi).remove(kPdi);
             if (kExpectedOrder[i] == kForeign) {
                 QCOMPARE(line.mid(student),
                          QStringLiteral("не прочитан: ") + QString::fromUtf8(NotMyFileText));
@@ -660,11 +799,133 @@ class TestCheckCli : public QObject {
             // Numbers are right-aligned under their heading.
             QVERIFY2(line[volnaEnd - 1] != QLatin1Char(' ') && line[volnaEnd] == QLatin1Char(' '),
                      qPrintable(line));
-            if (kExpectedOrder[i] == kIvanov)
-                QCOMPARE(line.mid(same), QStringLiteral("Rosna: ") + kPetrov);
+            const bool copied = kExpectedOrder[i] == kIvanov || kExpectedOrder[i] == kPetrov;
+            QCOMPARE(line.mid(same), copied ? QStringLiteral("Rosna 1 (2)") : QString());
+            // Each refused module says "ошибка" in its column and its reason on a line below.
+            QStringList reasons;
+            while (lines[at].startsWith(QStringLiteral("  "))) reasons << lines[at++];
+            QCOMPARE(int(line.count(QStringLiteral("ошибка"))), int(reasons.size()));
+            static const QRegularExpression reasonRe(
+                QStringLiteral("^  (Rosna|Volna|Komnar) не рассчитан: \\S.*\\S$"));
+            for (const QString& why : reasons) {
+                QVERIFY2(reasonRe.match(why).hasMatch(), qPrintable(why));
+                QVERIFY2(!why.contains(QStringLiteral("Расчёт остановлен")), qPrintable(why));
+            }
+            if (kExpectedOrder[i] == kSidorov)
+                QCOMPARE(reasons, QStringList{QStringLiteral(
+                                      "  Komnar не рассчитан: Неверные значения коэффициентов "
+                                      "теплопередачи")});
         }
-        QVERIFY(lines[7].startsWith(QStringLiteral("Файлов: 6; прочитано: 5; не прочитано: 1.")));
+        // Then each group's members once, and the summary.
+        QCOMPARE(
+            lines.mid(at),
+            QStringList({QString(),
+                         QStringLiteral("Одинаковые данные: файлы, в которых блок модуля "
+                                        "совпадает байт в байт (новые проекты не в счёт)"),
+                         QStringLiteral("Rosna, группа 1 (файлов: 2):"),
+                         QStringLiteral("  ") + kFsi + kIvanov + kPdi,
+                         QStringLiteral("  ") + kFsi + kPetrov + kPdi, QString(), lines.last()}));
+        QVERIFY(
+            lines.last().startsWith(QStringLiteral("Файлов: 6; прочитано: 5; не прочитано: 1.")));
         QVERIFY2(r.err.isEmpty(), r.err.constData());  // no progress: standard error is no terminal
+    }
+
+    // On a terminal the table fits its width: a shorter heading, the values on a line of their
+    // own or a block per file, and nothing of the whole table is lost.
+    void terminalFitsItsWidth_data() {
+        QTest::addColumn<int>("columns");
+        QTest::newRow("120 columns") << 120;
+        QTest::newRow("80 columns") << 80;
+        QTest::newRow("50 columns") << 50;
+        QTest::newRow("wide enough for the table") << 250;
+    }
+    void terminalFitsItsWidth() {
+        QFETCH(int, columns);
+        const QStringList args{QStringLiteral("check"), group_, QStringLiteral("--locale"),
+                               QStringLiteral("ru_RU")};
+        const QString shown = onTerminal(args, columns);
+        QVERIFY(!shown.isEmpty());
+        QStringList lines = shown.split(QLatin1Char('\n'));
+        QCOMPARE(lines.takeLast(), QString());
+        for (const QString& line : lines) {
+            // No wide characters in this group: a terminal column per character but the
+            // isolates.
+            const int width = int(QString(line).remove(kFsi).remove(kPdi).toUcs4().size());
+            QVERIFY2(width <= columns, qPrintable(QStringLiteral("%1: %2").arg(width).arg(line)));
+        }
+        // Every word of the whole table's records, reasons, groups and summary is on the
+        // terminal (the word "ошибка" of a refused module's cells aside).
+        const Run piped = runKvr(args);
+        QStringList full = QString::fromUtf8(piped.out).split(QLatin1Char('\n'));
+        full.removeFirst();  // the headings
+        QMap<QString, int> words;
+        for (const QString& w :
+             shown.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            ++words[w];
+        for (const QString& w :
+             full.join(QLatin1Char(' '))
+                 .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            if (w == QStringLiteral("ошибка")) continue;
+            QVERIFY2(words[w]-- > 0, qPrintable(w));
+        }
+        if (columns == 250) {
+            QCOMPARE(shown, QString::fromUtf8(piped.out));
+        } else {
+            QVERIFY(shown.contains(QStringLiteral("Komnar не рассчитан: Неверные значения")));
+            QVERIFY(shown.contains(QStringLiteral("Rosna, группа 1 (файлов: 2):")));
+        }
+    }
+
+    // Names with an escape character and a right-to-left override reach no output raw: escaped
+    // visibly, each in a direction of its own; JSON keeps the names themselves by its own rules.
+    void hostileNamesReachNoOutputRaw() {
+        QTemporaryDir dir;
+        const QString group = dir.filePath(QStringLiteral("группа"));
+        const QByteArray project = readAll(fixturePath("project-known.kvr"));
+        const QString escape = QStringLiteral("a\x1b[31mb.kvr");
+        const QString override = QStringLiteral("abc\u202Efdp.kvr");
+        writeFile(group + QLatin1Char('/') + escape, project);
+        writeFile(group + QLatin1Char('/') + override, project);
+        const QStringList shown = {QStringLiteral("a\\x1B[31mb.kvr"),
+                                   QStringLiteral("abc\\u202Efdp.kvr")};
+        const auto raw = [](const QString& text) {
+            return text.contains(QChar(0x1b)) || text.contains(QChar(0x202E));
+        };
+
+        const Run table = runKvr({QStringLiteral("check"), group});
+        QCOMPARE(table.status, 0);
+        const QString text = QString::fromUtf8(table.out);
+        QVERIFY2(!raw(text), qPrintable(text));
+        // Its row and the lists of its groups: the two files are alike in all three modules.
+        for (const QString& name : shown) QCOMPARE(int(text.count(kFsi + name + kPdi)), 4);
+
+        for (const char* suffix : {"csv", "html", "json"}) {
+            const QString out = dir.filePath(QStringLiteral("out.") + QLatin1String(suffix));
+            QCOMPARE(runKvr({QStringLiteral("check"), group, QStringLiteral("-o"), out}).status, 0);
+            const QString written = QString::fromUtf8(readAll(out));
+            // JSON shows the names escaped as every output does.
+            QVERIFY2(strcmp(suffix, "json") ? !raw(written) : !written.contains(QChar(0x1b)),
+                     suffix);
+            if (!strcmp(suffix, "csv")) {
+                for (const QString& name : shown)
+                    QVERIFY2(written.contains(QStringLiteral("\r\n") + name + QLatin1Char(';')),
+                             qPrintable(name));
+            } else if (!strcmp(suffix, "html")) {
+                for (const QString& name : shown)
+                    QCOMPARE(int(written.count(QStringLiteral("<bdi>") + name.toHtmlEscaped() +
+                                               QStringLiteral("</bdi>"))),
+                             4);
+            } else {
+                QStringList names;
+                for (const QJsonValue& v :
+                     jsonOf(written.toUtf8())[QStringLiteral("files")].toArray())
+                    names << v[QStringLiteral("file")].toString();
+                names.sort();
+                QStringList expected{printablePath(escape), printablePath(override)};
+                expected.sort();
+                QCOMPARE(names, expected);
+            }
+        }
     }
 
     void reportsHoldThreePagesPerStudent() {

@@ -13,6 +13,8 @@
 #include "app/frmMaine.h"
 #include "check/CheckWriters.h"
 #include "check/GroupCheck.h"
+#include "format/FilePaths.h"
+#include "format/JsonValues.h"
 #include "tests/support/Files.h"
 #include "ui/Forms.h"
 
@@ -25,6 +27,34 @@ using test::writeFile;
 
 QByteArray known() {
     return readAll(QStringLiteral(KVR_FIXTURES "/project-known.kvr"));
+}
+
+// Records as read, without files: the blocks of `known()` whose Rosna block is marked by `label`
+// ('-' a new project's block, 'x' a file not read, any other letter its own block); the other
+// blocks differ from file to file.
+CheckResult recordsOf(const QString& labels) {
+    CheckResult result;
+    const QByteArray project = known();
+    for (int i = 0; i < labels.size(); ++i) {
+        CheckRecord r;
+        r.file = QStringLiteral("s%1.kvr").arg(i, 3, 10, QLatin1Char('0'));
+        const QChar label = labels[i];
+        if (label == QLatin1Char('x')) {
+            r.error = QStringLiteral("пустой файл");
+        } else {
+            QByteArray bytes = project;
+            if (label == QLatin1Char('-'))
+                bytes.replace(RosnaOffset, RosnaBlockSize, newProjectBlock(Module::Rosna));
+            else
+                bytes[RosnaOffset + 100] = char(label.unicode());
+            bytes[VolnaOffset + 100] = char(i);
+            bytes[KomnarOffset + 100] = char(i);
+            r.bytes = bytes;
+        }
+        result.records.push_back(r);
+    }
+    linkRecords(result);
+    return result;
 }
 
 QStringList namesOf(const std::vector<CheckSource>& sources) {
@@ -84,8 +114,10 @@ class TestGroupCheck : public QObject {
         QCOMPARE(result.records.size(), std::size_t(3));
         for (const CheckRecord& r : result.records) QVERIFY2(r.read(), qPrintable(r.error));
         QCOMPARE(result.summary.read, 3);
-        QCOMPARE(result.records[0].sameInput[2], std::vector<int>{1});
-        QCOMPARE(result.records[2].sameInput[2], std::vector<int>{});
+        QCOMPARE(result.records[0].sameInput[2], 1);
+        QCOMPARE(result.records[1].sameInput[2], 1);
+        QCOMPARE(result.records[2].sameInput[2], 0);
+        QCOMPARE(result.sameInput[2], std::vector<SameInputGroup>{SameInputGroup({0, 1})});
     }
 
     // A file reached twice would show one student as two with the same input.
@@ -147,6 +179,125 @@ class TestGroupCheck : public QObject {
                     .contains(QStringLiteral(";\"Ivan\uFFFD[2J;")));
     }
 
+    // Groups are numbered from 1 in the order of their first file; each file is in one group at
+    // most, unique blocks, new projects and unread files in none.
+    void groupsAreNumberedByTheirFirstFile_data() {
+        QTest::addColumn<QString>("labels");
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::newRow("none alike") << "abc" << QList<int>{0, 0, 0};
+        QTest::newRow("one pair") << "aba" << QList<int>{1, 0, 1};
+        QTest::newRow("two groups, the later first seen second")
+            << "bacabd" << QList<int>{1, 2, 0, 2, 1, 0};
+        QTest::newRow("new projects match nothing") << "-a-a-" << QList<int>{0, 1, 0, 1, 0};
+        QTest::newRow("unread files match nothing") << "xaxb" << QList<int>{0, 0, 0, 0};
+        QTest::newRow("all alike") << "aaaaaa" << QList<int>{1, 1, 1, 1, 1, 1};
+    }
+    void groupsAreNumberedByTheirFirstFile() {
+        QFETCH(QString, labels);
+        QFETCH(QList<int>, numbers);
+        const CheckResult result = recordsOf(labels);
+        QList<int> got;
+        for (const CheckRecord& r : result.records) got << r.sameInput[0];
+        QCOMPARE(got, numbers);
+        // The groups list each member once, in file order, and agree with the records.
+        const std::vector<SameInputGroup>& groups = result.sameInput[0];
+        const int largest =
+            numbers.isEmpty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
+        QCOMPARE(int(groups.size()), largest);
+        for (int n = 1; n <= largest; ++n) {
+            SameInputGroup expected;
+            for (int i = 0; i < numbers.size(); ++i)
+                if (numbers[i] == n) expected.push_back(i);
+            QVERIFY(expected.size() >= 2);
+            QCOMPARE(groups[std::size_t(n - 1)], expected);
+            QCOMPARE(result.groupOf(result.records[std::size_t(expected[0])], Module::Rosna),
+                     &groups[std::size_t(n - 1)]);
+        }
+        for (std::size_t m = 1; m < 3; ++m) QVERIFY(result.sameInput[m].empty());
+    }
+
+    // However many files share their input, every output names each file a fixed number of times:
+    // its record and its group's list.
+    void outputsNameEachFileOnceMoreAtMost() {
+        const CheckResult result = recordsOf(QString(300, QLatin1Char('a')));
+        QCOMPARE(result.sameInput[0].size(), std::size_t(1));
+        QCOMPARE(result.sameInput[0][0].size(), std::size_t(300));
+        const QString name = QStringLiteral("s137.kvr");
+        QCOMPARE(QString::fromUtf8(checkJson(result)).count(name), 2);
+        QCOMPARE(QString::fromUtf8(checkHtml(result, QLocale::c())).count(name), 2);
+        QCOMPARE(checkTable(result, QLocale::c()).count(name), 2);
+        QCOMPARE(checkTable(result, QLocale::c(), 60).count(name), 2);
+        QCOMPARE(QString::fromUtf8(checkCsv(result, QLocale::c())).count(name), 1);
+        // The CSV gives the group and its size in the record.
+        QVERIFY(QString::fromUtf8(checkCsv(result, QLocale::c()))
+                    .contains(QStringLiteral(";1;300;;;;\r\n")));
+    }
+
+    // A file name reaches no output with a control character or a change of direction in it:
+    // each is escaped visibly, and each name keeps its direction to itself.
+    void hostileNamesAreShownVisibly_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("escape") << QStringLiteral("a\x1b[2Jb.kvr")
+                                << QStringLiteral("a\\x1B[2Jb.kvr");
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("abc\u202Efdp.kvr") << QStringLiteral("abc\\u202Efdp.kvr");
+        QTest::newRow("isolates and embeddings") << QStringLiteral("a\u2066b\u2069\u202Ac.kvr")
+                                                 << QStringLiteral("a\\u2066b\\u2069\\u202Ac.kvr");
+        QTest::newRow("bell, delete and a C1 control")
+            << QStringLiteral("a\x07\x7f\u0085.kvr") << QStringLiteral("a\\x07\\x7F\\u0085.kvr");
+        QTest::newRow("line break") << QStringLiteral("a\nb.kvr") << QStringLiteral("a\\nb.kvr");
+        QTest::newRow("a byte that is no character")
+            << QStringLiteral("a") + QChar(0xDCFE) + QStringLiteral(".kvr")
+            << QStringLiteral("a\\xFE.kvr");
+        QTest::newRow("a right-to-left name")
+            << QStringLiteral("שלום.kvr") << QStringLiteral("שלום.kvr");
+    }
+    void hostileNamesAreShownVisibly() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        CheckResult result = recordsOf(QStringLiteral("aax"));
+        result.records[0].file = name;
+        result.records[2].file = name;  // as an unread file too
+        const auto clean = [](const QString& text) {
+            for (const QChar c : text) {
+                const char16_t v = c.unicode();
+                const bool control = c.category() == QChar::Other_Control && v != '\n' && v != '\r';
+                const bool direction = (v >= 0x202A && v <= 0x202E) || v == 0x2066 || v == 0x2067;
+                if (control || direction || c.isSurrogate()) return false;
+            }
+            return true;
+        };
+        const QString fsi = QStringLiteral("\u2068"), pdi = QStringLiteral("\u2069");
+
+        const QString html = QString::fromUtf8(checkHtml(result, QLocale::c()));
+        QVERIFY(clean(html));
+        QCOMPARE(
+            html.count(QStringLiteral("<bdi>") + shown.toHtmlEscaped() + QStringLiteral("</bdi>")),
+            3);  // its two rows and its group's list
+        QVERIFY(!html.contains(fsi) && !html.contains(pdi));
+
+        const QString csv = QString::fromUtf8(checkCsv(result, QLocale::c()));
+        QVERIFY(clean(csv));
+        QCOMPARE(csv.count(QStringLiteral("\r\n") + shown + QLatin1Char(';')), 2);
+
+        for (int width : {0, 120, 40}) {
+            const QString table = checkTable(result, QLocale::c(), width);
+            // The isolates are the only marks of direction, one pair around each name.
+            QString bare = table;
+            bare.remove(fsi).remove(pdi);
+            QVERIFY(clean(bare));
+            QCOMPARE(table.count(fsi + shown + pdi), 3);
+            QCOMPARE(table.count(fsi), table.count(pdi));
+        }
+
+        // JSON carries the name as every other output and message shows it: escaped.
+        const std::optional<QCborValue> json = parseJson(checkJson(result));
+        QVERIFY(json);
+        QCOMPARE(json->toMap()[QStringLiteral("files")][0][QStringLiteral("file")].toString(),
+                 printablePath(name));
+    }
+
     // A text a spreadsheet would run as a formula is kept as a text.
     void csvNeverCarriesAFormula_data() {
         QTest::addColumn<QString>("name");
@@ -167,7 +318,7 @@ class TestGroupCheck : public QObject {
         result.records.resize(1);
         result.records[0].file = name;
         result.records[0].error = QStringLiteral("пустой файл");
-        result.summary = linkRecords(result.records);
+        linkRecords(result);
         const QString csv = QString::fromUtf8(checkCsv(result, QLocale::c()));
         QVERIFY2(csv.contains(QStringLiteral("\r\n") + field + QStringLiteral(";нет;")),
                  qPrintable(csv));
@@ -190,7 +341,9 @@ class TestGroupCheck : public QObject {
         QVERIFY(result.cancelled);
         QCOMPARE(result.records.size(), std::size_t(2));
         // Same input among what was read.
-        QCOMPARE(result.records[0].sameInput[0], std::vector<int>{1});
+        QCOMPARE(result.records[0].sameInput[0], 1);
+        QCOMPARE(result.records[1].sameInput[0], 1);
+        QCOMPARE(result.sameInput[0], std::vector<SameInputGroup>{SameInputGroup({0, 1})});
         QCOMPARE(result.summary.files, 2);
         QVERIFY(checkJson(result).contains("\"cancelled\": true"));
     }
@@ -219,8 +372,9 @@ class TestGroupCheck : public QObject {
         QCOMPARE(result.records.size(), std::size_t(2));
         for (const CheckRecord& r : result.records) {
             QVERIFY(r.read());
-            for (const auto& same : r.sameInput) QVERIFY(same.empty());
+            for (int same : r.sameInput) QCOMPARE(same, 0);
         }
+        for (const auto& groups : result.sameInput) QVERIFY(groups.empty());
     }
 };
 

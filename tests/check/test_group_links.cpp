@@ -410,8 +410,9 @@ class TestGroupLinks : public QObject {
         r = runKvr({"check", folder}, scratch());
         QCOMPARE(r.status, 0);
         const QString table = QString::fromUtf8(r.out);
-        QVERIFY2(table.contains(QStringLiteral("\na\\xFD.kvr ")) &&
-                     table.contains(QStringLiteral("\na\\xFE.kvr ")),
+        // Each name stands isolated in its direction on the terminal.
+        QVERIFY2(table.contains(QStringLiteral("\n\u2068a\\xFD.kvr\u2069 ")) &&
+                     table.contains(QStringLiteral("\n\u2068a\\xFE.kvr\u2069 ")),
                  r.out.constData());
         r = runKvr({"check", folder + "/a\xFE.kvr", "-o", json}, scratch());
         QCOMPARE(r.status, 0);

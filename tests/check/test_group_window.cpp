@@ -3,6 +3,7 @@
 // the table and the PDFs.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -135,15 +137,18 @@ class TestGroupWindow : public QObject {
         QCOMPARE(cell(w, kSidorov, CheckTableModel::Group).data().toString(),
                  QStringLiteral("ТГВ-3-1"));
 
-        // A refused module: its message in the first cell, every cell coloured, the message in
-        // full as the tooltip.
+        // A refused module: "ошибка" in every cell, coloured, the message in full as the tooltip,
+        // and no column widened by it.
         for (int c = CheckTableModel::AirTemp; c < CheckTableModel::AirTemp + 5; ++c) {
             const QModelIndex k = cell(w, kSidorov, c);
+            QCOMPARE(k.data().toString(), QStringLiteral("ошибка"));
             QCOMPARE(k.data(Qt::BackgroundRole).value<QColor>(), CheckTableModel::refusedColour());
             QCOMPARE(k.data(Qt::ToolTipRole).toString(), QString::fromUtf8(kKomnarRefusal));
+            QVERIFY2(w.table()->columnWidth(c) < w.table()->fontMetrics().horizontalAdvance(
+                                                     QString::fromUtf8(kKomnarRefusal)) /
+                                                     2,
+                     qPrintable(QString::number(w.table()->columnWidth(c))));
         }
-        QCOMPARE(cell(w, kSidorov, CheckTableModel::AirTemp).data().toString(),
-                 QString::fromUtf8(kKomnarRefusal));
         QCOMPARE(cell(w, kExpectedOrder[0], CheckTableModel::RpVn)
                      .data(Qt::BackgroundRole)
                      .value<QColor>(),
@@ -158,10 +163,15 @@ class TestGroupWindow : public QObject {
         QCOMPARE(cell(w, kForeign, CheckTableModel::File).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Не прочитан: ") + QString::fromUtf8(NotMyFileText));
 
-        // The same input, marked.
+        // The same input: the group's number and size, marked, its members in the tooltip.
         const QModelIndex same = cell(w, kIvanov, CheckTableModel::SameInput);
-        QCOMPARE(same.data().toString(), QStringLiteral("Rosna: ") + kPetrov);
+        QCOMPARE(same.data().toString(), QStringLiteral("Rosna 1 (2)"));
         QCOMPARE(same.data(Qt::BackgroundRole).value<QColor>(), CheckTableModel::sameColour());
+        QCOMPARE(same.data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Rosna, группа 1 (файлов: 2):\n    ") + kIvanov +
+                     QStringLiteral("\n    ") + kPetrov);
+        QCOMPARE(cell(w, kPetrov, CheckTableModel::SameInput).data().toString(),
+                 QStringLiteral("Rosna 1 (2)"));
         QCOMPARE(cell(w, kExpectedOrder[0], CheckTableModel::SameInput).data().toString(),
                  QString());
 
@@ -218,6 +228,136 @@ class TestGroupWindow : public QObject {
                     .contains(QStringLiteral("прервана")));
         QVERIFY(!w.busy());
         QVERIFY(button(&w, "chooseFolder")->isEnabled());
+    }
+
+    // The folder is typed or pasted into its field; Enter scans it.
+    void aTypedOrPastedFolderIsScanned_data() {
+        QTest::addColumn<bool>("paste");
+        QTest::newRow("typed") << false;
+        QTest::newRow("pasted") << true;
+    }
+    void aTypedOrPastedFolderIsScanned() {
+        QFETCH(bool, paste);
+        GroupCheckWindow& w = showGroupCheck(*main_);
+        QLineEdit* field = w.findChild<QLineEdit*>(QStringLiteral("folder"));
+        QVERIFY(field && !field->isReadOnly());
+        QSignalSpy done(&w, &GroupCheckWindow::scanFinished);
+        test::MessageLog log;
+        QTest::mouseClick(field, Qt::LeftButton);
+        if (paste) {
+            QApplication::clipboard()->setText(group_);
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            test::typeInto(field, group_);
+        }
+        QCOMPARE(field->text(), group_);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(done.wait(60000));
+        QCOMPARE(log.texts(), QStringList());
+        QCOMPARE(shown(w, CheckTableModel::File), kExpectedOrder);
+        QCOMPARE(w.folder(), group_);
+        // The button checks what the field holds.
+        QSignalSpy again(&w, &GroupCheckWindow::scanFinished);
+        QTest::mouseClick(button(&w, "rescan"), Qt::LeftButton);
+        QVERIFY(again.wait(60000));
+        QCOMPARE(w.model()->rowCount(), kExpectedOrder.size());
+    }
+
+    void aFolderThatIsNotThereIsNamed() {
+        GroupCheckWindow& w = showGroupCheck(*main_);
+        QLineEdit* field = w.findChild<QLineEdit*>(QStringLiteral("folder"));
+        field->clear();
+        const QString missing = root_.filePath(QStringLiteral("нет такой"));
+        test::typeInto(field, missing);
+        test::MessageLog log;
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(log.texts(), QStringList{QStringLiteral("Папка «%1» не найдена.").arg(missing)});
+        QCOMPARE(log.calls()[0].icon, MsgIcon::Warning);
+        QVERIFY(!w.busy());
+        QCOMPARE(w.model()->rowCount(), 0);
+        QCOMPARE(field->text(), missing);  // kept, to be mended
+    }
+
+    // Scrolled to the far right, the file and the student stay at the left edge, row by row with
+    // the rest; a click there sorts and a double-click opens as anywhere in the table.
+    void theFileAndTheStudentStayInView() {
+        GroupCheckWindow& w = scanned();
+        w.resize(700, 420);
+        QTableView* table = w.table();
+        QTableView* front = w.frozenColumns();
+        QVERIFY(front && front->isVisible());
+        QCOMPARE(front->model(), table->model());
+        QCOMPARE(front->selectionModel(), table->selectionModel());
+        QTRY_VERIFY(table->horizontalScrollBar()->maximum() > 0);
+        table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+        QVERIFY(table->columnViewportPosition(CheckTableModel::File) < 0);
+        const int frontWidth = table->columnWidth(CheckTableModel::File) +
+                               table->columnWidth(CheckTableModel::Student);
+        QCOMPARE(front->geometry().left(), table->viewport()->geometry().left());
+        QCOMPARE(front->width(), frontWidth);
+        for (int c = 0; c < CheckTableModel::ColumnCount; ++c)
+            QCOMPARE(front->isColumnHidden(c),
+                     c != CheckTableModel::File && c != CheckTableModel::Student);
+        QCOMPARE(front->columnWidth(CheckTableModel::Student),
+                 table->columnWidth(CheckTableModel::Student));
+        // What it shows lies over the table's own columns, at the left edge.
+        const QPoint at = front->mapTo(&w, front->visualRect(front->model()->index(1, 0)).center());
+        QCOMPARE(w.childAt(at), front->viewport());
+        QCOMPARE(front->model()->index(1, CheckTableModel::File).data().toString(), kIvanov);
+        // Row by row with the table, scrolled down too.
+        const auto rowTop = [&](QTableView* view, int row, int column) {
+            const QRect r = view->visualRect(view->model()->index(row, column));
+            return view->viewport()->mapTo(&w, r.topLeft()).y();
+        };
+        for (int scroll : {0, table->verticalScrollBar()->maximum()}) {
+            table->verticalScrollBar()->setValue(scroll);
+            for (int row = 0; row < 6; ++row)
+                QCOMPARE(rowTop(front, row, CheckTableModel::File),
+                         rowTop(table, row, CheckTableModel::SameInput));
+        }
+
+        // A click on the front heading sorts the table, and both headings show it.
+        QHeaderView* head = front->horizontalHeader();
+        QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
+                          QPoint(head->sectionViewportPosition(CheckTableModel::Student) + 10,
+                                 head->height() / 2));
+        QCOMPARE(shown(w, CheckTableModel::File),
+                 QStringList(
+                     {kIvanov, kExpectedOrder[0], kExpectedOrder[2], kPetrov, kSidorov, kForeign}));
+        QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(CheckTableModel::Student));
+        QCOMPARE(head->sortIndicatorSection(), int(CheckTableModel::Student));
+
+        // A double-click on the student there opens the project.
+        test::MessageLog log;
+        table->verticalScrollBar()->setValue(0);
+        const QRect rect = front->visualRect(front->model()->index(0, CheckTableModel::Student));
+        QTest::mouseClick(front->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(front->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(log.texts(), QStringList());
+        QCOMPARE(main_->Text1(0)->text(), QStringLiteral("Иванов"));
+    }
+
+    // A name with an escape character or a right-to-left override is shown escaped, so that it
+    // cannot pass for another.
+    void hostileNamesAreShownEscaped() {
+        QTemporaryDir dir;
+        const QByteArray project = test::readAll(test::fixturePath("project-known.kvr"));
+        test::writeFile(dir.filePath(QStringLiteral("a\x1b[31mb.kvr")), project);
+        test::writeFile(dir.filePath(QStringLiteral("abc\u202Efdp.kvr")), project);
+        GroupCheckWindow& w = showGroupCheck(*main_);
+        QSignalSpy done(&w, &GroupCheckWindow::scanFinished);
+        w.scan(dir.path());
+        QVERIFY(done.wait(60000));
+        QStringList names = shown(w, CheckTableModel::File);
+        names.sort();
+        QCOMPARE(names, QStringList({QStringLiteral("a\\x1B[31mb.kvr"),
+                                     QStringLiteral("abc\\u202Efdp.kvr")}));
+        const QString members =
+            w.model()->index(0, CheckTableModel::SameInput).data(Qt::ToolTipRole).toString();
+        QVERIFY2(members.contains(QStringLiteral("a\\x1B[31mb.kvr")) &&
+                     !members.contains(QChar(0x1b)) && !members.contains(QChar(0x202E)),
+                 qPrintable(members));
     }
 
     void aDoubleClickOpensTheProject() {
