@@ -36,14 +36,11 @@ void notSaved() {
     message(QString::fromUtf8(NotSavedText), MsgIcon::Warning);
 }
 
-// Steps from the header on: nothing changes until the whole file has been parsed.
+// Steps from the header on: nothing changes until the whole file has been parsed. Whatever
+// failed, the user reads the one refusal; the log says what it was.
 bool loadProject(frmMaine& window, const QString& path) {
-    const std::optional<QByteArray> bytes = readFileBytes(path);
-    if (!bytes) {
-        refuseFile();
-        return false;
-    }
-    const std::optional<Project> project = readProject(*bytes);
+    const ProjectRead read = readProjectFile(path);
+    const std::optional<Project>& project = read.project;
     if (!project) {
         refuseFile();
         return false;

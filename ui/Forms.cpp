@@ -10,16 +10,12 @@ namespace Forms {
 
 namespace {
 
-StudentData noStudent() {
-    return {};
-}
-
 struct Registry {
     kvr::Project project;
     std::array<ModuleFactory, kvr::ModuleCount> factories;
     std::array<ModuleForm*, kvr::ModuleCount> forms{};
     ViewerOpener viewer;
-    Registry() { project.studentSource = noStudent; }
+    Registry() { project.shownStudent = StudentData{}; }
 };
 Registry& reg() {
     static Registry r;
@@ -32,8 +28,8 @@ kvr::Project& project() {
     return reg().project;
 }
 
-void setStudentSource(std::function<StudentData()> source) {
-    reg().project.studentSource = source ? std::move(source) : noStudent;
+void setStudent(const StudentData& student) {
+    reg().project.shownStudent = student;
 }
 
 void setModuleFactory(Module m, ModuleFactory factory) {
@@ -88,7 +84,7 @@ void destroyAll() {
     // The main window and the face of the graph belong to the program, not to a document.
     kvr::Project& p = reg().project;
     kvr::Project fresh;
-    fresh.studentSource = std::move(p.studentSource);
+    fresh.shownStudent = std::move(p.shownStudent);
     fresh.volnaState.graphFace = std::move(p.volnaState.graphFace);
     p = std::move(fresh);
 }

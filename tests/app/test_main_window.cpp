@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "base/AppInfo.h"
 #include "TestSupport.h"
 #include "app/AppSetup.h"
 #include "app/frmMaine.h"
@@ -133,7 +134,7 @@ class TestMainWindow : public QObject {
         }
         if (command == "about") {
             QCOMPARE(log.calls().size(), size_t(1));
-            QVERIFY(log.last().endsWith(QStringLiteral("Версия: 1.0.10")));
+            QVERIFY(log.last().endsWith(QStringLiteral("Версия: ") + QString::fromUtf8(kvr::VersionText)));
         } else {
             QCOMPARE(ran, command);
         }
@@ -252,7 +253,12 @@ class TestMainWindow : public QObject {
         QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Information);
         QCOMPARE(log.last(),
                  QStringLiteral("Программа предназначена только для учебных целей курса "
-                                "строительной теплофизики.\rВерсия: 1.0.10"));
+                                "строительной теплофизики.\rВерсия: ") +
+                     QString::fromUtf8(kvr::VersionText));
+        // Major, minor and revision, never four numbers.
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]+\\.[0-9]+$"))
+                    .match(QString::fromUtf8(kvr::VersionText))
+                    .hasMatch());
     }
 
     void buttonsWithoutModulesDoNothing() {

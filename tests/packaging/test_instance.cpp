@@ -15,6 +15,7 @@
 #include <csignal>
 #include <memory>
 
+#include "base/AppInfo.h"
 #include "TestSupport.h"
 #include "app/AppSetup.h"
 #include "app/FileCommands.h"
@@ -303,7 +304,7 @@ class TestInstance : public QObject {
         Program version(socket_, {QStringLiteral("--version")});
         QVERIFY(version.process.waitForFinished(20000));
         QCOMPARE(version.process.exitCode(), 0);
-        QVERIFY(version.output().contains("KVR 1.0.10"));
+        QVERIFY(version.output().contains(QStringLiteral("KVR ") + QString::fromUtf8(kvr::VersionText)));
         Program calc(socket_, {QStringLiteral("calc"), project_, QStringLiteral("--module"),
                                QStringLiteral("rosna")});
         QVERIFY(calc.process.waitForFinished(60000));
