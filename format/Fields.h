@@ -196,13 +196,16 @@ class BlockFieldReader {
     }
     template <std::size_t N>
     void reals(const char* key, std::array<float, N>& a) {
-        for (std::size_t i = 0; i < N; ++i) read(key, [&] { a[i] = r_.f32(); }, int(i));
+        for (std::size_t i = 0; i < N; ++i)
+            read(
+                key, [&] { a[i] = r_.f32(); }, int(i));
     }
     template <std::size_t K, std::size_t N>
     void realRows(const char* key, std::array<std::array<float, K>, N>& a) {
         for (std::size_t i = 0; i < N; ++i)
             for (std::size_t k = 0; k < K; ++k)
-                read(key, [&] { a[i][k] = r_.f32(); }, int(i), int(k));
+                read(
+                    key, [&] { a[i][k] = r_.f32(); }, int(i), int(k));
     }
     void date(const char* key, double& x) {
         read(key, [&] { x = r_.f64(); });
@@ -213,12 +216,15 @@ class BlockFieldReader {
     }
     template <StoredInteger I, std::size_t N>
     void integers(const char* key, std::array<I, N>& a, Range range = fullRange<I>()) {
-        for (std::size_t i = 0; i < N; ++i) read(key, [&] { a[i] = take<I>(range); }, int(i));
+        for (std::size_t i = 0; i < N; ++i)
+            read(
+                key, [&] { a[i] = take<I>(range); }, int(i));
     }
     template <StoredInteger I, std::size_t N>
     void integers(const char* key, std::array<I, N>& a, const std::array<Range, N>& ranges) {
         for (std::size_t i = 0; i < N; ++i)
-            read(key, [&] { a[i] = take<I>(ranges[i]); }, int(i));
+            read(
+                key, [&] { a[i] = take<I>(ranges[i]); }, int(i));
     }
     template <std::size_t N>
     void text(const char* key, std::array<char, N>& t, const TextRule* rule = nullptr) {
@@ -229,7 +235,9 @@ class BlockFieldReader {
     }
     template <std::size_t N, std::size_t M>
     void texts(const char* key, std::array<std::array<char, N>, M>& a) {
-        for (std::size_t i = 0; i < M; ++i) read(key, [&] { r_.text(a[i]); }, int(i));
+        for (std::size_t i = 0; i < M; ++i)
+            read(
+                key, [&] { r_.text(a[i]); }, int(i));
     }
     template <std::size_t N>
     void tagged(const char* key, std::array<std::optional<std::int16_t>, N>& a, Range range) {

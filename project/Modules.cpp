@@ -111,16 +111,13 @@ void drawKomnar(const Project& doc, ReportSurface& s, const StudentData& student
 
 const std::array<ModuleEntry, ModuleCount> kModules{{
     {Module::Rosna, "rosna", "Rosna", RosnaCaption,
-     [](const Project& p) { return saveRosnaBlock(p.rosna); },
-     openRosna, calculateRosnaOf,
+     [](const Project& p) { return saveRosnaBlock(p.rosna); }, openRosna, calculateRosnaOf,
      [](const Project& p) { return rosnaCalcJson(p.rosnaState.outcome); }, drawRosna},
     {Module::Volna, "volna", "Volna", VolnaCaption,
-     [](const Project& p) { return saveVolnaBlock(p.volna); },
-     openVolna, calculateVolnaOf,
+     [](const Project& p) { return saveVolnaBlock(p.volna); }, openVolna, calculateVolnaOf,
      [](const Project& p) { return volnaCalcJson(p.volnaState.outcome); }, drawVolna},
     {Module::Komnar, "komnar", "Komnar", KomnarCaption,
-     [](const Project& p) { return saveKomnarBlock(p.komnar); },
-     openKomnar, calculateKomnarOf,
+     [](const Project& p) { return saveKomnarBlock(p.komnar); }, openKomnar, calculateKomnarOf,
      [](const Project& p) { return komnarCalcJson(p.komnarState.outcome); }, drawKomnar},
 }};
 

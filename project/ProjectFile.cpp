@@ -1,10 +1,10 @@
 #include "project/ProjectFile.h"
 
-#include <QLoggingCategory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -109,8 +109,8 @@ ProjectRead readProjectFile(const QString& path) {
     read.project = readProject(*bytes, nullptr, &read.refused);
     if (!read.project) {
         read.failure = ProjectRead::Failure::Refused;
-        qCInfo(lcFile).noquote() << QStringLiteral("refused %1: %2")
-                                        .arg(printablePath(path), refusalText(read.refused));
+        qCInfo(lcFile).noquote()
+            << QStringLiteral("refused %1: %2").arg(printablePath(path), refusalText(read.refused));
     }
     return read;
 }

@@ -11,6 +11,7 @@
 
 #include "check/CheckWriters.h"
 #include "check/GroupCheck.h"
+#include "tests/support/Files.h"
 
 using namespace kvr;
 
@@ -22,9 +23,7 @@ const QString& groupOf(int count) {
     static std::map<int, std::unique_ptr<QTemporaryDir>> groups;
     static std::map<int, QString> paths;
     if (auto it = paths.find(count); it != paths.end()) return it->second;
-    QFile f(QStringLiteral(KVR_FIXTURES "/project-known.kvr"));
-    if (!f.open(QIODevice::ReadOnly)) qFatal("missing fixture project-known.kvr");
-    const std::optional<Project> known = readProject(f.readAll());
+    const std::optional<Project> known = readProject(test::fixtureBytes("project-known.kvr"));
     if (!known) qFatal("fixture does not read");
     auto& dir = groups[count] = std::make_unique<QTemporaryDir>();
     for (int i = 0; i < count; ++i) {
@@ -37,10 +36,7 @@ const QString& groupOf(int count) {
         p.komnar.RoomWidth = 3 + 0.001f * float(i);
         const QString path =
             dir->filePath(QStringLiteral("группа %1/студент %2.kvr").arg(i / 25).arg(i));
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(writeProject(p)) != ProjectFileSize)
-            qFatal("cannot write the group");
+        test::writeFile(path, writeProject(p));
     }
     return paths[count] = dir->path();
 }

@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "base/AppInfo.h"
 #include "TestSupport.h"
 #include "app/AppSetup.h"
 #include "app/frmMaine.h"
+#include "base/AppInfo.h"
 #include "project/Project.h"
 #include "ui/FormKit.h"
 #include "ui/Forms.h"
@@ -134,7 +134,8 @@ class TestMainWindow : public QObject {
         }
         if (command == "about") {
             QCOMPARE(log.calls().size(), size_t(1));
-            QVERIFY(log.last().endsWith(QStringLiteral("Версия: ") + QString::fromUtf8(kvr::VersionText)));
+            QVERIFY(log.last().endsWith(QStringLiteral("Версия: ") +
+                                        QString::fromUtf8(kvr::VersionText)));
         } else {
             QCOMPARE(ran, command);
         }

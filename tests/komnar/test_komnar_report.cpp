@@ -65,8 +65,8 @@ int indexOf(const QStringList& page, const QString& line) {
 
 // The footer line of this build at the report clock's moment.
 QString footer(const char* moment) {
-    return QStringLiteral("Программа расчётов KVR. Версия: ") + QString::fromUtf8(kvr::VersionText) +
-           QStringLiteral("  ") + QString::fromUtf8(moment);
+    return QStringLiteral("Программа расчётов KVR. Версия: ") +
+           QString::fromUtf8(kvr::VersionText) + QStringLiteral("  ") + QString::fromUtf8(moment);
 }
 
 }  // namespace

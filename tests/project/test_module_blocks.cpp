@@ -116,7 +116,8 @@ class SlotMap {
         addInteger(key, sizeof(I), range);
     }
     template <fields::StoredInteger I, std::size_t N, class R = Range>
-    void integers(const char* key, const std::array<I, N>&, const R& ranges = fields::fullRange<I>()) {
+    void integers(const char* key, const std::array<I, N>&,
+                  const R& ranges = fields::fullRange<I>()) {
         for (std::size_t i = 0; i < N; ++i) {
             if constexpr (std::is_same_v<R, Range>)
                 addInteger(key, sizeof(I), ranges, int(i));
@@ -206,7 +207,8 @@ class RandomFile {
         put(on_ ? I(within(range)) : x);
     }
     template <fields::StoredInteger I, std::size_t N, class R = Range>
-    void integers(const char* key, const std::array<I, N>& a, const R& ranges = fields::fullRange<I>()) {
+    void integers(const char* key, const std::array<I, N>& a,
+                  const R& ranges = fields::fullRange<I>()) {
         for (std::size_t i = 0; i < N; ++i) {
             if constexpr (std::is_same_v<R, Range>)
                 integer(key, a[i], ranges);
@@ -229,7 +231,7 @@ class RandomFile {
     void tagged(const char*, const std::array<std::optional<std::int16_t>, N>& a, Range range) {
         for (const auto& v : a) {
             const std::optional<std::int16_t> out =
-                !on_ ? v
+                !on_                   ? v
                 : rng_.bounded(3) == 0 ? std::nullopt
                                        : std::optional<std::int16_t>(std::int16_t(within(range)));
             w_.i16(out ? 2 : 0);
@@ -565,9 +567,9 @@ class TestModuleBlocks : public QObject {
         if (*p.block) {
             from = text.indexOf(QByteArray("\"") + p.block + "\": {");
             QVERIFY(from > 0);
-            const qsizetype next = place + 1 < 4 ? text.indexOf(QByteArray("\"") +
-                                                                Places[place + 1].block + "\": {")
-                                                 : -1;
+            const qsizetype next =
+                place + 1 < 4 ? text.indexOf(QByteArray("\"") + Places[place + 1].block + "\": {")
+                              : -1;
             if (next > 0) to = next;
         }
         qsizetype at = from;
@@ -588,8 +590,8 @@ class TestModuleBlocks : public QObject {
         const int rosna = 0, volna = 1, komnar = 2;
         const QJsonValue missing(QJsonValue::Undefined);
         QTest::newRow("rosna missing") << rosna << "UniformityR" << missing << "rosna.UniformityR";
-        QTest::newRow("rosna 7 layers") << rosna << "LayerCount" << QJsonValue(7)
-                                        << "rosna.LayerCount";
+        QTest::newRow("rosna 7 layers")
+            << rosna << "LayerCount" << QJsonValue(7) << "rosna.LayerCount";
         QTest::newRow("rosna short array")
             << rosna << "MonthTemp" << QJsonValue(QJsonArray{1, 2}) << "rosna.MonthTemp";
         QTest::newRow("rosna density range")
@@ -613,8 +615,8 @@ class TestModuleBlocks : public QObject {
         QTest::newRow("volna short names")
             << volna << "LayerName" << QJsonValue(QJsonArray{"a"}) << "volna.LayerName";
         QTest::newRow("komnar missing") << komnar << "RoomWidth" << missing << "komnar.RoomWidth";
-        QTest::newRow("komnar text") << komnar << "IndoorTemp" << QJsonValue("x")
-                                     << "komnar.IndoorTemp";
+        QTest::newRow("komnar text")
+            << komnar << "IndoorTemp" << QJsonValue("x") << "komnar.IndoorTemp";
         QTest::newRow("komnar count 4")
             << komnar << "WindowCount" << QJsonValue(QJsonArray{QJsonValue(), 4, 0, 0, 0})
             << "komnar.WindowCount[1]";
@@ -851,10 +853,38 @@ class TestModuleBlocks : public QObject {
         const QJsonObject o = ::rosnaCalcJson(m).toJsonObject();
         QCOMPARE(o.value("ok").toBool(), true);
         const QJsonObject r = o.value("results").toObject();
-        const QStringList keys = {"InsulationLayer", "dw", "Rp_nar", "Rp_o", "Rp_vn", "Rout",
-                                  "Rtotal", "z0", "z1", "z2", "z3", "tn0", "tn1", "tn2", "tn3",
-                                  "en", "en0", "ev1", "ev2", "ev", "t0", "t1", "t2", "t3", "E0",
-                                  "E1", "E2", "E3", "E", "Rp1_tr", "eta", "Rp2_tr"};
+        const QStringList keys = {"InsulationLayer",
+                                  "dw",
+                                  "Rp_nar",
+                                  "Rp_o",
+                                  "Rp_vn",
+                                  "Rout",
+                                  "Rtotal",
+                                  "z0",
+                                  "z1",
+                                  "z2",
+                                  "z3",
+                                  "tn0",
+                                  "tn1",
+                                  "tn2",
+                                  "tn3",
+                                  "en",
+                                  "en0",
+                                  "ev1",
+                                  "ev2",
+                                  "ev",
+                                  "t0",
+                                  "t1",
+                                  "t2",
+                                  "t3",
+                                  "E0",
+                                  "E1",
+                                  "E2",
+                                  "E3",
+                                  "E",
+                                  "Rp1_tr",
+                                  "eta",
+                                  "Rp2_tr"};
         QCOMPARE(r.keys().size(), keys.size());
         for (const QString& k : keys) QVERIFY2(r.contains(k), qPrintable(k));
         const RosnaOutcome direct = calculateRosna(m);
