@@ -196,16 +196,13 @@ class BlockFieldReader {
     }
     template <std::size_t N>
     void reals(const char* key, std::array<float, N>& a) {
-        for (std::size_t i = 0; i < N; ++i)
-            read(
-                key, [&] { a[i] = r_.f32(); }, int(i));
+        for (std::size_t i = 0; i < N; ++i) read(key, int(i), -1, [&] { a[i] = r_.f32(); });
     }
     template <std::size_t K, std::size_t N>
     void realRows(const char* key, std::array<std::array<float, K>, N>& a) {
         for (std::size_t i = 0; i < N; ++i)
             for (std::size_t k = 0; k < K; ++k)
-                read(
-                    key, [&] { a[i][k] = r_.f32(); }, int(i), int(k));
+                read(key, int(i), int(k), [&] { a[i][k] = r_.f32(); });
     }
     void date(const char* key, double& x) {
         read(key, [&] { x = r_.f64(); });
@@ -216,15 +213,12 @@ class BlockFieldReader {
     }
     template <StoredInteger I, std::size_t N>
     void integers(const char* key, std::array<I, N>& a, Range range = fullRange<I>()) {
-        for (std::size_t i = 0; i < N; ++i)
-            read(
-                key, [&] { a[i] = take<I>(range); }, int(i));
+        for (std::size_t i = 0; i < N; ++i) read(key, int(i), -1, [&] { a[i] = take<I>(range); });
     }
     template <StoredInteger I, std::size_t N>
     void integers(const char* key, std::array<I, N>& a, const std::array<Range, N>& ranges) {
         for (std::size_t i = 0; i < N; ++i)
-            read(
-                key, [&] { a[i] = take<I>(ranges[i]); }, int(i));
+            read(key, int(i), -1, [&] { a[i] = take<I>(ranges[i]); });
     }
     template <std::size_t N>
     void text(const char* key, std::array<char, N>& t, const TextRule* rule = nullptr) {
@@ -235,28 +229,23 @@ class BlockFieldReader {
     }
     template <std::size_t N, std::size_t M>
     void texts(const char* key, std::array<std::array<char, N>, M>& a) {
-        for (std::size_t i = 0; i < M; ++i)
-            read(
-                key, [&] { r_.text(a[i]); }, int(i));
+        for (std::size_t i = 0; i < M; ++i) read(key, int(i), -1, [&] { r_.text(a[i]); });
     }
     template <std::size_t N>
     void tagged(const char* key, std::array<std::optional<std::int16_t>, N>& a, Range range) {
         for (std::size_t i = 0; i < N; ++i) {
-            read(
-                key,
-                [&] {
-                    auto& v = a[i];
-                    const std::int16_t code = r_.i16();
-                    if (code == 0) {
-                        v.reset();
-                    } else if (code == 2) {
-                        v = r_.i16();
-                        if (!inRange(*v, range)) r_.fail();
-                    } else {
-                        r_.fail();
-                    }
-                },
-                int(i));
+            read(key, int(i), -1, [&] {
+                auto& v = a[i];
+                const std::int16_t code = r_.i16();
+                if (code == 0) {
+                    v.reset();
+                } else if (code == 2) {
+                    v = r_.i16();
+                    if (!inRange(*v, range)) r_.fail();
+                } else {
+                    r_.fail();
+                }
+            });
         }
     }
     template <class M>
@@ -275,7 +264,12 @@ class BlockFieldReader {
   private:
     // One value: a refusal is kept with the place where the value begins.
     template <class Read>
-    void read(const char* key, Read&& value, int i = -1, int k = -1) {
+    void read(const char* key, Read&& value) {
+        read(key, -1, -1, value);
+    }
+    // Element i (and k of a row) of an array field.
+    template <class Read>
+    void read(const char* key, int i, int k, Read&& value) {
         if (!r_.ok()) return;
         const qsizetype at = r_.position();
         value();
