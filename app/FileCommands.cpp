@@ -68,14 +68,11 @@ void kept(frmMaine& window, const QString& path) {
     rememberProject(window, path);
 }
 
-// Steps from the header on: nothing changes until the whole file has been parsed.
+// Steps from the header on: nothing changes until the whole file has been parsed. Whatever
+// failed, the user reads the one refusal; the log says what it was.
 bool loadProject(frmMaine& window, const QString& path) {
-    const std::optional<QByteArray> bytes = readFileBytes(path);
-    if (!bytes) {
-        refuseFile();
-        return false;
-    }
-    const std::optional<Project> project = readProject(*bytes);
+    const ProjectRead read = readProjectFile(path);
+    const std::optional<Project>& project = read.project;
     if (!project) {
         refuseFile();
         return false;

@@ -156,11 +156,14 @@ frmMaine::frmMaine(QWidget* parent)
     statusBar()->addWidget(status_, 1);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    Forms::setStudentSource([this] { return student(); });
+    // The reports print the boxes as they stand; opening a project writes them too.
+    for (QLineEdit* box : text1_)
+        connect(box, &QLineEdit::textChanged, this, [this] { Forms::setStudent(student()); });
+    Forms::setStudent(student());
 }
 
 frmMaine::~frmMaine() {
-    Forms::setStudentSource({});
+    Forms::setStudent({});
 }
 
 StudentData frmMaine::student() const {

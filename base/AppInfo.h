@@ -1,14 +1,11 @@
 #pragma once
 // Identity of the program and the few texts that several layers print.
 // Header-only and free of Qt so that every layer may include it.
+#include "base/Version.h"
 
 namespace kvr {
 
 inline constexpr const char* AppTitle = "KVR";
-inline constexpr int VersionMajor = 1;
-inline constexpr int VersionMinor = 0;
-inline constexpr int VersionRevision = 10;
-inline constexpr const char* VersionText = "1.0.10";
 
 // The reports print these captions of the main window's labels as their titles.
 inline constexpr const char* RosnaCaption = "Расчёт влажностного режима ограждения";

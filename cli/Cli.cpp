@@ -133,17 +133,14 @@ Args parseArgs(const QStringList& list, const QStringList& allowed) {
     return a;
 }
 
-// Reads a project; on failure *status holds the exit status.
+// Reads a project as the window's open command does; on failure *status holds the exit status.
 std::optional<Project> loadProject(const QString& path, int* status) {
-    const std::optional<QByteArray> bytes = readFileBytes(path);
-    if (!bytes) {
+    ProjectRead read = readProjectFile(path);
+    if (read.failure == ProjectRead::Failure::Unreadable)
         *status = failure(QStringLiteral("Не удалось прочитать файл «%1»").arg(shown(path)));
-        return std::nullopt;
-    }
-    QString error;
-    std::optional<Project> p = readProject(*bytes, &error);
-    if (!p) *status = failure(shown(path) + QStringLiteral(": ") + error);
-    return p;
+    else if (!read.project)
+        *status = failure(shown(path) + QStringLiteral(": ") + QString::fromUtf8(NotMyFileText));
+    return std::move(read.project);
 }
 
 int runDump(const QStringList& list) {

@@ -178,73 +178,120 @@ class BlockFieldWriter {
     BlockWriter w_;
 };
 
+// What a block reader refused: the object it was in (its key, "" outside any), the field (an
+// array's element as "Name[i]", a row's as "Name[i][k]") and the byte offset of the value it
+// refused or of the bytes that were missing.
+struct BlockRefusal {
+    QString block;
+    QString field;
+    qsizetype offset = -1;
+};
+
 class BlockFieldReader {
   public:
     explicit BlockFieldReader(QByteArrayView bytes) : r_(bytes) {}
 
-    void real(const char*, float& x) { x = r_.f32(); }
+    void real(const char* key, float& x) {
+        read(key, [&] { x = r_.f32(); });
+    }
     template <std::size_t N>
-    void reals(const char*, std::array<float, N>& a) {
-        r_.f32s(a);
+    void reals(const char* key, std::array<float, N>& a) {
+        for (std::size_t i = 0; i < N; ++i) read(key, int(i), -1, [&] { a[i] = r_.f32(); });
     }
     template <std::size_t K, std::size_t N>
-    void realRows(const char*, std::array<std::array<float, K>, N>& a) {
-        for (auto& row : a) r_.f32s(row);
+    void realRows(const char* key, std::array<std::array<float, K>, N>& a) {
+        for (std::size_t i = 0; i < N; ++i)
+            for (std::size_t k = 0; k < K; ++k)
+                read(key, int(i), int(k), [&] { a[i][k] = r_.f32(); });
     }
-    void date(const char*, double& x) { x = r_.f64(); }
+    void date(const char* key, double& x) {
+        read(key, [&] { x = r_.f64(); });
+    }
     template <StoredInteger I>
-    void integer(const char*, I& x, Range range = fullRange<I>()) {
-        x = get<I>();
-        if (!inRange(x, range)) r_.fail();
+    void integer(const char* key, I& x, Range range = fullRange<I>()) {
+        read(key, [&] { x = take<I>(range); });
     }
     template <StoredInteger I, std::size_t N>
     void integers(const char* key, std::array<I, N>& a, Range range = fullRange<I>()) {
-        for (I& x : a) integer(key, x, range);
+        for (std::size_t i = 0; i < N; ++i) read(key, int(i), -1, [&] { a[i] = take<I>(range); });
     }
     template <StoredInteger I, std::size_t N>
     void integers(const char* key, std::array<I, N>& a, const std::array<Range, N>& ranges) {
-        for (std::size_t i = 0; i < N; ++i) integer(key, a[i], ranges[i]);
+        for (std::size_t i = 0; i < N; ++i)
+            read(key, int(i), -1, [&] { a[i] = take<I>(ranges[i]); });
     }
     template <std::size_t N>
-    void text(const char*, std::array<char, N>& t, const TextRule* rule = nullptr) {
-        r_.text(t);
-        if (rule && r_.ok() && !rule->accept(viewOf(t))) r_.fail();
+    void text(const char* key, std::array<char, N>& t, const TextRule* rule = nullptr) {
+        read(key, [&] {
+            r_.text(t);
+            if (rule && r_.ok() && !rule->accept(viewOf(t))) r_.fail();
+        });
     }
     template <std::size_t N, std::size_t M>
-    void texts(const char*, std::array<std::array<char, N>, M>& a) {
-        for (auto& t : a) r_.text(t);
+    void texts(const char* key, std::array<std::array<char, N>, M>& a) {
+        for (std::size_t i = 0; i < M; ++i) read(key, int(i), -1, [&] { r_.text(a[i]); });
     }
     template <std::size_t N>
-    void tagged(const char*, std::array<std::optional<std::int16_t>, N>& a, Range range) {
-        for (auto& v : a) {
-            const std::int16_t code = r_.i16();
-            if (code == 0) {
-                v.reset();
-            } else if (code == 2) {
-                v = r_.i16();
-                if (!inRange(*v, range)) r_.fail();
-            } else {
-                r_.fail();
-            }
+    void tagged(const char* key, std::array<std::optional<std::int16_t>, N>& a, Range range) {
+        for (std::size_t i = 0; i < N; ++i) {
+            read(key, int(i), -1, [&] {
+                auto& v = a[i];
+                const std::int16_t code = r_.i16();
+                if (code == 0) {
+                    v.reset();
+                } else if (code == 2) {
+                    v = r_.i16();
+                    if (!inRange(*v, range)) r_.fail();
+                } else {
+                    r_.fail();
+                }
+            });
         }
     }
     template <class M>
-    void object(const char*, M& m) {
+    void object(const char* key, M& m) {
+        const char* outer = block_;
+        block_ = key;
         fieldsOf(*this, m);
+        block_ = outer;
     }
 
     bool ok() const { return r_.ok(); }
     qsizetype position() const { return r_.position(); }
+    // Set once the reader has refused; later fields are not read.
+    const std::optional<BlockRefusal>& refusal() const { return refusal_; }
 
   private:
+    // One value: a refusal is kept with the place where the value begins.
+    template <class Read>
+    void read(const char* key, Read&& value) {
+        read(key, -1, -1, value);
+    }
+    // Element i (and k of a row) of an array field.
+    template <class Read>
+    void read(const char* key, int i, int k, Read&& value) {
+        if (!r_.ok()) return;
+        const qsizetype at = r_.position();
+        value();
+        if (r_.ok()) return;
+        QString field = QString::fromLatin1(key);
+        if (i >= 0) field += QStringLiteral("[%1]").arg(i);
+        if (k >= 0) field += QStringLiteral("[%1]").arg(k);
+        refusal_ = BlockRefusal{QString::fromLatin1(block_), field, at};
+    }
     template <class I>
-    I get() {
+    I take(Range range) {
+        I x;
         if constexpr (std::is_same_v<I, std::uint8_t>)
-            return r_.u8();
+            x = r_.u8();
         else
-            return r_.i16();
+            x = r_.i16();
+        if (!inRange(x, range)) r_.fail();
+        return x;
     }
     BlockReader r_;
+    const char* block_ = "";
+    std::optional<BlockRefusal> refusal_;
 };
 
 // ---- the JSON of the headless commands
@@ -410,13 +457,18 @@ QByteArray writeFieldBlock(const M& model) {
 }
 
 // The model read from the start of `bytes`; nullopt when they end early or a field refuses
-// its value. *length receives the bytes read; bytes after them are not looked at.
+// its value, with *refused saying where. *length receives the bytes read; bytes after them are
+// not looked at.
 template <class M>
-std::optional<M> readFieldBlock(QByteArrayView bytes, qsizetype* length = nullptr) {
+std::optional<M> readFieldBlock(QByteArrayView bytes, qsizetype* length = nullptr,
+                                fields::BlockRefusal* refused = nullptr) {
     M m;
     fields::BlockFieldReader r(bytes);
     fieldsOf(r, m);
-    if (!r.ok()) return std::nullopt;
+    if (!r.ok()) {
+        if (refused && r.refusal()) *refused = *r.refusal();
+        return std::nullopt;
+    }
     if (length) *length = r.position();
     return m;
 }

@@ -16,7 +16,11 @@ qt_add_resources(kvr_ui kvr_icons PREFIX /icons BASE ${KVR_PACKAGING_DIR}/icons
 install(TARGETS kvr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${KVR_PACKAGING_DIR}/ru.kvr.KVR.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${KVR_PACKAGING_DIR}/ru.kvr.KVR.metainfo.xml
+# The metainfo and the manual page name the version of project(VERSION).
+configure_file(${KVR_PACKAGING_DIR}/ru.kvr.KVR.metainfo.xml.in
+               ${CMAKE_CURRENT_BINARY_DIR}/ru.kvr.KVR.metainfo.xml @ONLY)
+configure_file(${KVR_PACKAGING_DIR}/kvr.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/kvr.1 @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ru.kvr.KVR.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${KVR_PACKAGING_DIR}/kvr-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME kvr.xml)
@@ -31,9 +35,8 @@ endforeach()
 find_program(KVR_GZIP gzip REQUIRED)
 add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/man/kvr.1.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${KVR_PACKAGING_DIR}/kvr.1 ${CMAKE_CURRENT_BINARY_DIR}/man/kvr.1
-  COMMAND ${KVR_GZIP} -9nf ${CMAKE_CURRENT_BINARY_DIR}/man/kvr.1
-  DEPENDS ${KVR_PACKAGING_DIR}/kvr.1
+  COMMAND ${KVR_GZIP} -9nkf ${CMAKE_CURRENT_BINARY_DIR}/man/kvr.1
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/man/kvr.1
   VERBATIM)
 add_custom_target(kvr_man ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/man/kvr.1.gz)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/kvr.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

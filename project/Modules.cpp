@@ -20,13 +20,6 @@ namespace kvr {
 
 namespace {
 
-template <class Model>
-bool intoModel(std::optional<Model> read, Model& into) {
-    if (!read) return false;
-    into = std::move(*read);
-    return true;
-}
-
 QString messageOf(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -113,31 +106,13 @@ void drawKomnar(const Project& doc, ReportSurface& s, const StudentData& student
 
 const std::array<ModuleEntry, ModuleCount> kModules{{
     {Module::Rosna, "rosna", "Rosna", RosnaCaption,
-     [](const Project& p) { return saveRosnaBlock(p.rosna); },
-     [](QByteArrayView b, Project& p) { return intoModel(openRosnaBlock(b), p.rosna); },
-     [](const Project& p) { return rosnaModelToJson(p.rosna); },
-     [](const QCborMap& o, Project& p, QString* e) {
-         return intoModel(rosnaModelFromJson(o, e), p.rosna);
-     },
-     openRosna, calculateRosnaOf,
+     [](const Project& p) { return saveRosnaBlock(p.rosna); }, openRosna, calculateRosnaOf,
      [](const Project& p) { return rosnaCalcJson(p.rosnaState.outcome); }, drawRosna},
     {Module::Volna, "volna", "Volna", VolnaCaption,
-     [](const Project& p) { return saveVolnaBlock(p.volna); },
-     [](QByteArrayView b, Project& p) { return intoModel(openVolnaBlock(b), p.volna); },
-     [](const Project& p) { return volnaModelToJson(p.volna); },
-     [](const QCborMap& o, Project& p, QString* e) {
-         return intoModel(volnaModelFromJson(o, e), p.volna);
-     },
-     openVolna, calculateVolnaOf,
+     [](const Project& p) { return saveVolnaBlock(p.volna); }, openVolna, calculateVolnaOf,
      [](const Project& p) { return volnaCalcJson(p.volnaState.outcome); }, drawVolna},
     {Module::Komnar, "komnar", "Komnar", KomnarCaption,
-     [](const Project& p) { return saveKomnarBlock(p.komnar); },
-     [](QByteArrayView b, Project& p) { return intoModel(openKomnarBlock(b), p.komnar); },
-     [](const Project& p) { return komnarModelToJson(p.komnar); },
-     [](const QCborMap& o, Project& p, QString* e) {
-         return intoModel(komnarModelFromJson(o, e), p.komnar);
-     },
-     openKomnar, calculateKomnarOf,
+     [](const Project& p) { return saveKomnarBlock(p.komnar); }, openKomnar, calculateKomnarOf,
      [](const Project& p) { return komnarCalcJson(p.komnarState.outcome); }, drawKomnar},
 }};
 

@@ -2,7 +2,6 @@
 // The module table: one entry per module with everything the program does with it, in the order
 // of the blocks in the project file and of the viewer's list.
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QCborMap>
 #include <QLocale>
 #include <QString>
@@ -28,13 +27,9 @@ struct ModuleEntry {
     const char* name;     // "Rosna": its button, the viewer's list, a print job's title
     const char* caption;  // the main window's description, which its report prints as title
 
-    // The block codec on the module's model of a project; openBlock leaves the project as it
-    // was when the block is refused.
+    // The module's block of a project as saving writes it (the file is read whole, field by
+    // field: readProject).
     QByteArray (*saveBlock)(const Project&);
-    bool (*openBlock)(QByteArrayView block, Project&);
-    // The model as `kvr dump` writes it and `kvr build` reads it.
-    QCborMap (*modelJson)(const Project&);
-    bool (*modelFromJson)(const QCborMap&, Project&, QString* error);
     // Opening: the model read becomes the model the form holds (its boxes' texts read back),
     // and the document's results stay current only where the module keeps them.
     void (*open)(Project& document, const Project& read, const QLocale& locale);

@@ -22,7 +22,7 @@ StudentData projectStudent(const Project& p) {
 }
 
 StudentData Project::studentData() const {
-    return studentSource ? studentSource() : projectStudent(*this);
+    return shownStudent ? *shownStudent : projectStudent(*this);
 }
 
 bool Project::resultsValid(Module module) const {
@@ -81,15 +81,6 @@ PageDrawing Project::drawing(Module module) const {
     // The page may be drawn after this document has changed or gone.
     auto copy = std::make_shared<const Project>(*this);
     return [copy, module](ReportSurface& s) { copy->draw(module, s); };
-}
-
-Project::FileRead Project::readFile(const QString& path, QString* reason, const QLocale& locale) {
-    const std::optional<QByteArray> bytes = readFileBytes(path);
-    if (!bytes) return FileRead::Unreadable;
-    const std::optional<Project> read = readProject(*bytes, reason);
-    if (!read) return FileRead::Refused;
-    open(*read, locale);
-    return FileRead::Done;
 }
 
 bool Project::writeFile(const QString& path, QString* error) const {

@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QString>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,9 +67,10 @@ struct Project {
     RosnaState rosnaState;
     VolnaState volnaState;
     KomnarState komnarState;
-    // The student's data the reports print: the main window's boxes where one is open; without
-    // it the stored texts as opening puts them into the boxes.
-    std::function<StudentData()> studentSource;
+    // The student's data the reports print: what the main window's boxes hold, which the window
+    // writes here as they change; without a window the stored texts as opening puts them into
+    // the boxes.
+    std::optional<StudentData> shownStudent;
 
     StudentData studentData() const;
 
@@ -78,8 +78,8 @@ struct Project {
     // An edit of the module's input: its results are no longer printed.
     void invalidate(Module module);
 
-    // Replaces the file's content by one read, as opening does (see ModuleEntry::open); the
-    // student source stays.
+    // Replaces the file's content by one read (readProjectFile), as opening does (see
+    // ModuleEntry::open); the student shown stays.
     void open(const Project& read, const QLocale& locale = numberLocale());
     // "Расчёт" of the module: an empty text, or the refusal message.
     QString calculate(Module module, const QLocale& locale = numberLocale());
@@ -90,11 +90,6 @@ struct Project {
     // The same page drawn later, on any device: the drawing keeps a copy of what it prints.
     PageDrawing drawing(Module module) const;
 
-    // Reads a whole project file and opens it as open() does; on failure the document stays
-    // as it was and *reason says why a file read is refused.
-    enum class FileRead { Done, Unreadable, Refused };
-    FileRead readFile(const QString& path, QString* reason = nullptr,
-                      const QLocale& locale = numberLocale());
     // Writes the file's content over `path` whole or not at all.
     bool writeFile(const QString& path, QString* error = nullptr) const;
 

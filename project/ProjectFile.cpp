@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -13,6 +14,10 @@
 #include "format/FilePaths.h"
 #include "format/FixedText.h"
 #include "project/ProjectFields.h"
+
+// Off unless asked for (QT_LOGGING_RULES="kvr.file.info=true"): the program writes no log, and
+// a headless command's error stays one line.
+Q_LOGGING_CATEGORY(lcFile, "kvr.file", QtWarningMsg)
 
 namespace kvr {
 
@@ -84,12 +89,37 @@ bool headerAccepted(QByteArrayView header) {
     return rest == QByteArray("KVR" + QByteArray::number(VersionMajor));
 }
 
-std::optional<Project> readProject(QByteArrayView bytes, QString* error) {
+std::optional<Project> readProject(QByteArrayView bytes, QString* error,
+                                   fields::BlockRefusal* refused) {
     // The header comes first: a foreign file is refused before its blocks are looked at.
-    std::optional<Project> p = readFieldBlock<Project>(bytes);
+    std::optional<Project> p = readFieldBlock<Project>(bytes, nullptr, refused);
     if (!p) return refuse(error);
     if (error) error->clear();
     return p;
+}
+
+ProjectRead readProjectFile(const QString& path) {
+    ProjectRead read;
+    const std::optional<QByteArray> bytes = readFileBytes(path);
+    if (!bytes) {
+        read.failure = ProjectRead::Failure::Unreadable;
+        qCInfo(lcFile).noquote() << "cannot read" << printablePath(path);
+        return read;
+    }
+    read.project = readProject(*bytes, nullptr, &read.refused);
+    if (!read.project) {
+        read.failure = ProjectRead::Failure::Refused;
+        qCInfo(lcFile).noquote()
+            << QStringLiteral("refused %1: %2").arg(printablePath(path), refusalText(read.refused));
+    }
+    return read;
+}
+
+QString refusalText(const fields::BlockRefusal& refused) {
+    const QString block = refused.block.isEmpty() ? QStringLiteral("head") : refused.block;
+    return QStringLiteral("block %1, field %2, offset %3")
+        .arg(block, refused.field)
+        .arg(refused.offset);
 }
 
 QByteArray assembleProject(const std::array<char, HeaderSize>& header, double saved,

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "format/AtomicWrite.h"
+#include "format/Fields.h"
 #include "komnar/KomnarBlock.h"
 #include "project/Project.h"
 #include "rosna/RosnaBlock.h"
@@ -41,10 +42,25 @@ std::array<char, HeaderSize> currentHeader();
 // characters dropped, the rest reads "KVR" and the major version ("KVR1.7" yes, "KVR1.10" no).
 bool headerAccepted(QByteArrayView header);
 
-// The whole project, or nullopt (the reason in *error) for a wrong header or a block its
-// module refuses (a file that ends before its Komnar block is complete included). The Komnar
-// block is read by its content; bytes after it are ignored.
-std::optional<Project> readProject(QByteArrayView bytes, QString* error = nullptr);
+// The whole project, or nullopt (the message in *error, the place in *refused) for a wrong
+// header or a block its module refuses (a file that ends before its Komnar block is complete
+// included). The Komnar block is read by its content; bytes after it are ignored.
+std::optional<Project> readProject(QByteArrayView bytes, QString* error = nullptr,
+                                   fields::BlockRefusal* refused = nullptr);
+
+// A project file read whole, as the window's open command and the headless commands read it;
+// the document is not touched, so a refused file changes nothing.
+struct ProjectRead {
+    enum class Failure { None, Unreadable, Refused };
+    std::optional<Project> project;
+    Failure failure = Failure::None;
+    fields::BlockRefusal refused;  // where a Refused file was refused
+};
+// Reads `path` (a name as FilePaths.h holds it). A failure is logged under "kvr.file" (off
+// unless asked for: QT_LOGGING_RULES="kvr.file.info=true") with what was refused.
+ProjectRead readProjectFile(const QString& path);
+// "block komnar, field WindowCount[2], offset 1421" (the head is "block head").
+QString refusalText(const fields::BlockRefusal& refused);
 // The file of the project: ProjectFileSize bytes when the window counts are as the form holds
 // them.
 QByteArray writeProject(const Project& project);

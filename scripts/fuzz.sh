@@ -20,7 +20,7 @@ jobs=$(nproc)
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKVR_FUZZ=ON -DKVR_SANITIZE=ON -DKVR_TESTS=OFF -DKVR_BENCH=OFF "${launcher[@]}" >/dev/null
+    -DKVR_FUZZ=ON -DKVR_SANITIZE=ON -DKVR_TESTS=OFF -DKVR_BENCH=OFF -DKVR_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
 mkdir -p build-fuzz/artifacts
 for t in "${targets[@]}"; do

@@ -11,7 +11,7 @@ kvr_test(test_layout app/test_layout.cpp LIBS kvr_test_support)
 # The same windows at twice the size, as on a high-resolution screen.
 add_test(NAME test_layout_scale2 COMMAND test_layout)
 set_tests_properties(test_layout_scale2 PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=0"
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;LC_ALL=C.UTF-8;${KVR_SANITIZER_ENV}"
   TIMEOUT 300)
 kvr_test(test_typing app/test_typing.cpp LIBS kvr_test_support)
 kvr_test(test_box_entry app/test_box_entry.cpp LIBS kvr_test_support)

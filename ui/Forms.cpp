@@ -11,16 +11,12 @@ namespace Forms {
 
 namespace {
 
-StudentData noStudent() {
-    return {};
-}
-
 struct Registry {
     kvr::Project project;
     std::array<ModuleFactory, kvr::ModuleCount> factories;
     std::array<ModuleForm*, kvr::ModuleCount> forms{};
     ViewerOpener viewer;
-    Registry() { project.studentSource = noStudent; }
+    Registry() { project.shownStudent = StudentData{}; }
 };
 Registry& reg() {
     static Registry r;
@@ -33,8 +29,8 @@ kvr::Project& project() {
     return reg().project;
 }
 
-void setStudentSource(std::function<StudentData()> source) {
-    reg().project.studentSource = source ? std::move(source) : noStudent;
+void setStudent(const StudentData& student) {
+    reg().project.shownStudent = student;
 }
 
 void setModuleFactory(Module m, ModuleFactory factory) {
@@ -92,7 +88,7 @@ void destroyAll() {
     // The main window belongs to the program, not to a document.
     kvr::Project& p = reg().project;
     kvr::Project fresh;
-    fresh.studentSource = std::move(p.studentSource);
+    fresh.shownStudent = std::move(p.shownStudent);
     p = std::move(fresh);
 }
 

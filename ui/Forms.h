@@ -19,8 +19,9 @@ using kvr::Module;
 
 // The document every window edits and draws from.
 kvr::Project& project();
-// The student's data the document's reports print (the main window's boxes); none: empty data.
-void setStudentSource(std::function<StudentData()> source);
+// The student's data the document's reports print: the main window writes its boxes here as
+// they change. Until a window does, and after it is gone, the data is empty.
+void setStudent(const StudentData& student);
 
 using ModuleFactory = std::function<ModuleForm*()>;
 void setModuleFactory(Module module, ModuleFactory factory);

@@ -2,20 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include "komnar/KomnarCalc.h"
+#include "tests/support/Models.h"
 
 static void KomnarTenSurfaces(benchmark::State& state) {
-    KomnarModel m;
-    m.RoomWidth = 5;
-    m.RoomDepth = 4;
-    m.RoomHeight = 3;
-    m.SillHeight = 0.8f;
+    KomnarModel m = test::komnarRoom();
     m.InfiltrationLoss = 300;
-    for (int i = 1; i <= 7; ++i) m.KValue[i] = 1.2f;
-    for (int i = 1; i <= 4; ++i) {
-        m.WindowCount[i] = 1;
-        m.WindowWidth[i] = 1.2f;
-        m.WindowOffset[i] = 1;
-    }
+    for (int wall = 3; wall <= 6; ++wall) test::setWindows(m, wall, 1, 1.2f, 1, 0);
     for (auto _ : state) {
         KomnarOutcome out = calculateKomnar(m);
         benchmark::DoNotOptimize(out);

@@ -1,18 +1,15 @@
 // Reading, writing and dumping a project: what a teacher's check of a whole group costs.
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-
 #include "format/JsonValues.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectJson.h"
+#include "tests/support/Files.h"
 
 namespace {
 
 QByteArray known() {
-    QFile f(QStringLiteral(KVR_FIXTURES "/project-known.kvr"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    return test::fixtureBytes("project-known.kvr");
 }
 
 void BM_ReadProject(benchmark::State& state) {

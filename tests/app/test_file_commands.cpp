@@ -254,8 +254,12 @@ class TestFileCommands : public QObject {
     void saveOpenSaveIsByteIdentical() {
         registerFakes();
         const QByteArray k = test::fixtureBytes("project-known.kvr");
-        for (kvr::Module m : kvr::AllModules)
-            QVERIFY(moduleEntry(m).openBlock(blockOf(k, int(m)), Forms::project()));
+        // The models as stored, without the refresh of opening.
+        const std::optional<Project> stored = readProject(k);
+        QVERIFY(stored);
+        Forms::project().rosna = stored->rosna;
+        Forms::project().volna = stored->volna;
+        Forms::project().komnar = stored->komnar;
         test::typeInto(window_->Text1(0), QStringLiteral("Жукова"));
         test::typeInto(window_->Text1(1), QStringLiteral("Анна-Мария Ъ"));
         window_->Text1(2)->setText(QString(25, QChar(0x0429)));

@@ -157,6 +157,8 @@ class TestFileForms : public QObject {
         frmMaine window;
         installFileCommands(window);
         test::MessageLog log;
+        // The form writes each block at the length it always writes.
+        const qsizetype written[] = {RosnaBlockSize, VolnaBlockSize, KomnarBlockSize};
         QRandomGenerator rng(1221);
         int opened = 0;
         for (int round = 0; round < 300; ++round) {
@@ -178,9 +180,7 @@ class TestFileForms : public QObject {
             opened += loaded ? 1 : 0;
             for (kvr::Module m : kvr::AllModules)
                 if (ModuleForm* form = Forms::existing(m)) {
-                    // The form writes the block at the length it always writes.
-                    QCOMPARE(test::savedBlock(m).size(),
-                             blockOf(writeProject(Project{}), int(m)).size());
+                    QCOMPARE(test::savedBlock(m).size(), written[moduleIndex(m)]);
                     form->calculate();
                 }
         }

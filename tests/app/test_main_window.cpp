@@ -14,6 +14,7 @@
 #include "app/AppSetup.h"
 #include "app/FileCommands.h"
 #include "app/frmMaine.h"
+#include "base/AppInfo.h"
 #include "project/Project.h"
 #include "ui/FormKit.h"
 #include "ui/Forms.h"
@@ -150,7 +151,8 @@ class TestMainWindow : public QObject {
         }
         if (command == "about") {
             QCOMPARE(log.calls().size(), size_t(1));
-            QVERIFY(log.last().endsWith(QStringLiteral("Версия: 1.0.10")));
+            QVERIFY(log.last().endsWith(QStringLiteral("Версия: ") +
+                                        QString::fromUtf8(kvr::VersionText)));
         } else {
             QCOMPARE(ran, command);
         }
@@ -325,7 +327,12 @@ class TestMainWindow : public QObject {
         QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Information);
         QCOMPARE(log.last(),
                  QStringLiteral("Программа предназначена только для учебных целей курса "
-                                "строительной теплофизики.\rВерсия: 1.0.10"));
+                                "строительной теплофизики.\rВерсия: ") +
+                     QString::fromUtf8(kvr::VersionText));
+        // Major, minor and revision, never four numbers.
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]+\\.[0-9]+$"))
+                    .match(QString::fromUtf8(kvr::VersionText))
+                    .hasMatch());
     }
 
     void buttonsWithoutModulesDoNothing() {

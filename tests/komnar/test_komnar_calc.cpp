@@ -7,46 +7,9 @@
 
 #include "base/AppInfo.h"
 #include "komnar/KomnarCalc.h"
+#include "tests/support/Models.h"
 
 namespace {
-
-KomnarModel validRoom() {
-    KomnarModel m;
-    m.RoomWidth = 5;
-    m.RoomDepth = 4;
-    m.RoomHeight = 3;
-    m.WindowHeight = 1.5f;
-    m.SillHeight = 0.8f;
-    for (int i = 1; i <= 7; ++i) m.KValue[i] = 1;
-    return m;
-}
-
-void setWindows(KomnarModel& m, int wall, int count, float width, float offset, float spacing) {
-    const int i = wall - 2;
-    m.WindowCount[i] = static_cast<std::int16_t>(count);
-    m.WindowWidth[i] = width;
-    m.WindowOffset[i] = offset;
-    m.WindowSpacing[i] = spacing;
-}
-
-// A room with every kind of enclosure: ceiling "c" under a warmer room, floor "f" on the
-// ground, an outside wall with two windows, an inner wall "r", a wall "u" and an outside
-// wall with one window.
-KomnarModel fullRoom() {
-    KomnarModel m = validRoom();
-    m.IndoorTemp = 20;
-    m.OutdoorTemp = -26;
-    m.AirVelocity = 0.3f;
-    m.InfiltrationLoss = 300;
-    m.CeilingType = 2;
-    m.FloorType = 3;
-    m.WallType = {0, 1, 2, 0};
-    m.TempBehind = {0, 15, -26, -26, 16, 20, -26, -26, 0, 0, 0, 0};
-    m.KValue = {0, 0.8f, 0.4f, 1.1f, 1.5f, 0, 1.1f, 2.5f, 0, 0, 0, 0};
-    setWindows(m, 3, 2, 1.2f, 0.6f, 1.0f);
-    setWindows(m, 6, 1, 1.5f, 1.0f, 0);
-    return m;
-}
 
 // The heat balance written anew from the method, all in double precision; angle factors
 // and areas as the program computed them (they are tested on their own).
@@ -209,86 +172,86 @@ class TestKomnarCalc : public QObject {
         const QString k = "Неверные значения коэффициентов теплопередачи. Расчёт остановлен!";
         KomnarModel m;
 
-        m = validRoom();
+        m = test::komnarRoom();
         m.RoomWidth = 150;
         QTest::newRow("150 m wide") << m << size;
-        m = validRoom();
+        m = test::komnarRoom();
         m.RoomDepth = 0.99f;
         m.WindowHeight = 20;
         QTest::newRow("depth below 1 before windows") << m << size;
-        m = validRoom();
+        m = test::komnarRoom();
         m.RoomHeight = std::nanf("");
         QTest::newRow("height not a number") << m << size;
-        m = validRoom();
+        m = test::komnarRoom();
         m.WindowHeight = 0.09f;
         QTest::newRow("window 0.09 high") << m << window;
-        m = validRoom();
+        m = test::komnarRoom();
         m.SillHeight = -0.1f;
         QTest::newRow("negative sill") << m << window;
-        m = validRoom();
+        m = test::komnarRoom();
         m.WindowHeight = 2.1f;
         m.SillHeight = 1;
         QTest::newRow("window above the ceiling") << m << top;
-        m = validRoom();
+        m = test::komnarRoom();
         m.WindowHeight = 2;
         m.SillHeight = 1;
         QTest::newRow("window top at the ceiling") << m << QString();
-        m = validRoom();
+        m = test::komnarRoom();
         m.WindowHeight = 0.1f;
         QTest::newRow("window 0.1 high") << m << QString();
-        m = validRoom();
-        setWindows(m, 3, 1, 1, 1, 0);
+        m = test::komnarRoom();
+        test::setWindows(m, 3, 1, 1, 1, 0);
         QTest::newRow("one window, no spacing") << m << QString();
-        m = validRoom();
-        setWindows(m, 3, 2, 1, 1, 0);
+        m = test::komnarRoom();
+        test::setWindows(m, 3, 2, 1, 1, 0);
         QTest::newRow("two windows, no spacing") << m << spacing;
-        m = validRoom();
-        setWindows(m, 3, 2, 1, 0, 0);
+        m = test::komnarRoom();
+        test::setWindows(m, 3, 2, 1, 0, 0);
         QTest::newRow("offset before spacing") << m << offset;
-        m = validRoom();
-        setWindows(m, 3, 2, 0, 0, 0);
+        m = test::komnarRoom();
+        test::setWindows(m, 3, 2, 0, 0, 0);
         QTest::newRow("width before offset") << m << width;
-        m = validRoom();
-        setWindows(m, 3, 2, 1, 1, 0);
-        setWindows(m, 4, 1, 0, 1, 0);
+        m = test::komnarRoom();
+        test::setWindows(m, 3, 2, 1, 1, 0);
+        test::setWindows(m, 4, 1, 0, 1, 0);
         QTest::newRow("walls in order") << m << spacing;
-        m = validRoom();
-        setWindows(m, 3, 1, 1, 1, 0);
+        m = test::komnarRoom();
+        test::setWindows(m, 3, 1, 1, 1, 0);
         m.KValue[3] = 0;
         QTest::newRow("window checks before K") << m << k;
         m = KomnarModel();
         QTest::newRow("form just loaded") << m << k;
-        m = validRoom();
+        m = test::komnarRoom();
         m.CeilingType = 3;
         m.KValue[1] = 0;
         m.TempBehind[1] = m.IndoorTemp;
         QTest::newRow("ceiling d with K 0") << m << QString();
-        m = validRoom();
+        m = test::komnarRoom();
         m.KValue[7] = 0;
-        setWindows(m, 3, 1, 1, 1, 0);
-        setWindows(m, 5, 1, 1, 1, 0);
+        test::setWindows(m, 3, 1, 1, 1, 0);
+        test::setWindows(m, 5, 1, 1, 1, 0);
         QTest::newRow("window K 0") << m << k;
-        m = validRoom();
+        m = test::komnarRoom();
         m.KValue[4] = -1;
         QTest::newRow("negative K") << m << k;
-        m = validRoom();
+        m = test::komnarRoom();
         m.KValue[5] = 0;
         m.TempBehind[5] = m.IndoorTemp;
         QTest::newRow("K 0 on a loss wall at tв") << m << QString();
-        m = validRoom();
+        m = test::komnarRoom();
         m.WindowHeight = 3;
         m.SillHeight = 0;
-        setWindows(m, 3, 3, 5.0f / 3, 0.1f, 0.1f);
+        test::setWindows(m, 3, 3, 5.0f / 3, 0.1f, 0.1f);
         QTest::newRow("windows fill the wall") << m << QString(komnar::WindowAreaText);
-        m = validRoom();
+        m = test::komnarRoom();
         m.WindowHeight = 3;
         m.SillHeight = 0;
-        setWindows(m, 3, 3, 1.6f, 0.1f, 0.1f);
+        test::setWindows(m, 3, 3, 1.6f, 0.1f, 0.1f);
         QTest::newRow("windows nearly fill the wall") << m << QString();
-        m = validRoom();
+        m = test::komnarRoom();
         m.WindowHeight = 3;
         m.SillHeight = 0;
-        setWindows(m, 3, 3, 2, 0.1f, 0.1f);
+        test::setWindows(m, 3, 3, 2, 0.1f, 0.1f);
         m.KValue[2] = 0;
         QTest::newRow("K before window area") << m << k;
     }
@@ -301,21 +264,21 @@ class TestKomnarCalc : public QObject {
     }
 
     void refusedRunKeepsWhatItBuilt() {
-        KomnarModel m = validRoom();
+        KomnarModel m = test::komnarRoom();
         m.SurfCount = 9;
         m.RoomWidth = 0;
         QCOMPARE(int(calculateKomnar(m).model.SurfCount), 0);
-        m = validRoom();
-        setWindows(m, 3, 1, 1, 1, 0);
-        setWindows(m, 4, 1, 1, 1, 0);
-        setWindows(m, 5, 2, 1, 1, 0);
+        m = test::komnarRoom();
+        test::setWindows(m, 3, 1, 1, 1, 0);
+        test::setWindows(m, 4, 1, 1, 1, 0);
+        test::setWindows(m, 5, 2, 1, 1, 0);
         m.KValue[7] = 2.5f;
         m.TempBehind[7] = -31;
         const KomnarOutcome out = calculateKomnar(m);
         QVERIFY(!out.results);
         QCOMPARE(int(out.model.SurfCount), 9);
         // A successful run copies the window row to every window surface.
-        setWindows(m, 5, 2, 1, 1, 0.5f);
+        test::setWindows(m, 5, 2, 1, 1, 0.5f);
         const KomnarOutcome ok = calculateKomnar(m);
         QVERIFY(ok.results);
         QCOMPARE(ok.model.KValue[9], 2.5f);
@@ -326,7 +289,7 @@ class TestKomnarCalc : public QObject {
     void zeroDiagonalStops() {
         // No loss anywhere and still air: once all temperatures agree a surface exchanges
         // nothing, and its balance has no diagonal.
-        KomnarModel m = validRoom();
+        KomnarModel m = test::komnarRoom();
         m.CeilingType = 3;
         m.FloorType = 6;
         m.WallType = {2, 2, 2, 2};
@@ -341,7 +304,7 @@ class TestKomnarCalc : public QObject {
     }
 
     void kNearTheSurfaceResistanceNeverGivesNonFinite() {
-        KomnarModel m = validRoom();
+        KomnarModel m = test::komnarRoom();
         m.KValue[3] = 8.7f;
         const KomnarOutcome out = calculateKomnar(m);
         if (out.results) {
@@ -353,7 +316,7 @@ class TestKomnarCalc : public QObject {
     }
 
     void fullRoomAgainstIndependentEvaluation() {
-        const KomnarModel m = fullRoom();
+        const KomnarModel m = test::komnarFullRoom();
         const KomnarOutcome out = calculateKomnar(m);
         QVERIFY2(out.results, out.message.c_str());
         const KomnarResults& r = *out.results;
@@ -383,8 +346,10 @@ class TestKomnarCalc : public QObject {
     }
 
     void roomValuesOfEverySystem() {
-        const KomnarModel m = fullRoom();
-        const KomnarResults r = *calculateKomnar(m).results;
+        const KomnarModel m = test::komnarFullRoom();
+        const KomnarOutcome out = calculateKomnar(m);
+        QVERIFY2(out.results, out.message.c_str());
+        const KomnarResults& r = *out.results;
         const int n = r.SurfCount;
         for (int s = 1; s <= 5; ++s) {
             // tв is the mean of air and radiation temperature.
@@ -409,9 +374,11 @@ class TestKomnarCalc : public QObject {
     }
 
     void panelWithoutInfiltrationHoldsAirAtIndoor() {
-        KomnarModel m = fullRoom();
+        KomnarModel m = test::komnarFullRoom();
         m.InfiltrationLoss = 0;
-        const KomnarResults r = *calculateKomnar(m).results;
+        const KomnarOutcome out = calculateKomnar(m);
+        QVERIFY2(out.results, out.message.c_str());
+        const KomnarResults& r = *out.results;
         const int n = r.SurfCount;
         for (int s : {4, 5}) {
             QCOMPARE(r.SurfTemp[n + 2][s], m.IndoorTemp);
@@ -420,7 +387,7 @@ class TestKomnarCalc : public QObject {
     }
 
     void stillAirAndNoWindows() {
-        KomnarModel m = validRoom();
+        KomnarModel m = test::komnarRoom();
         m.AirVelocity = 0;
         const KomnarOutcome out = calculateKomnar(m);
         QVERIFY(out.results);

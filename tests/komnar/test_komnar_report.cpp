@@ -1,6 +1,7 @@
 // The Komnar page on the text surface: with and without results, six and eight surfaces.
 #include <QtTest>
 
+#include "base/AppInfo.h"
 #include "komnar/KomnarCalc.h"
 #include "komnar/KomnarReport.h"
 #include "page/Footer.h"
@@ -63,6 +64,12 @@ int indexOf(const QStringList& page, const QString& line) {
     return page.indexOf(line);
 }
 
+// The footer line of this build at the report clock's moment.
+QString footer(const char* moment) {
+    return QStringLiteral("Программа расчётов KVR. Версия: ") +
+           QString::fromUtf8(kvr::VersionText) + QStringLiteral("  ") + QString::fromUtf8(moment);
+}
+
 }  // namespace
 
 class TestKomnarReport : public QObject {
@@ -111,7 +118,7 @@ class TestKomnarReport : public QObject {
         };
         QCOMPARE(p.mid(0, head.size()), head);
         for (int i = head.size(); i < 87; ++i) QCOMPARE(p[i], QString());
-        QCOMPARE(p[87], QString("Программа расчётов KVR. Версия: 1.0.10  21.12.2026 10:30:05"));
+        QCOMPARE(p[87], footer("21.12.2026 10:30:05"));
         // The Latin letters mixed into the Russian words.
         QCOMPARE(latinLetters(p[7]), QString("oocoyxac"));
         QCOMPARE(latinLetters(p[4]), QString("T"));
@@ -250,7 +257,7 @@ class TestKomnarReport : public QObject {
         QCOMPARE(p[y + 32], QString("w - окно"));
         for (int i = 1; i <= 15; ++i) QVERIFY(p[y + 17 + i].at(0).unicode() < 128);
         QCOMPARE(p[y + 33], QString());
-        QCOMPARE(p[87], QString("Программа расчётов KVR. Версия: 1.0.10  21.12.2026 10:30:05"));
+        QCOMPARE(p[87], footer("21.12.2026 10:30:05"));
     }
 
     void eightSurfacesWithResults() {
@@ -307,7 +314,7 @@ class TestKomnarReport : public QObject {
         QCOMPARE(legend, 76);
         QCOMPARE(p[77], QString("a - наружный потолок (бесчердачное покрытие)"));
         QCOMPARE(p[86], QString("k - пол над неотапливаемым подвалом ниже уровня земли"));
-        QCOMPARE(p[87], QString("Программа расчётов KVR. Версия: 1.0.10  21.12.2026 10:30:05"));
+        QCOMPARE(p[87], footer("21.12.2026 10:30:05"));
         QCOMPARE(p[88], QString());
         QCOMPARE(p[89], QString());
     }

@@ -20,6 +20,7 @@
 #include "app/FileCommands.h"
 #include "app/SingleInstance.h"
 #include "app/frmMaine.h"
+#include "base/AppInfo.h"
 #include "project/ProjectFile.h"
 #include "ui/Forms.h"
 
@@ -39,7 +40,6 @@ class Program {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("KVR_INSTANCE_SOCKET", socket);
         env.insert("QT_LOGGING_RULES", "kvr.instance.info=true");
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
         process.setProcessEnvironment(env);
         if (!folder.isEmpty()) process.setWorkingDirectory(folder);
         process.setProcessChannelMode(QProcess::MergedChannels);
@@ -354,7 +354,8 @@ class TestInstance : public QObject {
         Program version(socket_, {QStringLiteral("--version")});
         QVERIFY(version.process.waitForFinished(20000));
         QCOMPARE(version.process.exitCode(), 0);
-        QVERIFY(version.output().contains("KVR 1.0.10"));
+        QVERIFY(version.output().contains(QStringLiteral("KVR ") +
+                                          QString::fromUtf8(kvr::VersionText)));
         Program calc(socket_, {QStringLiteral("calc"), project_, QStringLiteral("--module"),
                                QStringLiteral("rosna")});
         QVERIFY(calc.process.waitForFinished(60000));

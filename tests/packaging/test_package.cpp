@@ -508,7 +508,7 @@ class TestPackage : public QObject {
         QVERIFY(run("file", {kvr}).out.contains(", stripped"));
         const Run version = run(kvr, {"--version"});
         QCOMPARE(version.code, 0);
-        QCOMPARE(version.out, QStringLiteral("KVR 1.0.10\n"));
+        QCOMPARE(version.out, QStringLiteral("KVR %1\n").arg(QString::fromUtf8(kvr::VersionText)));
     }
 
     // As a lab administrator would: apt-get installs it, a student uses it, it goes again.
@@ -527,7 +527,7 @@ class TestPackage : public QObject {
         QVERIFY2(install.code == 0, qPrintable(install.out + install.err));
 
         const Run version = run("/usr/bin/kvr", {"--version"});
-        QCOMPARE(version.out, QStringLiteral("KVR 1.0.10\n"));
+        QCOMPARE(version.out, QStringLiteral("KVR %1\n").arg(QString::fromUtf8(kvr::VersionText)));
         const Run calc = run("/usr/bin/kvr", {"calc", kProject, "--module", "rosna"});
         QCOMPARE(calc.code, 0);
         QVERIFY(calc.out.contains("\"rosna\"") && calc.out.contains("\"ok\": true"));

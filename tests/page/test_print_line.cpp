@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "base/AppInfo.h"
 #include "format/NumberText.h"
 #include "page/Footer.h"
 #include "page/TextSurface.h"
@@ -149,8 +150,9 @@ void TestPrintLine::footerStandsAtLine87() {
     s.setBold(true);
     prnAutors(s);
     kvr::setReportClock({});
-    QCOMPARE(s.line(87),
-             QStringLiteral("Программа расчётов KVR. Версия: 1.0.10  07.03.2026 09:05:03"));
+    QCOMPARE(s.line(87), QStringLiteral("Программа расчётов KVR. Версия: ") +
+                             QString::fromUtf8(kvr::VersionText) +
+                             QStringLiteral("  07.03.2026 09:05:03"));
     QCOMPARE(s.currentY(), 88.0);
     QCOMPARE(s.fontSize(), 5.0);
     QVERIFY(s.bold());  // the footer leaves bold as the report left it

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -157,31 +158,106 @@ class TestProjectFile : public QObject {
         QCOMPARE(readProject(withHeader(known(), header)).has_value(), accepted);
     }
 
+    // Every refusal reads the same to the user; the reader says which value it refused.
     void refusals_data() {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("offset");
         const QByteArray k = known();
         const int komnar = KomnarOffset;
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("header only") << k.left(16);
-        QTest::newRow("one byte short") << k.left(1544);
-        QTest::newRow("Rosna LayerCount 7") << withByte(k, 124 + 25, 7);
-        QTest::newRow("Rosna LayerCount 255") << withByte(k, 124 + 25, char(255));
-        QTest::newRow("Volna LayerCount 11") << withByte(k, 544, 11);
-        QTest::newRow("Volna outdoor Regime 6") << withByte(k, 544 + 467, 6);
-        QTest::newRow("Volna indoor Regime 200") << withByte(k, 544 + 468, char(200));
-        QTest::newRow("Komnar wall type 3") << withByte(k, komnar + 110, 3);
-        QTest::newRow("Komnar ceiling type 4") << withByte(k, komnar + 114, 4);
-        QTest::newRow("Komnar floor type 7") << withByte(k, komnar + 115, 7);
-        QTest::newRow("Komnar window count 4") << withInt16(k, komnar + 96, 4);
-        QTest::newRow("Komnar window count -1") << withInt16(k, komnar + 100, -1);
-        QTest::newRow("Komnar tag code 3") << withInt16(k, komnar + 94, 3);
-        QTest::newRow("Komnar tag code 1") << withInt16(k, komnar + 106, 1);
+        QTest::newRow("empty") << QByteArray() << ""
+                               << "header" << 0;
+        QTest::newRow("another program") << withHeader(k, "PK\x03\x04") << ""
+                                         << "header" << 0;
+        QTest::newRow("header only") << k.left(16) << ""
+                                     << "saved" << 16;
+        QTest::newRow("one byte short") << k.left(1544) << "komnar"
+                                        << "AirVelocity" << 1541;
+        QTest::newRow("Rosna LayerCount 7") << withByte(k, 124 + 25, 7) << "rosna"
+                                            << "LayerCount" << 149;
+        QTest::newRow("Rosna LayerCount 255") << withByte(k, 124 + 25, char(255)) << "rosna"
+                                              << "LayerCount" << 149;
+        QTest::newRow("Volna LayerCount 11") << withByte(k, 544, 11) << "volna"
+                                             << "LayerCount" << 544;
+        QTest::newRow("Volna outdoor Regime 6") << withByte(k, 544 + 467, 6) << "volna"
+                                                << "Regime[1]" << 544 + 467;
+        QTest::newRow("Volna indoor Regime 200") << withByte(k, 544 + 468, char(200)) << "volna"
+                                                 << "Regime[2]" << 544 + 468;
+        QTest::newRow("Komnar wall type 3") << withByte(k, komnar + 110, 3) << "komnar"
+                                            << "WallType[0]" << komnar + 110;
+        QTest::newRow("Komnar ceiling type 4") << withByte(k, komnar + 114, 4) << "komnar"
+                                               << "CeilingType" << komnar + 114;
+        QTest::newRow("Komnar floor type 7") << withByte(k, komnar + 115, 7) << "komnar"
+                                             << "FloorType" << komnar + 115;
+        // Element 0 is empty (2 bytes), elements 1 to 4 hold counts (4 bytes each).
+        QTest::newRow("Komnar window count 4") << withInt16(k, komnar + 96, 4) << "komnar"
+                                               << "WindowCount[1]" << komnar + 94;
+        QTest::newRow("Komnar window count -1") << withInt16(k, komnar + 100, -1) << "komnar"
+                                                << "WindowCount[2]" << komnar + 98;
+        QTest::newRow("Komnar tag code 3") << withInt16(k, komnar + 94, 3) << "komnar"
+                                           << "WindowCount[1]" << komnar + 94;
+        QTest::newRow("Komnar tag code 1") << withInt16(k, komnar + 106, 1) << "komnar"
+                                           << "WindowCount[4]" << komnar + 106;
     }
     void refusals() {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, block);
+        QFETCH(QString, field);
+        QFETCH(int, offset);
         QString error;
-        QVERIFY(!readProject(bytes, &error));
+        fields::BlockRefusal refused;
+        QVERIFY(!readProject(bytes, &error, &refused));
         QCOMPARE(error, QString::fromUtf8(NotMyFileText));
+        QCOMPARE(refused.block, block);
+        QCOMPARE(refused.field, field);
+        QCOMPARE(refused.offset, qsizetype(offset));
+    }
+
+    // The file road of the window and the command line: a file that is not there or cannot be
+    // read is told apart from one refused, and the log, when asked for, says what was refused.
+    void readProjectFileSaysWhatItRefused() {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("плохой.kvr"));
+        test::writeFile(bad, withByte(known(), 544, 11));
+        const QString good = dir.filePath(QStringLiteral("good.kvr"));
+        test::writeFile(good, known());
+
+        const ProjectRead read = readProjectFile(good);
+        QCOMPARE(read.failure, ProjectRead::Failure::None);
+        QVERIFY(read.project);
+        QCOMPARE(writeProject(*read.project), known());
+
+        // Off unless asked for: nothing is written.
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+                logged << QString::fromLatin1(c.category) + QStringLiteral(": ") + m;
+            });
+        auto restore = qScopeGuard([&] {
+            qInstallMessageHandler(previous);
+            QLoggingCategory::setFilterRules(QString());
+        });
+        const ProjectRead refused = readProjectFile(bad);
+        QCOMPARE(refused.failure, ProjectRead::Failure::Refused);
+        QVERIFY(!refused.project);
+        QCOMPARE(refused.refused.block, QStringLiteral("volna"));
+        QCOMPARE(refused.refused.field, QStringLiteral("LayerCount"));
+        QCOMPARE(refused.refused.offset, qsizetype(544));
+        QCOMPARE(readProjectFile(dir.filePath(QStringLiteral("none.kvr"))).failure,
+                 ProjectRead::Failure::Unreadable);
+        QCOMPARE(readProjectFile(dir.path()).failure, ProjectRead::Failure::Unreadable);
+        QCOMPARE(logged, QStringList());
+
+        QLoggingCategory::setFilterRules(QStringLiteral("kvr.file.info=true"));
+        readProjectFile(bad);
+        readProjectFile(dir.filePath(QStringLiteral("none.kvr")));
+        QCOMPARE(logged,
+                 (QStringList{QStringLiteral("kvr.file: refused ") + bad +
+                                  QStringLiteral(": block volna, field LayerCount, offset 544"),
+                              QStringLiteral("kvr.file: cannot read ") +
+                                  dir.filePath(QStringLiteral("none.kvr"))}));
     }
 
     void limitsThatOpen_data() {

@@ -8,32 +8,13 @@
 
 #include "base/AppInfo.h"
 #include "rosna/RosnaCalc.h"
+#include "tests/support/Models.h"
 
 namespace {
 
-// Four layers from the outside (facing brick, mineral wool, brick, plaster), a continental
-// climate, 20 °C 55 % in the cold and 22 °C 60 % in the warm period.
-RosnaModel wall() {
-    RosnaModel m;
-    m.LayerCount = 4;
-    m.Thickness = {0, 0.12f, 0.10f, 0.38f, 0.02f, 0, 0};
-    m.Conductivity = {0, 0.81f, 0.045f, 0.87f, 0.93f, 0, 0};
-    m.VapourPermeability = {0, 0.11f, 0.30f, 0.11f, 0.09f, 0, 0};
-    m.MonthTemp = {0,     -19.0f, -17.2f, -10.7f, 1.9f,  10.5f, 16.8f,
-                   19.0f, 15.8f,  10.1f,  1.9f,   -9.2f, -16.5f};
-    m.MonthVapourPressure = {0,     1.6f,  1.7f, 2.5f, 4.6f, 6.9f, 11.4f,
-                             15.3f, 13.5f, 9.3f, 5.4f, 3.0f, 1.9f};
-    m.IndoorTemp = {0, 20, 22};
-    m.IndoorHumidity = {0, 55, 60};
-    m.InsulationDensity = 125;
-    m.MoistureGainLimit = 3;
-    m.UniformityR = 0.9f;
-    return m;
-}
-
 // A two-layer wall for the rules that do not need a realistic one.
 RosnaModel simple() {
-    RosnaModel m = wall();
+    RosnaModel m = test::rosnaWall();
     m.LayerCount = 2;
     return m;
 }
@@ -47,10 +28,12 @@ void closeTo(double actual, double expected, const char* what) {
                              .arg(expected, 0, 'g', 9)));
 }
 
-RosnaResults ok(const RosnaModel& m) {
+// The results of a calculation that must not be refused: on a refusal nothing (the caller's
+// QVERIFY fails) and the message in the log.
+std::optional<RosnaResults> calculated(const RosnaModel& m) {
     const RosnaOutcome out = calculateRosna(m);
     if (!out.results) qWarning("refused: %s", out.message.c_str());
-    return out.results.value_or(RosnaResults{});
+    return out.results;
 }
 
 }  // namespace
@@ -83,7 +66,7 @@ class TestRosnaCalc : public QObject {
 
     // The values below come from evaluating the formulas independently, in double precision.
     void realisticWall() {
-        const RosnaOutcome out = calculateRosna(wall());
+        const RosnaOutcome out = calculateRosna(test::rosnaWall());
         QVERIFY2(out.results, out.message.c_str());
         QVERIFY(out.message.empty());
         const RosnaResults& r = *out.results;
@@ -125,13 +108,15 @@ class TestRosnaCalc : public QObject {
     // r multiplies both thermal resistances, so only their ratio, which does not depend on it,
     // reaches the results.
     void uniformityOnlyScales() {
-        RosnaModel m = wall();
+        RosnaModel m = test::rosnaWall();
         m.UniformityR = 0.5f;
-        const RosnaResults half = ok(m);
-        const RosnaResults full = ok(wall());
-        closeTo(half.Rtotal, full.Rtotal * 0.5 / 0.9, "Rtotal");
-        closeTo(half.t2, full.t2, "t2");
-        closeTo(half.Rp2_tr, full.Rp2_tr, "Rп2,тр");
+        const std::optional<RosnaResults> half = calculated(m);
+        const std::optional<RosnaResults> full = calculated(test::rosnaWall());
+        QVERIFY(half);
+        QVERIFY(full);
+        closeTo(half->Rtotal, full->Rtotal * 0.5 / 0.9, "Rtotal");
+        closeTo(half->t2, full->t2, "t2");
+        closeTo(half->Rp2_tr, full->Rp2_tr, "Rп2,тр");
     }
 
     void periods_data() {
@@ -185,9 +170,11 @@ class TestRosnaCalc : public QObject {
     }
 
     void noFrost() {
-        RosnaModel m = wall();
+        RosnaModel m = test::rosnaWall();
         m.MonthTemp = {0, 0.5f, 1, 3, 8, 12, 16, 18, 16, 11, 6, 2, 0};
-        const RosnaResults r = ok(m);
+        const std::optional<RosnaResults> results = calculated(m);
+        QVERIFY(results);
+        const RosnaResults& r = *results;
         QCOMPARE(int(r.z0), 0);
         QCOMPARE(r.tn0, 0.0f);
         QCOMPARE(r.t0, 0.0f);
@@ -218,7 +205,7 @@ class TestRosnaCalc : public QObject {
     void insulation() {
         QFETCH(QVector<float>, conductivity);
         QFETCH(int, layer);
-        RosnaModel m = wall();
+        RosnaModel m = test::rosnaWall();
         m.LayerCount = std::uint8_t(conductivity.size());
         for (int k = 1; k <= conductivity.size(); ++k) {
             m.Conductivity[std::size_t(k)] = conductivity[k - 1];
@@ -298,7 +285,7 @@ class TestRosnaCalc : public QObject {
     }
     void arithmeticFailure() {
         QFETCH(int, kind);
-        RosnaModel m = wall();
+        RosnaModel m = test::rosnaWall();
         switch (kind) {
             case 0:
                 m.MonthTemp[7] = std::numeric_limits<float>::quiet_NaN();
@@ -316,7 +303,9 @@ class TestRosnaCalc : public QObject {
                 m.MonthTemp.fill(-2);
                 m.MoistureGainLimit = 0;
                 m.MonthVapourPressure.fill(5);
-                const float e0 = ok(m).E0;
+                const std::optional<RosnaResults> first = calculated(m);
+                QVERIFY(first);
+                const float e0 = first->E0;
                 QVERIFY(e0 > 1);
                 bool found = false;
                 for (float p = std::nextafter(e0 / 100, 0.0f), tries = 0; tries < 8 && !found;
@@ -362,7 +351,7 @@ class TestRosnaCalc : public QObject {
         };
         int computed = 0;
         for (int n = 0; n < 20000; ++n) {
-            RosnaModel m = wall();
+            RosnaModel m = test::rosnaWall();
             m.LayerCount = std::uint8_t(rng.bounded(8));
             for (auto* a : {&m.Thickness, &m.Conductivity, &m.VapourPermeability})
                 for (float& v : *a)

@@ -490,9 +490,7 @@ class TestRosnaForm : public QObject {
     void reportFollowsTheFlag() {
         test::MessageLog log;
         kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(9, 0)); });
-        Forms::setStudentSource([] {
-            return StudentData{" Петрова", "Анна ", "Ивановна", "ТГВ-31"};
-        });
+        Forms::setStudent(StudentData{" Петрова", "Анна ", "Ивановна", "ТГВ-31"});
         typeWall();
         type("Text11", "Омск");
         button("Command1")->click();
@@ -511,7 +509,7 @@ class TestRosnaForm : public QObject {
         page.clear();
         Forms::project().draw(kvr::Module::Rosna, page);
         QCOMPARE(page.line(26), QString::fromUtf8(kvr::NotCalculatedText));
-        Forms::setStudentSource({});
+        Forms::setStudent({});
         kvr::setReportClock({});
     }
 };

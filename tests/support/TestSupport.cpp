@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "project/Project.h"
+#include "project/ProjectFile.h"
 #include "ui/Forms.h"
 #include "ui/ModuleForm.h"
 
@@ -73,9 +74,16 @@ void choose(QComboBox* list, int index) {
 }
 
 bool openBlock(ModuleForm& form, kvr::Module module, QByteArrayView block) {
-    kvr::Project read = Forms::project();
-    if (!kvr::moduleEntry(module).openBlock(block, read)) return false;
-    kvr::moduleEntry(module).open(Forms::project(), read, kvr::numberLocale());
+    // The file the document would save with this block in the module's place, read as opening
+    // reads it.
+    const kvr::Project& doc = Forms::project();
+    std::array<QByteArray, kvr::ModuleCount> blocks;
+    for (kvr::Module m : kvr::AllModules) blocks[kvr::moduleIndex(m)] = savedBlock(m);
+    blocks[kvr::moduleIndex(module)] = block.toByteArray();
+    const std::optional<kvr::Project> read = kvr::readProject(kvr::assembleProject(
+        kvr::currentHeader(), doc.saved, doc.student, blocks[0], blocks[1], blocks[2]));
+    if (!read) return false;
+    kvr::moduleEntry(module).open(Forms::project(), *read, kvr::numberLocale());
     form.showOpened();
     return true;
 }

@@ -222,7 +222,7 @@ void TestPrint::initTestCase() {
     kvr::setupApplication(*qApp);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(11, 5, 9)); });
-    Forms::setStudentSource([] { return sample::student(); });
+    Forms::setStudent(sample::student());
     registerModules();
 }
 

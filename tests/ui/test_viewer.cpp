@@ -106,7 +106,7 @@ void TestViewer::initTestCase() {
         ++drawings;
         return QDateTime(QDate(2026, 12, 21), QTime(11, 5, 9));
     });
-    Forms::setStudentSource([] { return sample::student(); });
+    Forms::setStudent(sample::student());
     frmRes::registerOpener();
 }
 

@@ -4,33 +4,11 @@
 #include <random>
 
 #include "base/AppInfo.h"
+#include "tests/support/Models.h"
 #include "volna/AirTemperature.h"
 #include "volna/VolnaCalc.h"
 
 namespace {
-
-// A brick wall between -25 °C outside and 20 °C inside, cooling to 12 °C.
-VolnaModel brickWall(std::initializer_list<float> thicknesses = {0.38f}) {
-    VolnaModel m;
-    m.LayerCount = static_cast<std::uint8_t>(thicknesses.size());
-    int i = 1;
-    for (float t : thicknesses) {
-        m.Thickness[i] = t;
-        m.Conductivity[i] = 0.81f;
-        m.HeatCapacity[i] = 0.88f;
-        m.Density[i] = 1800;
-        ++i;
-    }
-    m.AlphaIn = 8.7f;
-    m.AlphaOut = 23;
-    m.UniformityR = 1;
-    m.EndTime = 24;
-    m.PointCount = 100;
-    m.RegimeParam[1][1] = -25;
-    m.RegimeParam[2][1] = 20;
-    m.RegimeParam[2][2] = 12;
-    return m;
-}
 
 QString messageOf(const VolnaModel& m) {
     return QString::fromStdString(calculateVolna(m).message);
@@ -166,7 +144,7 @@ class TestVolnaCalc : public QObject {
     void grid() {
         QFETCH(QList<float>, layers);
         QFETCH(int, nodes);
-        VolnaModel m = brickWall();
+        VolnaModel m = test::volnaBrickWall();
         m.LayerCount = static_cast<std::uint8_t>(layers.size());
         for (int i = 0; i < layers.size(); ++i) {
             m.Thickness[i + 1] = layers[i];
@@ -242,7 +220,7 @@ class TestVolnaCalc : public QObject {
         QFETCH(QString, field);
         QFETCH(float, value);
         QFETCH(QString, message);
-        VolnaModel m = brickWall({0.25f, 0.12f});
+        VolnaModel m = test::volnaBrickWall({0.25f, 0.12f});
         if (field == "AlphaIn") m.AlphaIn = value;
         if (field == "AlphaOut") m.AlphaOut = value;
         if (field == "P11") m.RegimeParam[1][1] = value;
@@ -266,7 +244,7 @@ class TestVolnaCalc : public QObject {
         // Everything wrong at once: the first check speaks.
         QCOMPARE(messageOf(VolnaModel{}),
                  QString("Ошибка в коэфф. теплопередачи внутреннего воздуха. Расчёт остановлен."));
-        VolnaModel m = brickWall();
+        VolnaModel m = test::volnaBrickWall();
         m.HeatCapacity[1] = 0;
         m.Thickness[1] = 0.001f;  // the thickness of a layer is checked before its capacity
         QCOMPARE(messageOf(m),
@@ -274,13 +252,13 @@ class TestVolnaCalc : public QObject {
     }
 
     void zeroConductivityFails() {
-        VolnaModel m = brickWall({0.25f, 0.12f});
+        VolnaModel m = test::volnaBrickWall({0.25f, 0.12f});
         m.Conductivity[2] = 0;
         QCOMPARE(messageOf(m), QString::fromUtf8(kvr::ArithmeticFailureText));
     }
 
     void tableRegimePastHour24Fails() {
-        VolnaModel m = brickWall();
+        VolnaModel m = test::volnaBrickWall();
         m.Regime[1] = RegimeTable;
         for (auto& v : m.RegimeParam[1]) v = -25;
         m.EndTime = 24;
@@ -290,7 +268,7 @@ class TestVolnaCalc : public QObject {
     }
 
     void overflowFails() {
-        VolnaModel m = brickWall();
+        VolnaModel m = test::volnaBrickWall();
         m.Regime[1] = RegimeSolar;
         m.SolarPeak = 3e38f;
         m.SolarAbsorption = 1000;
@@ -301,7 +279,7 @@ class TestVolnaCalc : public QObject {
 
     // The first profile against the closed form of steady conduction through two layers.
     void steadyProfile() {
-        VolnaModel m = brickWall({0.25f, 0.12f});
+        VolnaModel m = test::volnaBrickWall({0.25f, 0.12f});
         m.Conductivity[2] = 0.05f;
         m.UniformityR = 0.87f;
         const auto o = calculateVolna(m);
@@ -322,7 +300,7 @@ class TestVolnaCalc : public QObject {
     // Heating off, outdoor air held: the wall tends to the outdoor temperature, the adiabatic
     // inner surface behind the outer one.
     void adiabaticCooling() {
-        VolnaModel m = brickWall({0.12f});
+        VolnaModel m = test::volnaBrickWall({0.12f});
         m.EndTime = 255;
         const auto o = calculateVolna(m);
         QVERIFY(o.results);
@@ -339,7 +317,7 @@ class TestVolnaCalc : public QObject {
     }
 
     void switchOffMark() {
-        VolnaModel m = brickWall();
+        VolnaModel m = test::volnaBrickWall();
         auto o = calculateVolna(m);
         QVERIFY(o.results && o.results->SwitchOffMark);
         int marks = 0;
@@ -356,6 +334,7 @@ class TestVolnaCalc : public QObject {
         // Below the target already in the steady profile: one mark at time 0.
         m.RegimeParam[2][2] = 15;
         o = calculateVolna(m);
+        QVERIFY(o.results && o.results->SwitchOffMark);
         QCOMPARE(*o.results->SwitchOffMark, 0.0f);
         QCOMPARE(std::count_if(o.results->Steps.begin(), o.results->Steps.end(),
                                [](const VolnaStep& s) { return s.mark; }),
@@ -390,7 +369,7 @@ class TestVolnaCalc : public QObject {
         int computed = 0;
         for (int run = 0; run < 4000; ++run) {
             wildPercent = run % 2 ? 2 : 40;
-            VolnaModel m = brickWall();
+            VolnaModel m = test::volnaBrickWall();
             m.LayerCount = static_cast<std::uint8_t>(rng() % 11);
             for (int i = 0; i <= 10; ++i) {
                 m.Thickness[i] = pick(0.09f, 0.08f);
@@ -433,7 +412,7 @@ class TestVolnaCalc : public QObject {
     // A slab cooling through its outer face with the inner face adiabatic, against the exact
     // series solution (θ/θ0 = Σ cn exp(−λn² Fo) cos(λn ξ)) published for this wall.
     void slabAgainstSeriesSolution() {
-        VolnaModel m = brickWall({0.51f});
+        VolnaModel m = test::volnaBrickWall({0.51f});
         m.EndTime = 100;  // 100 steps of 1 h: the profile of step F is the one at F − 1 hours
         m.PointCount = 100;
         const auto o = calculateVolna(m);
