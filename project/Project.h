@@ -89,6 +89,9 @@ struct Project {
     void draw(Module module, ReportSurface& surface) const;
     // The same page drawn later, on any device: the drawing keeps a copy of what it prints.
     PageDrawing drawing(Module module) const;
+    // Any report page, a module's own or the one it adds, the same two ways.
+    void draw(ReportPage page, ReportSurface& surface) const;
+    PageDrawing drawing(ReportPage page) const;
 
     // Reads a whole project file and opens it as open() does; on failure the document stays
     // as it was and *reason says why a file read is refused.
