@@ -219,11 +219,11 @@ QByteArray reportPdf(const CheckRecord& record, const QLocale& locale, QString* 
     const QLocale numbers = numberLocale(locale);
     Project doc;
     doc.open(*record.project, numbers);
+    for (Module m : AllModules) doc.calculate(m, numbers);
     std::vector<PageDrawing> pages;
-    for (Module m : AllModules) {
-        doc.calculate(m, numbers);
-        pages.push_back(doc.drawing(m));
-    }
+    for (ReportPage p :
+         {ReportPage::Rosna, ReportPage::RosnaGraphs, ReportPage::Volna, ReportPage::Komnar})
+        pages.push_back(doc.drawing(p));
     return pdfPages(pages, error, locale);
 }
 

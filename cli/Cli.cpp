@@ -37,6 +37,7 @@ constexpr const char* kUsage =
     "                                   страница отчёта модуля\n"
     "  kvr report ФАЙЛ.kvr --module M --printer ИМЯ [--no-calc] [--locale ИМЯ]\n"
     "                                   печать страницы отчёта на принтер ИМЯ\n"
+    "                                   (M: rosna, volna, komnar или rosna-graphs)\n"
     "  kvr dump ФАЙЛ.kvr                исходные данные проекта в JSON\n"
     "  kvr build ДАННЫЕ.json -o ФАЙЛ.kvr\n"
     "                                   файл проекта из JSON\n"
@@ -207,9 +208,11 @@ int runReport(const QStringList& list, int argc, char** argv) {
                QStringLiteral("--dpi"), QStringLiteral("--locale"), QStringLiteral("--printer")});
     if (!a.error.isEmpty()) return usageError(a.error);
     if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
-    if (a.module.isNull()) return usageError(QStringLiteral("нужен --module rosna|volna|komnar"));
-    const std::optional<Module> module = moduleFromKey(a.module);
-    if (!module) return usageError(QStringLiteral("неизвестный модуль %1").arg(shown(a.module)));
+    if (a.module.isNull())
+        return usageError(QStringLiteral("нужен --module rosna|volna|komnar|rosna-graphs"));
+    const std::optional<ReportPage> page = pageFromKey(a.module);
+    if (!page) return usageError(QStringLiteral("неизвестный модуль %1").arg(shown(a.module)));
+    const Module module = pageEntry(*page).module;
     const bool toPrinter = !a.printer.isNull();
     if (toPrinter && !a.output.isNull())
         return usageError(QStringLiteral("нужен либо -o, либо --printer"));
@@ -251,13 +254,14 @@ int runReport(const QStringList& list, int argc, char** argv) {
     // "Расчёт"; a refused calculation leaves its message.
     Project doc;
     doc.open(*p, locale);
-    const QString note = a.noCalc ? QString() : doc.calculate(*module, locale);
-    const PageDrawing draw = doc.drawing(*module);
+    const QString note = a.noCalc ? QString() : doc.calculate(module, locale);
+    const PageDrawing draw = doc.drawing(*page);
     QString why;
     if (toPrinter) {
         if (!queuePrinter()) return failure(QStringLiteral("печать на принтер недоступна"));
-        // The module as the viewer's list names it.
-        const QString title = printJobTitle(QLatin1String(moduleName(*module)), doc.studentData());
+        // The page as the viewer's list names it.
+        const QString title =
+            printJobTitle(QString::fromUtf8(pageEntry(*page).name), doc.studentData());
         if (!queuePrinter()(a.printer, draw, title, locale, &why)) return failure(why);
         if (!why.isEmpty()) std::fprintf(stderr, "kvr: %s\n", why.toLocal8Bit().constData());
     } else if (suffix == QLatin1String("txt")) {

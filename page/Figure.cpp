@@ -120,6 +120,25 @@ void Figure::print(const QString& t, bool lineEnd) {
     }
 }
 
+AxisTicks roundTicks(double lo, double hi, int most) {
+    AxisTicks ticks;
+    if (!(std::isfinite(lo) && std::isfinite(hi) && hi > lo) || most < 1) return ticks;
+    const double span = hi - lo;
+    int power = int(std::floor(std::log10(span / most)));
+    for (;; ++power) {
+        for (double mantissa : {1.0, 2.0, 5.0}) {
+            const double step = mantissa * std::pow(10.0, power);
+            const double first = std::ceil(lo / step - 1e-9);
+            const double last = std::floor(hi / step + 1e-9);
+            if (last - first + 1 > most) continue;
+            ticks.step = step;
+            ticks.decimals = std::max(0, -power);
+            for (double k = first; k <= last; ++k) ticks.values.push_back(k * step);
+            return ticks;
+        }
+    }
+}
+
 void drawFigure(ReportSurface& s, double x, double y, QSizeF twips, QSize box,
                 const FigureDrawing& draw) {
     const QRect bounds(QPoint(0, 0), box);

@@ -85,6 +85,15 @@ class Figure {
     QColor textColor_ = Qt::black;
 };
 
+// Round values for an axis from lo to hi: steps of 1, 2 or 5 times a power of ten, at most
+// `most` of them, and the decimals their labels need.
+struct AxisTicks {
+    double step = 1;
+    int decimals = 0;
+    std::vector<double> values;
+};
+AxisTicks roundTicks(double lo, double hi, int most);
+
 // Draws on a painter whose units are the pixels of a figure's box.
 using FigureDrawing = std::function<void(QPainter&)>;
 

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -19,10 +20,12 @@ class LabelPlacer {
         QPointF a, b;
         double half;
     };
-    // A row of places at height y, with its cost before any step across.
+    // A row of places at height y, with its cost before any step across and the most steps
+    // across it allows.
     struct Row {
         double y;
         int cost;
+        int reach = std::numeric_limits<int>::max();
     };
     // The rectangle a label covers when it stands at (x, y), user units to box pixels.
     using Extent = std::function<QRectF(double x, double y)>;
@@ -42,14 +45,23 @@ class LabelPlacer {
     bool free(const QRectF& rect, const std::vector<Stroke>& strokes) const;
 
     // The free place of least cost: a row's own cost, one more for each step of `stepX` to the
-    // left or the right of x0 (left first); nullopt when none costs at most `maxCost`.
-    std::optional<QPointF> nearest(const std::vector<Row>& rows, double x0, double stepX,
-                                   int maxCost, const Extent& extent) const;
+    // left or the right of x0 (left first); nullopt when none costs at most `maxCost`. `accept`,
+    // where given, may refuse a place before it is tested (out of bounds, a label's leader line
+    // crossing a text); it should be the cheaper test.
+    std::optional<QPointF> nearest(
+        const std::vector<Row>& rows, double x0, double stepX, int maxCost, const Extent& extent,
+        const std::function<bool(double x, double y)>& accept = {}) const;
+
+    // Whether a line drawn from a to b would run over a text placed.
+    bool crossesText(const QPointF& a, const QPointF& b, double width) const;
 
     // Whether a stroke touches a text, `air` pixels around it included.
     static bool covers(const Stroke& s, const QRectF& text, double air);
 
   private:
+    bool free(const QRectF& rect, const std::vector<Stroke>& strokes,
+              const std::vector<QRectF>& texts) const;
+
     QRectF box_;
     double air_;
     std::vector<Stroke> strokes_;

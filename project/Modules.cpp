@@ -8,6 +8,7 @@
 #include "project/Project.h"
 #include "project/ProjectFile.h"
 #include "rosna/RosnaBlock.h"
+#include "rosna/RosnaGraph.h"
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaRefresh.h"
 #include "rosna/RosnaReport.h"
@@ -125,6 +126,36 @@ const ModuleEntry& moduleEntry(Module module) {
 std::optional<Module> moduleFromKey(QStringView key) {
     for (const ModuleEntry& e : kModules)
         if (key == QLatin1String(e.key)) return e.module;
+    return std::nullopt;
+}
+
+namespace {
+
+void drawRosnaGraphs(const Project& doc, ReportSurface& s, const StudentData& student) {
+    ResRosnaGraphs(s, student, doc.rosna, doc.rosnaState.results());
+}
+
+PageEntry ownPage(Module m) {
+    const ModuleEntry& e = kModules[moduleIndex(m)];
+    return {modulePage(m), m, e.key, e.name, e.draw};
+}
+
+const std::array<PageEntry, ReportPageCount> kPages{{
+    ownPage(Module::Rosna),
+    ownPage(Module::Volna),
+    ownPage(Module::Komnar),
+    {ReportPage::RosnaGraphs, Module::Rosna, "rosna-graphs", "Rosna — графики", drawRosnaGraphs},
+}};
+
+}  // namespace
+
+const PageEntry& pageEntry(ReportPage page) {
+    return kPages[std::size_t(page)];
+}
+
+std::optional<ReportPage> pageFromKey(QStringView key) {
+    for (const PageEntry& e : kPages)
+        if (key == QLatin1String(e.key)) return e.page;
     return std::nullopt;
 }
 

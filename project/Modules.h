@@ -55,4 +55,28 @@ inline std::size_t moduleIndex(Module module) {
     return std::size_t(module);
 }
 
+// The report pages: each module's own in the modules' order, then the page a module adds
+// (Rosna's graphs). The viewer's list and the --module values of `kvr report` in this order.
+enum class ReportPage { Rosna = 0, Volna = 1, Komnar = 2, RosnaGraphs = 3 };
+inline constexpr int ReportPageCount = 4;
+inline constexpr std::array<ReportPage, ReportPageCount> AllReportPages{
+    ReportPage::Rosna, ReportPage::Volna, ReportPage::Komnar, ReportPage::RosnaGraphs};
+
+struct PageEntry {
+    ReportPage page;
+    Module module;     // whose calculation the page shows: "Расчёт" runs it
+    const char* key;   // "rosna-graphs": its --module value of `kvr report`
+    const char* name;  // "Rosna — графики": the viewer's list, a print job's title
+    // The page on `surface`, the results printed only while they are current.
+    void (*draw)(const Project&, ReportSurface& surface, const StudentData& student);
+};
+
+const PageEntry& pageEntry(ReportPage page);
+// The page of a key ("rosna", "rosna-graphs", …); nullopt for any other text.
+std::optional<ReportPage> pageFromKey(QStringView key);
+// A module's own page.
+inline ReportPage modulePage(Module module) {
+    return ReportPage(int(module));
+}
+
 }  // namespace kvr

@@ -78,9 +78,17 @@ void Project::draw(Module module, ReportSurface& surface) const {
 }
 
 PageDrawing Project::drawing(Module module) const {
+    return drawing(modulePage(module));
+}
+
+void Project::draw(ReportPage page, ReportSurface& surface) const {
+    pageEntry(page).draw(*this, surface, studentData());
+}
+
+PageDrawing Project::drawing(ReportPage page) const {
     // The page may be drawn after this document has changed or gone.
     auto copy = std::make_shared<const Project>(*this);
-    return [copy, module](ReportSurface& s) { copy->draw(module, s); };
+    return [copy, page](ReportSurface& s) { copy->draw(page, s); };
 }
 
 bool Project::writeFile(const QString& path, QString* error) const {

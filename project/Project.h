@@ -89,6 +89,9 @@ struct Project {
     void draw(Module module, ReportSurface& surface) const;
     // The same page drawn later, on any device: the drawing keeps a copy of what it prints.
     PageDrawing drawing(Module module) const;
+    // Any report page, a module's own or the one it adds, the same two ways.
+    void draw(ReportPage page, ReportSurface& surface) const;
+    PageDrawing drawing(ReportPage page) const;
 
     // Writes the file's content over `path` whole or not at all.
     bool writeFile(const QString& path, QString* error = nullptr) const;

@@ -195,5 +195,6 @@ RosnaOutcome calculateRosna(const RosnaModel& m) {
                            (double(m.InsulationDensity) * res.dw * m.MoistureGainLimit + eta));
     }
     if (store.failed()) return refusal(kvr::ArithmeticFailureText);
+    res.profile = rosnaProfile(m, res);
     return RosnaOutcome{res, {}};
 }

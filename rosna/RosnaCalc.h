@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rosna/RosnaModel.h"
+#include "rosna/RosnaProfile.h"
 
 struct RosnaResults {
     std::uint8_t InsulationLayer = 0;
@@ -22,6 +23,7 @@ struct RosnaResults {
     float Rp1_tr = 0;
     std::optional<float> eta;  // only when there is an accumulation period
     float Rp2_tr = 0;
+    RosnaProfile profile;  // what the graphs draw
 };
 
 struct RosnaOutcome {

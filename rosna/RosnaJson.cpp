@@ -18,6 +18,54 @@ QCborMap rosnaCalcJson(const RosnaModel& model) {
     return rosnaCalcJson(calculateRosna(model));
 }
 
+namespace {
+
+QCborMap pointJson(const RosnaProfilePoint& p) {
+    QCborMap o;
+    o[QStringLiteral("x")] = kvr::jsonFloat(p.x);
+    o[QStringLiteral("R")] = kvr::jsonFloat(p.R);
+    o[QStringLiteral("Rp")] = kvr::jsonFloat(p.Rp);
+    o[QStringLiteral("t")] = kvr::jsonFloat(p.t);
+    o[QStringLiteral("E")] = kvr::jsonFloat(p.E);
+    o[QStringLiteral("e")] = kvr::jsonFloat(p.e);
+    return o;
+}
+
+}  // namespace
+
+QCborMap rosnaProfileJson(const RosnaProfile& p) {
+    QCborMap o;
+    o[QStringLiteral("period")] = p.period == RosnaPeriod::Accumulation
+                                      ? QStringLiteral("accumulation")
+                                      : QStringLiteral("coldest");
+    o[QStringLiteral("tn")] = kvr::jsonFloat(p.tn);
+    o[QStringLiteral("en")] = kvr::jsonFloat(p.en);
+    o[QStringLiteral("tv")] = kvr::jsonFloat(p.tv);
+    o[QStringLiteral("ev")] = kvr::jsonFloat(p.ev);
+    QCborArray layers;
+    for (const RosnaProfileLayer& l : p.layers) {
+        QCborMap layer;
+        layer[QStringLiteral("layer")] = l.layer;
+        layer[QStringLiteral("x0")] = kvr::jsonFloat(l.x0);
+        layer[QStringLiteral("x1")] = kvr::jsonFloat(l.x1);
+        layers.append(layer);
+    }
+    o[QStringLiteral("layers")] = layers;
+    QCborArray points;
+    for (const RosnaProfilePoint& pt : p.points) points.append(pointJson(pt));
+    o[QStringLiteral("points")] = points;
+    o[QStringLiteral("plane")] = p.points.empty() ? QCborValue(nullptr) : pointJson(p.planePoint());
+    QCborArray zones;
+    for (const RosnaZone& z : p.zones) {
+        QCborMap zone;
+        zone[QStringLiteral("x0")] = kvr::jsonFloat(z.x0);
+        zone[QStringLiteral("x1")] = kvr::jsonFloat(z.x1);
+        zones.append(zone);
+    }
+    o[QStringLiteral("zones")] = zones;
+    return o;
+}
+
 QCborMap rosnaCalcJson(const RosnaOutcome& out) {
     QCborMap o;
     if (!out.results) {
@@ -64,5 +112,6 @@ QCborMap rosnaCalcJson(const RosnaOutcome& out) {
     real("Rp2_tr", r.Rp2_tr);
     o[QStringLiteral("ok")] = true;
     o[QStringLiteral("results")] = res;
+    o[QStringLiteral("profile")] = rosnaProfileJson(r.profile);
     return o;
 }

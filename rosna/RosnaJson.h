@@ -13,5 +13,7 @@ QCborMap rosnaModelToJson(const RosnaModel& model);
 std::optional<RosnaModel> rosnaModelFromJson(const QCborMap& object, QString* error);
 // {"ok":true,"results":{…}} or {"ok":false,"message":"…"} of the calculation of `model`.
 QCborMap rosnaCalcJson(const RosnaModel& model);
-// The same object of a calculation already run.
+// The same object of a calculation already run; beside the results it holds "profile".
 QCborMap rosnaCalcJson(const RosnaOutcome& outcome);
+// The "profile" of the graphs.
+QCborMap rosnaProfileJson(const RosnaProfile& profile);

@@ -156,7 +156,7 @@ void frmRes::destroyInstance() {
 void frmRes::registerOpener() {
     Forms::setViewerOpener([](std::optional<kvr::Module> module) {
         frmRes& viewer = instance();
-        if (module) viewer.combo1_->setCurrentIndex(int(kvr::moduleIndex(*module)));
+        if (module) viewer.combo1_->setCurrentIndex(int(kvr::modulePage(*module)));
         if (!viewer.isVisible()) viewer.exec();
     });
 }
@@ -188,7 +188,8 @@ void frmRes::loadLists() {
     combo2_->setCurrentIndex(chosen);
     choosePrinter(chosen);
 
-    for (kvr::Module m : kvr::AllModules) combo1_->addItem(QString::fromUtf8(kvr::moduleName(m)));
+    for (kvr::ReportPage p : kvr::AllReportPages)
+        combo1_->addItem(QString::fromUtf8(kvr::pageEntry(p).name));
     vscroll1_->setMinimum(0);
     combo1_->setCurrentIndex(0);
     chooseModule();
@@ -233,23 +234,29 @@ void frmRes::chooseModule() {
     redraw();
 }
 
-std::optional<kvr::Module> frmRes::chosenModule() const {
+std::optional<kvr::ReportPage> frmRes::chosenPage() const {
     const int i = combo1_ ? combo1_->currentIndex() : -1;
-    if (i < 0 || i >= kvr::ModuleCount) return std::nullopt;
-    return kvr::AllModules[std::size_t(i)];
+    if (i < 0 || i >= kvr::ReportPageCount) return std::nullopt;
+    return kvr::AllReportPages[std::size_t(i)];
+}
+
+std::optional<kvr::Module> frmRes::chosenModule() const {
+    const std::optional<kvr::ReportPage> page = chosenPage();
+    if (!page) return std::nullopt;
+    return kvr::pageEntry(*page).module;
 }
 
 kvr::PageDrawing frmRes::moduleDrawing() const {
-    const std::optional<kvr::Module> module = chosenModule();
+    const std::optional<kvr::ReportPage> page = chosenPage();
     // The document as it is when the page is drawn.
-    return [module](ReportSurface& surface) {
-        if (module) Forms::project().draw(*module, surface);
+    return [page](ReportSurface& surface) {
+        if (page) Forms::project().draw(*page, surface);
     };
 }
 
 void frmRes::redraw() {
     if (printing_ || !combo1_) return;
-    const bool drawn = chosenModule().has_value();
+    const bool drawn = chosenPage().has_value();
     const kvr::RenderedPage rendered =
         kvr::renderPageImage(moduleDrawing(), geometry_, ScreenDpi, devicePixelRatioF());
     page_ = rendered.image;

@@ -76,6 +76,8 @@ class frmRes : public QDialog {
     void setScrollMaximum(double endSheetY);
     void layOut();
     void printProblem(int number, const QString& description);
+    // The chosen entry of the list: a report page, and the module whose results it shows.
+    std::optional<kvr::ReportPage> chosenPage() const;
     std::optional<kvr::Module> chosenModule() const;
     kvr::PageDrawing moduleDrawing() const;
 

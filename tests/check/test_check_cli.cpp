@@ -928,7 +928,7 @@ class TestCheckCli : public QObject {
         }
     }
 
-    void reportsHoldThreePagesPerStudent() {
+    void reportsHoldFourPagesPerStudent() {
         const QString reports = out_ + QStringLiteral("/отчёты");
         const QString html = out_ + QStringLiteral("/со ссылками.html");
         const Run r = runKvr({QStringLiteral("check"), group_, QStringLiteral("--reports"), reports,
@@ -949,21 +949,22 @@ class TestCheckCli : public QObject {
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished(60000));
-        QVERIFY2(info.readAllStandardOutput().contains("Pages:           3"), "three pages");
+        QVERIFY2(info.readAllStandardOutput().contains("Pages:           4"), "four pages");
         QProcess text;
         text.start(QStringLiteral("pdftotext"),
                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(60000));
         const QString pages = QString::fromUtf8(text.readAllStandardOutput());
         const QStringList sheets = pages.split(QLatin1Char('\f'));
-        QVERIFY(sheets.size() >= 3);
+        QVERIFY(sheets.size() >= 4);
         QVERIFY(sheets[0].contains(QString::fromUtf8(RosnaCaption)));
-        QVERIFY(sheets[1].contains(QStringLiteral("Нестационарная теплопередача")));
-        QVERIFY(sheets[2].contains(QString::fromUtf8(KomnarCaption)));
-        for (int i = 0; i < 3; ++i)
+        QVERIFY(sheets[1].contains(QStringLiteral("Графики влажностного режима ограждения")));
+        QVERIFY(sheets[2].contains(QStringLiteral("Нестационарная теплопередача")));
+        QVERIFY(sheets[3].contains(QString::fromUtf8(KomnarCaption)));
+        for (int i = 0; i < 4; ++i)
             QVERIFY(sheets[i].contains(QStringLiteral("Сидоров Семён Семёнович")));
         // The refused Komnar calculation prints as in the viewer.
-        QVERIFY(sheets[2].contains(QString::fromUtf8(NotCalculatedText)));
+        QVERIFY(sheets[3].contains(QString::fromUtf8(NotCalculatedText)));
         QVERIFY(!sheets[0].contains(QString::fromUtf8(NotCalculatedText)));
         // The page links each file name to its PDF.
         const QString page = QString::fromUtf8(readAll(html));

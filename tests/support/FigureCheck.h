@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPicture>
 #include <QStringList>
 #include <algorithm>
@@ -87,6 +88,19 @@ class RecordingEngine : public QPaintEngine {
             const QLineF edge(points[i], points[(i + 1) % n]);
             drawLines(&edge, 1);
         }
+    }
+    void drawPath(const QPainterPath& path) override {
+        if (brush_.style() != Qt::NoBrush)
+            for (QPolygonF area : path.toFillPolygons(transform_)) {
+                if (area.size() > 1 && area.first() == area.last()) area.removeLast();
+                out_.areas.push_back({area, brush_.color()});
+            }
+        if (pen_.style() == Qt::NoPen) return;
+        for (const QPolygonF& line : path.toSubpathPolygons())
+            for (qsizetype i = 1; i < line.size(); ++i) {
+                const QLineF edge(line[i - 1], line[i]);
+                drawLines(&edge, 1);
+            }
     }
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
         // The letters: the blanks before and after them take room but show nothing.
@@ -199,8 +213,10 @@ inline QStringList overlapFaults(const Drawn& d, const QRectF& box) {
         const Drawn::Text& a = d.texts[i];
         if (a.rect.isEmpty()) continue;
         if (!box.contains(a.rect)) faults << "outside: " + a.text;
+        // Lines of text that only touch (one under the other) do not meet, rounding aside.
+        const QRectF inner = a.rect.adjusted(0.01, 0.01, -0.01, -0.01);
         for (std::size_t j = i + 1; j < d.texts.size(); ++j)
-            if (a.rect.intersects(d.texts[j].rect))
+            if (inner.intersects(d.texts[j].rect))
                 faults << QStringLiteral("'%1' meets '%2'").arg(a.text, d.texts[j].text);
         for (const Drawn::Line& l : d.lines)
             if (covers(l, a.rect))

@@ -284,6 +284,8 @@ void TestPrint::printOnTheDefaultQueue_data() {
     QTest::newRow("Rosna") << int(kvr::Module::Rosna) << QString::fromUtf8(kvr::RosnaCaption);
     QTest::newRow("Volna") << int(kvr::Module::Volna) << VolnaTitle;
     QTest::newRow("Komnar") << int(kvr::Module::Komnar) << QString::fromUtf8(kvr::KomnarCaption);
+    QTest::newRow("Rosna — графики") << int(kvr::ReportPage::RosnaGraphs)
+                                     << QStringLiteral("Графики влажностного режима ограждения");
 }
 
 void TestPrint::printOnTheDefaultQueue() {
@@ -519,6 +521,9 @@ void TestPrint::commandPrintsOnTheQueue_data() {
         << "volna" << QStringList{"--no-calc"} << VolnaTitle << "Расчёты не были проведены!";
     QTest::newRow("komnar") << "komnar" << QStringList{} << QString::fromUtf8(kvr::KomnarCaption)
                             << QString();
+    QTest::newRow("rosna-graphs") << "rosna-graphs" << QStringList{"--locale", "ru_RU"}
+                                  << QStringLiteral("Графики влажностного режима ограждения")
+                                  << "Сопротивление паропроницанию";
 }
 
 void TestPrint::commandPrintsOnTheQueue() {
