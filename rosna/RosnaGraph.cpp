@@ -729,8 +729,8 @@ void ResRosnaGraphs(ReportSurface& s, const StudentData& student, const RosnaMod
     s.print({Tab{1}, "Графики влажностного режима ограждения"});
     s.setBold(false);
     s.setCurrentY(top);
-    s.print({Tab{55}, student.fullName()});
-    s.print({Tab{55}, student.group});
+    s.printInColumn(55, student.fullName());
+    s.printInColumn(55, student.group);
     s.print();
     if (!results) {
         s.setBold(true);

@@ -11,6 +11,7 @@
 #include "page/Footer.h"
 #include "page/TextSurface.h"
 #include "rosna/RosnaCalc.h"
+#include "rosna/RosnaGraph.h"
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaReport.h"
 #include "tests/support/RecordedPage.h"
@@ -119,19 +120,22 @@ class TestRosnaReport : public QObject {
         QTest::addColumn<bool>("onImage");
         QTest::addColumn<int>("which");
         QTest::addColumn<bool>("calculated");
+        QTest::addColumn<bool>("graphs");
         const auto students = test::longestStudents();
-        for (const bool onImage : {false, true})
-            for (int i = 0; i < students.size(); ++i)
-                for (const bool calculated : {false, true})
-                    QTest::addRow("%s, %s, %s", onImage ? "image" : "paper",
-                                  qPrintable(students[i].first),
-                                  calculated ? "results" : "no results")
-                        << onImage << i << calculated;
+        for (const bool graphs : {false, true})
+            for (const bool onImage : {false, true})
+                for (int i = 0; i < students.size(); ++i)
+                    for (const bool calculated : {false, true})
+                        QTest::addRow("%s, %s, %s, %s", graphs ? "graphs" : "report",
+                                      onImage ? "image" : "paper", qPrintable(students[i].first),
+                                      calculated ? "results" : "no results")
+                            << onImage << i << calculated << graphs;
     }
     void longestTextsStayOnThePage() {
         QFETCH(bool, onImage);
         QFETCH(int, which);
         QFETCH(bool, calculated);
+        QFETCH(bool, graphs);
         Fixture f = load();
         f.student = test::longestStudents()[which].second;
         const QByteArray wide = kvr::toFixedText(QString(25, QChar(0x0429)), 25);
@@ -141,7 +145,11 @@ class TestRosnaReport : public QObject {
         QVERIFY(out.results);
         test::RecordedPage page(onImage);
         page.surface().setLocale(russian);
-        ResRosna(page.surface(), f.student, f.model, calculated ? &*out.results : nullptr);
+        const RosnaResults* results = calculated ? &*out.results : nullptr;
+        if (graphs)
+            ResRosnaGraphs(page.surface(), f.student, f.model, results);
+        else
+            ResRosna(page.surface(), f.student, f.model, results);
         const StudentData& student = f.student;
         QVERIFY2(page.outside().isEmpty(), qPrintable(page.outside().join('\n')));
         // The heading whole, one piece under the other in its column.
