@@ -25,7 +25,7 @@ bool hasDisplay() {
 [[noreturn]] void noDisplay() {
     std::fputs(
         "kvr: нет графического дисплея, главное окно открыть нельзя; без дисплея работают "
-        "команды kvr calc, report, dump, build и check (см. kvr --help).\n",
+        "команды kvr calc, report, dump, build, check и catalogue (см. kvr --help).\n",
         stderr);
     std::fflush(stderr);
     std::_Exit(2);

@@ -49,7 +49,7 @@ constexpr const char* kUsage =
     "                                   справочники материалов и климата: проверка файла,\n"
     "                                   общий список, пункт из проекта в справочник\n"
     "  kvr --help, kvr --version\n"
-    "Команды calc, report, dump, build и check работают без графического дисплея.\n"
+    "Команды calc, report, dump, build, check и catalogue работают без графического дисплея.\n"
     "После -- идут только имена файлов (также начинающиеся с «-»).\n";
 
 constexpr int kExitFailure = 2;
