@@ -64,7 +64,7 @@ void rememberProject(frmMaine& window, const QString& path) {
 
 // What was opened or saved is what the document is compared with from now on.
 void kept(frmMaine& window, const QString& path) {
-    Forms::project().markKept();
+    kvr::Forms::project().markKept();
     rememberProject(window, path);
 }
 
@@ -82,7 +82,7 @@ bool loadProject(frmMaine& window, const QString& path) {
     window.setStatusText(saved.isValid() ? generalDateText(saved) : QString());
     for (int i = 0; i < 4; ++i)
         window.Text1(i)->setText(studentField(project->student[std::size_t(i)]));
-    Forms::openProject(*project);
+    kvr::Forms::openProject(*project);
     kept(window, path);
     return true;
 }
@@ -114,7 +114,7 @@ bool saveProjectCommand(frmMaine& window) {
         }
     }
 
-    Project& document = Forms::project();
+    Project& document = kvr::Forms::project();
     for (int i = 0; i < 4; ++i)
         document.student[std::size_t(i)] = studentText(window.Text1(i)->text());
     const QDateTime now = saveClock() ? saveClock()() : QDateTime::currentDateTime();
@@ -165,7 +165,7 @@ bool openProjectFromCommandLine(frmMaine& window, const QString& commandLine) {
 }
 
 bool settleUnsavedChanges(frmMaine& window) {
-    if (!Forms::project().modified()) return true;
+    if (!kvr::Forms::project().modified()) return true;
     switch (message(QStringLiteral("Сохранить изменения в проекте?"), MsgIcon::Question,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
         case QMessageBox::Yes:

@@ -9,7 +9,7 @@
 // One line per module form built into the program.
 void registerModules() {
     frmRes::registerOpener();
-    Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
-    Forms::setModuleFactory(kvr::Module::Volna, [] { return new frmVolna; });
-    Forms::setModuleFactory(kvr::Module::Komnar, [] { return new frmKomnar; });
+    kvr::Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
+    kvr::Forms::setModuleFactory(kvr::Module::Volna, [] { return new frmVolna; });
+    kvr::Forms::setModuleFactory(kvr::Module::Komnar, [] { return new frmKomnar; });
 }

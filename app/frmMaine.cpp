@@ -49,7 +49,7 @@ constexpr ModuleRow kModuleRows[] = {
 };
 
 void showModule(Module module) {
-    if (ModuleForm* f = Forms::module(module)) f->exec();
+    if (ModuleForm* f = kvr::Forms::module(module)) f->exec();
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ frmMaine::frmMaine(QWidget* parent)
 
     QPushButton* results = addButton(central, "Command4", QStringLiteral("Результаты расчётов"),
                                      twips(120, 3720, 3975, 375), QColor(192, 255, 255));
-    connect(results, &QPushButton::clicked, this, [] { Forms::showResults(); });
+    connect(results, &QPushButton::clicked, this, [] { kvr::Forms::showResults(); });
 
     // The menus as rows: "&" marks the Alt mnemonic (shown underlined, not as a letter); a row
     // without a name is a separator line, a row with a submenu fills in the window's pointer.
@@ -114,7 +114,7 @@ frmMaine::frmMaine(QWidget* parent)
          }},
         {"mnuRecent", "Пос&ледние проекты", {}, {}, &frmMaine::recent_},
         {nullptr, nullptr, {}, {}},
-        {"mnuResults", "&Результаты расчётов", {}, [] { Forms::showResults(); }},
+        {"mnuResults", "&Результаты расчётов", {}, [] { kvr::Forms::showResults(); }},
         {nullptr, nullptr, {}, {}},
         {"mnuExit", "&Выход", {}, [this] { confirmExit(); }},
     };
@@ -158,12 +158,12 @@ frmMaine::frmMaine(QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The reports print the boxes as they stand; opening a project writes them too.
     for (QLineEdit* box : text1_)
-        connect(box, &QLineEdit::textChanged, this, [this] { Forms::setStudent(student()); });
-    Forms::setStudent(student());
+        connect(box, &QLineEdit::textChanged, this, [this] { kvr::Forms::setStudent(student()); });
+    kvr::Forms::setStudent(student());
 }
 
 frmMaine::~frmMaine() {
-    Forms::setStudent({});
+    kvr::Forms::setStudent({});
 }
 
 StudentData frmMaine::student() const {
@@ -180,7 +180,7 @@ void frmMaine::setStatusText(const QString& text) {
 
 bool frmMaine::confirmExit() {
     // A changed project: whether to save it is the question, and Отмена keeps the program.
-    if (Forms::project().modified()) {
+    if (kvr::Forms::project().modified()) {
         if (!settleUnsavedChanges(*this)) return false;
     } else if (message(QStringLiteral("Выйти из программы?"), MsgIcon::Question,
                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {

@@ -4,7 +4,7 @@
 
 #include "base/AppInfo.h"
 
-namespace komnar {
+namespace kvr::komnar {
 
 namespace {
 
@@ -70,11 +70,11 @@ bool hasLossTerm(char code) {
     return code != 'd' && code != 'm' && code != 'u' && code != 'i' && code != 'l';
 }
 
-}  // namespace komnar
+}  // namespace kvr::komnar
 
 namespace {
 
-using namespace komnar;
+using namespace kvr::komnar;
 
 KomnarOutcome refuse(KomnarOutcome out, const char* text) {
     out.results.reset();

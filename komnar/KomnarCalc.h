@@ -36,7 +36,7 @@ struct KomnarOutcome {
 // Pure; never throws and never yields a non-finite result.
 KomnarOutcome calculateKomnar(const KomnarModel& model);
 
-namespace komnar {
+namespace kvr::komnar {
 
 inline constexpr const char* WindowAreaText =
     "Площадь окон больше площади стены. Расчёт остановлен!";
@@ -58,4 +58,4 @@ inline constexpr float EquipmentEmissivity = 0.92f;
 float posFactor(char code);
 bool hasLossTerm(char code);
 
-}  // namespace komnar
+}  // namespace kvr::komnar

@@ -22,10 +22,10 @@ constexpr void fieldsOf(V& v, M& m) {
     v.reals("WindowOffset", m.WindowOffset);
     v.reals("WindowWidth", m.WindowWidth);
     v.reals("WindowSpacing", m.WindowSpacing);
-    v.tagged("WindowCount", m.WindowCount, {0, komnar::MaxWindows});
-    v.integers("WallType", m.WallType, kvr::fields::Range{0, komnar::WallTypeCount - 1});
-    v.integer("CeilingType", m.CeilingType, {0, komnar::CeilingTypeCount - 1});
-    v.integer("FloorType", m.FloorType, {0, komnar::FloorTypeCount - 1});
+    v.tagged("WindowCount", m.WindowCount, {0, kvr::komnar::MaxWindows});
+    v.integers("WallType", m.WallType, kvr::fields::Range{0, kvr::komnar::WallTypeCount - 1});
+    v.integer("CeilingType", m.CeilingType, {0, kvr::komnar::CeilingTypeCount - 1});
+    v.integer("FloorType", m.FloorType, {0, kvr::komnar::FloorTypeCount - 1});
     v.reals("TempBehind", m.TempBehind);
     v.reals("KValue", m.KValue);
     v.real("AirVelocity", m.AirVelocity);

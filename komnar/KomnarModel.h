@@ -38,7 +38,7 @@ struct KomnarModel {
     int windowCount(int i) const { return WindowCount[i].value_or(0); }
 };
 
-namespace komnar {
+namespace kvr::komnar {
 
 inline constexpr int CeilingTypeCount = 4;
 inline constexpr int FloorTypeCount = 7;
@@ -76,4 +76,4 @@ inline constexpr Behind wallBehind(int t) {
     return t == 1 ? Behind::Kept : t == 2 ? Behind::Indoor : Behind::Outdoor;
 }
 
-}  // namespace komnar
+}  // namespace kvr::komnar

@@ -106,7 +106,7 @@ constexpr MarkRow kMarks[4] = {
 
 frmKomnar::frmKomnar(QWidget* parent)
     : ModuleForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      doc_(Forms::project()),
+      doc_(kvr::Forms::project()),
       m_(doc_.komnar) {
     setObjectName(QStringLiteral("frmKomnar"));
     setWindowTitle(QStringLiteral("Расчёт температуры воздуха и поверхностей ограждений"));
@@ -225,7 +225,7 @@ void frmKomnar::buildControls() {
 
     // The K and temperature columns stand 30 and 60 twips left of their places, so that the
     // wider boxes keep a margin inside the frame.
-    const QStringList wallTypes = entries(komnar::WallTypes);
+    const QStringList wallTypes = entries(kvr::komnar::WallTypes);
     for (int k = 0; k < 4; ++k) {
         const int y = 840 + 360 * k;
         const QString row = QStringLiteral("Тип стены %1").arg(k + 3);
@@ -302,7 +302,7 @@ void frmKomnar::buildControls() {
     connect(calculateButton_, &QPushButton::clicked, this, [this] { calculate(); });
     connect(closeButton_, &QPushButton::clicked, this, [this] { accept(); });
     connect(resultsButton_, &QPushButton::clicked, this,
-            [] { Forms::showResults(Module::Komnar); });
+            [] { kvr::Forms::showResults(Module::Komnar); });
     connect(ceilingList_, &QComboBox::currentIndexChanged, this, [this] { ceilingRule(); });
     connect(floorList_, &QComboBox::currentIndexChanged, this, [this] { floorRule(); });
     for (int k = 0; k < 4; ++k) {
@@ -387,17 +387,17 @@ void frmKomnar::loadSequence() {
     setBoxText(windowHeightBox_, numText(1.5f));
     setBoxText(sillHeightBox_, numText(1.5f));
     setBoxText(velocityBox_, numText(0.2f));
-    refill(ceilingList_, entries(komnar::CeilingTypes));
-    refill(floorList_, entries(komnar::FloorTypes));
+    refill(ceilingList_, entries(kvr::komnar::CeilingTypes));
+    refill(floorList_, entries(kvr::komnar::FloorTypes));
     for (int k = 0; k < 4; ++k) {
-        refill(wallLists_[k], entries(komnar::WallTypes));
+        refill(wallLists_[k], entries(kvr::komnar::WallTypes));
         refill(windowCountLists_[k], {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                                       QStringLiteral("3")});
         windowCountLists_[k]->setCurrentIndex(0);
         wallLists_[k]->setCurrentIndex(0);
     }
-    const float emis[4] = {komnar::CeilingEmissivity, komnar::FloorEmissivity,
-                           komnar::WallEmissivity, komnar::WindowEmissivity};
+    const float emis[4] = {kvr::komnar::CeilingEmissivity, kvr::komnar::FloorEmissivity,
+                           kvr::komnar::WallEmissivity, kvr::komnar::WindowEmissivity};
     for (int i = 0; i < 4; ++i) setBoxText(emissivityBoxes_[i], numText(emis[i]));
     ceilingList_->setCurrentIndex(0);
     floorList_->setCurrentIndex(0);
@@ -422,23 +422,23 @@ void frmKomnar::setBehind(int i, float value) {
     setBoxText(behindBoxes_[i], numText(value));
 }
 
-void frmKomnar::enclosureRule(int i, komnar::Behind behind) {
-    if (behind == komnar::Behind::Indoor) {
+void frmKomnar::enclosureRule(int i, kvr::komnar::Behind behind) {
+    if (behind == kvr::komnar::Behind::Indoor) {
         setBehind(i, m_.IndoorTemp);
         if (!quiet_) m_.KValue[i] = 0;
         setBoxText(kBoxes_[i], QStringLiteral("0"));
-    } else if (behind == komnar::Behind::Outdoor) {
+    } else if (behind == kvr::komnar::Behind::Outdoor) {
         setBehind(i, m_.OutdoorTemp);
     }
-    kBoxes_[i]->setVisible(behind != komnar::Behind::Indoor);
-    behindBoxes_[i]->setEnabled(behind == komnar::Behind::Kept);
+    kBoxes_[i]->setVisible(behind != kvr::komnar::Behind::Indoor);
+    behindBoxes_[i]->setEnabled(behind == kvr::komnar::Behind::Kept);
 }
 
 void frmKomnar::ceilingRule() {
     const int t = ceilingList_->currentIndex();
     if (t < 0) return;
     if (!quiet_) m_.CeilingType = static_cast<std::uint8_t>(t);
-    enclosureRule(1, komnar::ceilingBehind(t));
+    enclosureRule(1, kvr::komnar::ceilingBehind(t));
     InvalidateResults();
 }
 
@@ -446,7 +446,7 @@ void frmKomnar::floorRule() {
     const int t = floorList_->currentIndex();
     if (t < 0) return;
     if (!quiet_) m_.FloorType = static_cast<std::uint8_t>(t);
-    enclosureRule(2, komnar::floorBehind(t));
+    enclosureRule(2, kvr::komnar::floorBehind(t));
     InvalidateResults();
 }
 
@@ -454,7 +454,7 @@ void frmKomnar::wallRule(int k, WallRule how) {
     const int t = wallLists_[k]->currentIndex();
     if (t < 0) return;
     const int i = k + 3;
-    const komnar::Behind behind = komnar::wallBehind(t);
+    const kvr::komnar::Behind behind = kvr::komnar::wallBehind(t);
     if (!quiet_) {
         m_.WallType[k] = static_cast<std::uint8_t>(t);
         // A wall of a new type starts without windows. The same type re-applied for a new air
@@ -466,7 +466,7 @@ void frmKomnar::wallRule(int k, WallRule how) {
     windowCountLists_[k]->setEnabled(false);
     kBoxes_[i]->setVisible(true);
     enclosureRule(i, behind);
-    if (behind == komnar::Behind::Outdoor) windowCountLists_[k]->setEnabled(true);
+    if (behind == kvr::komnar::Behind::Outdoor) windowCountLists_[k]->setEnabled(true);
     InvalidateResults();
 }
 

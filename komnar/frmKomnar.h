@@ -45,7 +45,7 @@ class frmKomnar : public ModuleForm {
     void windowCountRule(int k);
     void reapplyTypeRules();
     // Shared part of the ceiling and floor rules.
-    void enclosureRule(int i, komnar::Behind behind);
+    void enclosureRule(int i, kvr::komnar::Behind behind);
     void setBehind(int i, float value);
     void refill(QComboBox* list, const QStringList& entries);
 

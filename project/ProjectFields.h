@@ -14,7 +14,7 @@
 
 namespace kvr {
 
-namespace project_fields {
+namespace kvr::project {
 inline bool acceptHeader(QByteArrayView header) {
     return headerAccepted(header);
 }
@@ -24,13 +24,13 @@ inline QString headerRefusal() {
 }
 // A file with another header is one the program refuses to open: build never writes it.
 inline constexpr fields::TextRule HeaderRule{&acceptHeader, &headerRefusal};
-}  // namespace project_fields
+}  // namespace kvr::project
 
 // The head alone, of anything holding `header`, `saved` and `student` (the container of blocks
 // that the forms wrote has no models).
 template <class V, class H>
 constexpr void headFieldsOf(V& v, H& p) {
-    v.text("header", p.header, &project_fields::HeaderRule);
+    v.text("header", p.header, &kvr::project::HeaderRule);
     v.date("saved", p.saved);
     v.texts("student", p.student);
 }

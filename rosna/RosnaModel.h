@@ -9,7 +9,7 @@
 // read and written again is byte-identical.
 using RosnaText = std::array<char, 25>;
 
-namespace rosna_detail {
+namespace kvr::rosna {
 // "Москва" in Windows-1251, blank-padded as the city box writes it into the file.
 constexpr RosnaText startCity() {
     RosnaText t{};
@@ -18,12 +18,12 @@ constexpr RosnaText startCity() {
         t[i] = i < sizeof moscow ? static_cast<char>(moscow[i]) : ' ';
     return t;
 }
-}  // namespace rosna_detail
+}  // namespace kvr::rosna
 
 inline constexpr int RosnaMaxLayers = 6;
 
 struct RosnaModel {
-    RosnaText City = rosna_detail::startCity();
+    RosnaText City = kvr::rosna::startCity();
     std::uint8_t LayerCount = 1;
     // A name never written since start-up holds 25 zero bytes.
     std::array<RosnaText, 7> LayerName{};

@@ -146,7 +146,7 @@ QByteArrayView bytesOf(const RosnaText& t) {
 
 frmRosna::frmRosna(QWidget* parent)
     : ModuleForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      doc_(Forms::project()) {
+      doc_(kvr::Forms::project()) {
     setObjectName(QStringLiteral("frmRosna"));
     setWindowTitle(QStringLiteral("Расчёт влажностного режима ограждения (Rosna)"));
     setFixedTwipSize(this, 9345, 4530);
@@ -227,7 +227,8 @@ frmRosna::frmRosna(QWidget* parent)
     connect(b[0], &QPushButton::clicked, this, [this] { addLayer(); });
     connect(b[1], &QPushButton::clicked, this, [this] { removeLayer(); });
     connect(calc, &QPushButton::clicked, this, [this] { calculate(); });
-    connect(resultsButton_, &QPushButton::clicked, this, [] { Forms::showResults(Module::Rosna); });
+    connect(resultsButton_, &QPushButton::clicked, this,
+            [] { kvr::Forms::showResults(Module::Rosna); });
     connect(b[4], &QPushButton::clicked, this, [this] { accept(); });
 
     // The catalogues' buttons take no room of their own: "…" stands in the right end of the

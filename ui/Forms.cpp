@@ -7,7 +7,7 @@
 #include "ui/ModuleForm.h"
 #include "ui/MsgBox.h"
 
-namespace Forms {
+namespace kvr::Forms {
 
 namespace {
 
@@ -92,4 +92,4 @@ void destroyAll() {
     p = std::move(fresh);
 }
 
-}  // namespace Forms
+}  // namespace kvr::Forms

@@ -13,7 +13,7 @@ namespace kvr {
 struct Project;
 }
 
-namespace Forms {
+namespace kvr::Forms {
 
 using kvr::Module;
 
@@ -48,7 +48,7 @@ void showResults(std::optional<Module> module = std::nullopt);
 // Deletes every form and starts a new document (tests start each case from a fresh program).
 void destroyAll();
 
-}  // namespace Forms
+}  // namespace kvr::Forms
 
 // Sets the factories of every module built into the program.
 void registerModules();

@@ -7,7 +7,7 @@
 #include "ui/MsgBox.h"
 
 void ModuleForm::calculate() {
-    kvr::Project& doc = Forms::project();
+    kvr::Project& doc = kvr::Forms::project();
     if (resultsButton_) resultsButton_->setEnabled(false);
     doc.invalidate(module());
     prepareCalculation();

@@ -1,6 +1,6 @@
 #pragma once
 // What the shell and the results viewer need of a module form. A form edits its module's part
-// of the program's document (Forms::project()); it holds no model of its own.
+// of the program's document (kvr::Forms::project()); it holds no model of its own.
 #include <QDialog>
 
 #include "project/Modules.h"

@@ -154,7 +154,7 @@ void frmRes::destroyInstance() {
 }
 
 void frmRes::registerOpener() {
-    Forms::setViewerOpener([](std::optional<kvr::Module> module) {
+    kvr::Forms::setViewerOpener([](std::optional<kvr::Module> module) {
         frmRes& viewer = instance();
         if (module) viewer.combo1_->setCurrentIndex(int(kvr::modulePage(*module)));
         if (!viewer.isVisible()) viewer.exec();
@@ -250,7 +250,7 @@ kvr::PageDrawing frmRes::moduleDrawing() const {
     const std::optional<kvr::ReportPage> page = chosenPage();
     // The document as it is when the page is drawn.
     return [page](ReportSurface& surface) {
-        if (page) Forms::project().draw(*page, surface);
+        if (page) kvr::Forms::project().draw(*page, surface);
     };
 }
 
@@ -310,7 +310,7 @@ void frmRes::resizeEvent(QResizeEvent* event) {
 }
 
 void frmRes::calculate() {
-    if (const std::optional<kvr::Module> module = chosenModule()) Forms::calculate(*module);
+    if (const std::optional<kvr::Module> module = chosenModule()) kvr::Forms::calculate(*module);
     {
         const QSignalBlocker block(vscroll1_);
         vscroll1_->setValue(0);
@@ -353,7 +353,7 @@ void frmRes::print() {
     }
     printing_ = true;
     const QString title =
-        kvr::printJobTitle(combo1_->currentText(), Forms::project().studentData());
+        kvr::printJobTitle(combo1_->currentText(), kvr::Forms::project().studentData());
     const kvr::PrintOutcome outcome = kvr::printOnQueue(*printer_, draw, title);
     printing_ = false;
     // A stopped queue took the page but keeps it: the student should know why nothing comes out.

@@ -28,7 +28,7 @@ class frmRes : public QDialog {
     static frmRes& instance();
     // Deletes it (tests start each case from a fresh program state).
     static void destroyInstance();
-    // Registers the viewer as the one Forms::showResults opens.
+    // Registers the viewer as the one kvr::Forms::showResults opens.
     static void registerOpener();
 
     // The printers the list offers; tests replace the print service's list.

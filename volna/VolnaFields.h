@@ -7,11 +7,11 @@
 #include "format/Fields.h"
 #include "volna/VolnaModel.h"
 
-namespace volna_fields {
+namespace kvr::volna {
 // The regime frames are indexed by the sides' regimes; element 0 is never used as an index.
 inline constexpr std::array<kvr::fields::Range, 3> RegimeRanges{
     {{0, 255}, {0, VolnaRegimeCount - 1}, {0, VolnaRegimeCount - 1}}};
-}  // namespace volna_fields
+}  // namespace kvr::volna
 
 template <class V, class M>
 requires std::same_as<std::remove_const_t<M>, VolnaModel>
@@ -27,7 +27,7 @@ constexpr void fieldsOf(V& v, M& m) {
     v.real("AlphaIn", m.AlphaIn);  // the inner coefficient comes first in the file
     v.real("AlphaOut", m.AlphaOut);
     v.real("UniformityR", m.UniformityR);
-    v.integers("Regime", m.Regime, volna_fields::RegimeRanges);
+    v.integers("Regime", m.Regime, kvr::volna::RegimeRanges);
     v.realRows("RegimeParam", m.RegimeParam);
     v.real("SolarAbsorption", m.SolarAbsorption);
     v.real("SolarPeak", m.SolarPeak);

@@ -32,13 +32,14 @@ void printRegime(ReportSurface& s, const VolnaModel& m, int side) {
     const auto& p = m.RegimeParam[static_cast<std::size_t>(side)];
     const int regime = m.Regime[static_cast<std::size_t>(side)];
     s.print();
-    s.print({Tab(3), QStringLiteral("Режим расчёта температуры ") +
-                         (side == 1 ? QStringLiteral("наружного") : QStringLiteral("внутреннего")) +
-                         QStringLiteral(" воздуха: ") +
-                         (regime >= 0 && regime < 6 ? u(volna::RegimeFrames[regime]) : QString())});
+    s.print({Tab(3),
+             QStringLiteral("Режим расчёта температуры ") +
+                 (side == 1 ? QStringLiteral("наружного") : QStringLiteral("внутреннего")) +
+                 QStringLiteral(" воздуха: ") +
+                 (regime >= 0 && regime < 6 ? u(kvr::volna::RegimeFrames[regime]) : QString())});
     switch (regime) {
         case RegimeConstant:
-            s.print({Tab(3), u(volna::AirTempCaption), " ", p[1]});
+            s.print({Tab(3), u(kvr::volna::AirTempCaption), " ", p[1]});
             break;
         case RegimeCosine:
         case RegimeColdSnap:  // the hour of the minimum is not printed
@@ -49,8 +50,8 @@ void printRegime(ReportSurface& s, const VolnaModel& m, int side) {
                 s.print({Tab(3), v});
             break;
         case RegimeCooling:
-            s.print({Tab(3), u(volna::TempBeforeSwitchOffCaption), " ", p[1]});
-            s.print({Tab(3), u(volna::CoolingLimitCaption), " ", p[2]});
+            s.print({Tab(3), u(kvr::volna::TempBeforeSwitchOffCaption), " ", p[1]});
+            s.print({Tab(3), u(kvr::volna::CoolingLimitCaption), " ", p[2]});
             break;
         default:
             break;
@@ -70,7 +71,7 @@ void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
     s.setFontSize(12);
     const double Y1 = s.currentY();
     s.setBold(true);
-    s.print({Tab(10), u(volna::Title)});
+    s.print({Tab(10), u(kvr::volna::Title)});
     s.print();
     s.print({Tab(3), "Исходные данные"});
     s.setBold(false);
@@ -86,17 +87,17 @@ void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
     s.print({Tab(3), "Параметры расчётной схемы:"});
     s.setBold(false);
     s.setFontSize(9);
-    s.print({Tab(3), u(volna::PointCountCaption), static_cast<long long>(m.PointCount)});
-    s.print({Tab(3), u(volna::EndTimeCaption), static_cast<long long>(m.EndTime)});
+    s.print({Tab(3), u(kvr::volna::PointCountCaption), static_cast<long long>(m.PointCount)});
+    s.print({Tab(3), u(kvr::volna::EndTimeCaption), static_cast<long long>(m.EndTime)});
 
     s.setCurrentY(Y2);
     s.setFontSize(10);
     s.setBold(true);
-    s.print({Tab(34), u(volna::HeatTransferCaption)});
+    s.print({Tab(34), u(kvr::volna::HeatTransferCaption)});
     s.setFontSize(9);
     s.setBold(false);
-    s.print({Tab(54), u(volna::OuterSurfaceCaption), m.AlphaOut});
-    s.print({Tab(54), u(volna::InnerSurfaceCaption), m.AlphaIn});
+    s.print({Tab(54), u(kvr::volna::OuterSurfaceCaption), m.AlphaOut});
+    s.print({Tab(54), u(kvr::volna::InnerSurfaceCaption), m.AlphaIn});
     s.print();
     s.print();
 

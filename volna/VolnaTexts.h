@@ -1,7 +1,7 @@
 #pragma once
 // Captions of the Volna form that its report prints too.
 
-namespace volna {
+namespace kvr::volna {
 
 inline constexpr const char* Title = "Нестационарная теплопередача";
 inline constexpr const char* PointCountCaption = "Число точек расчёта";
@@ -33,4 +33,4 @@ inline constexpr const char* RegimeFrames[6] = {
     "6. Таблица изменения температур",
 };
 
-}  // namespace volna
+}  // namespace kvr::volna

@@ -53,14 +53,14 @@ constexpr NumericRow kNumericRows[] = {
      ">0", VolnaBox::HeatCapacity},
     {"Text27", "Label30", "Плотность, кг/м3", InFrame2, 2400, 2520, 120, 2550, 2220, 255, 5, ">0",
      VolnaBox::Density},
-    {"Text26", "Label29", volna::PointCountCaption, InFrame1, 2040, 240, 120, 270, 1860, 255, 3,
-     "20...100", VolnaBox::PointCount},
-    {"Text28", "Label31", volna::EndTimeCaption, InFrame1, 2040, 840, 120, 720, 1860, 450, 3,
+    {"Text26", "Label29", kvr::volna::PointCountCaption, InFrame1, 2040, 240, 120, 270, 1860, 255,
+     3, "20...100", VolnaBox::PointCount},
+    {"Text28", "Label31", kvr::volna::EndTimeCaption, InFrame1, 2040, 840, 120, 720, 1860, 450, 3,
      "1...255ч (целые числа)", VolnaBox::EndTime},
-    {"Text8", "Label8", volna::OuterSurfaceCaption, InFrame3, 2040, 240, 120, 270, 1860, 255, 4,
-     ">0", VolnaBox::AlphaOut},
-    {"Text7", "Label7", volna::InnerSurfaceCaption, InFrame3, 2040, 600, 120, 630, 1860, 255, 4,
-     ">0", VolnaBox::AlphaIn},
+    {"Text8", "Label8", kvr::volna::OuterSurfaceCaption, InFrame3, 2040, 240, 120, 270, 1860, 255,
+     4, ">0", VolnaBox::AlphaOut},
+    {"Text7", "Label7", kvr::volna::InnerSurfaceCaption, InFrame3, 2040, 600, 120, 630, 1860, 255,
+     4, ">0", VolnaBox::AlphaIn},
     {"Text24", "Label1", "Коэфф. теплотехнич. однородности r", OnForm, 5280, 2640, 3360, 2520, 1860,
      450, 4, ">0...1", VolnaBox::R},
 };
@@ -78,7 +78,7 @@ struct RegimeRow {
 };
 
 constexpr RegimeRow kRegimeRows[] = {
-    {0, "Text11", "Label12", volna::AirTempCaption, 4440, 360, 255, "0...-50", 1, nullptr},
+    {0, "Text11", "Label12", kvr::volna::AirTempCaption, 4440, 360, 255, "0...-50", 1, nullptr},
     {1, "Text12", "Label14", "Среднее значение, гр.", 4440, 300, 255, nullptr, 1, nullptr},
     {1, "Text10", "Label15", "Амплитуда колебания, гр.", 4440, 660, 255, nullptr, 2, nullptr},
     {1, "Text9", "Label16", "Время наступления максимума, ч", 4440, 1020, 255, nullptr, 3, nullptr},
@@ -95,9 +95,10 @@ constexpr RegimeRow kRegimeRows[] = {
      &VolnaModel::SunDuration},
     {3, "Text20", "Label26", "Время максимума, ч", 4440, 1320, 255, "0...10", 0,
      &VolnaModel::SunPeakTime},
-    {4, "Text19", "Label22", volna::TempBeforeSwitchOffCaption, 4440, 300, 255, "0...50", 1,
+    {4, "Text19", "Label22", kvr::volna::TempBeforeSwitchOffCaption, 4440, 300, 255, "0...50", 1,
      nullptr},
-    {4, "Text25", "Label28", volna::CoolingLimitCaption, 4440, 840, 450, "-50...+50", 2, nullptr},
+    {4, "Text25", "Label28", kvr::volna::CoolingLimitCaption, 4440, 840, 450, "-50...+50", 2,
+     nullptr},
 };
 
 constexpr int RegimeFrameHeight = 1740;
@@ -166,7 +167,7 @@ class frmVolna::GraphView : public QFrame {
 
 frmVolna::frmVolna(QWidget* parent)
     : ModuleForm(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      doc_(Forms::project()) {
+      doc_(kvr::Forms::project()) {
     setObjectName(QStringLiteral("frmVolna"));
     setWindowTitle(QStringLiteral("Volna"));
     setModal(true);
@@ -214,9 +215,9 @@ void frmVolna::buildLayerFrame() {
 
 void frmVolna::buildSchemeFrames() {
     QGroupBox* frame1 =
-        addFrame(this, "Frame1", u(volna::SchemeCaption), twips(3240, 0, 2655, 1215));
+        addFrame(this, "Frame1", u(kvr::volna::SchemeCaption), twips(3240, 0, 2655, 1215));
     QGroupBox* frame3 =
-        addFrame(this, "Frame3", u(volna::HeatTransferCaption), twips(3240, 1320, 2655, 1095));
+        addFrame(this, "Frame3", u(kvr::volna::HeatTransferCaption), twips(3240, 1320, 2655, 1095));
     QWidget* frame2 = findChild<QGroupBox*>(QStringLiteral("Frame2"));
     for (const NumericRow& r : kNumericRows) {
         QWidget* parent = r.parent == InFrame2   ? frame2
@@ -273,7 +274,7 @@ void frmVolna::buildRegimeFrames() {
 
     for (int i = 0; i < 6; ++i) {
         regimeFrames_[static_cast<std::size_t>(i)] =
-            addFrame(this, arrayName("Frame5", i), u(volna::RegimeFrames[i]),
+            addFrame(this, arrayName("Frame5", i), u(kvr::volna::RegimeFrames[i]),
                      twips(240, 3600, 5055, RegimeFrameHeight));
         regimeFrames_[static_cast<std::size_t>(i)]->hide();
     }
@@ -331,7 +332,8 @@ void frmVolna::buildButtons() {
     graphView_->setGeometry(twips(6000, 0, 6375, 7095));
 
     connect(calculateButton_, &QPushButton::clicked, this, &frmVolna::calculate);
-    connect(resultsButton_, &QPushButton::clicked, this, [] { Forms::showResults(Module::Volna); });
+    connect(resultsButton_, &QPushButton::clicked, this,
+            [] { kvr::Forms::showResults(Module::Volna); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -340,7 +342,7 @@ void frmVolna::startUp() {
     // is.
     starting_ = true;
     const VolnaModel document = doc_.volna;
-    for (const char* item : volna::RegimeItems) regimeList_->addItem(u(item));
+    for (const char* item : kvr::volna::RegimeItems) regimeList_->addItem(u(item));
     regimeList_->setCurrentIndex(-1);
     layerList_->addItem(QStringLiteral("1"));
     layerList_->setCurrentIndex(0);

@@ -51,11 +51,11 @@ class TestBoxEntry : public QObject {
   private slots:
     void initTestCase() { kvr::setupApplication(*qApp); }
     void init() {
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         registerModules();
     }
     void cleanup() {
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         QLocale::setDefault(QLocale::c());
     }
 
@@ -89,7 +89,7 @@ class TestBoxEntry : public QObject {
         QFETCH(QString, way);
         QFETCH(ValueOf, value);
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        ModuleForm* form = Forms::module(kvr::Module(module));
+        ModuleForm* form = kvr::Forms::module(kvr::Module(module));
         activate(form);
         QLineEdit* b = boxOf(form, box);
         QVERIFY(b);
@@ -148,7 +148,7 @@ class TestBoxEntry : public QObject {
         QFETCH(QString, how);
         QFETCH(ValueOf, value);
         QLocale::setDefault(QLocale(locale));
-        ModuleForm* form = Forms::module(kvr::Module(module));
+        ModuleForm* form = kvr::Forms::module(kvr::Module(module));
         activate(form);
         QLineEdit* b = boxOf(form, box);
         QVERIFY(b);

@@ -49,7 +49,7 @@ const QDateTime kSaveMoment(QDate(2026, 12, 21), QTime(10, 30, 15));
 const QString SaveChangesText = QStringLiteral("Сохранить изменения в проекте?");
 
 FakeForm* fake(kvr::Module module) {
-    return static_cast<FakeForm*>(Forms::module(module));
+    return static_cast<FakeForm*>(kvr::Forms::module(module));
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ class TestFileCommands : public QObject {
     void cleanup() {
         GroupCheckWindow::destroyInstance();
         window_.reset();
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         dir_.reset();
     }
 
@@ -221,7 +221,7 @@ class TestFileCommands : public QObject {
 
     void openShowsEachFormTheBlocksRead() {
         registerFakes();
-        QVERIFY(!Forms::existing(kvr::Module::Rosna));
+        QVERIFY(!kvr::Forms::existing(kvr::Module::Rosna));
         const QByteArray k = test::fixtureBytes("project-known.kvr");
         const QString path = dir_->filePath(QStringLiteral("WORK.KVR"));
         test::writeFile(path, k);
@@ -230,7 +230,7 @@ class TestFileCommands : public QObject {
         open();
         QCOMPARE(log.texts(), QStringList());
         for (kvr::Module m : kvr::AllModules) {
-            QVERIFY(Forms::existing(m));
+            QVERIFY(kvr::Forms::existing(m));
             QCOMPARE(fake(m)->opens, 1);
         }
         QCOMPARE(test::savedBlock(kvr::Module::Rosna), k.mid(124, 420));
@@ -257,9 +257,9 @@ class TestFileCommands : public QObject {
         // The models as stored, without the refresh of opening.
         const std::optional<Project> stored = readProject(k);
         QVERIFY(stored);
-        Forms::project().rosna = stored->rosna;
-        Forms::project().volna = stored->volna;
-        Forms::project().komnar = stored->komnar;
+        kvr::Forms::project().rosna = stored->rosna;
+        kvr::Forms::project().volna = stored->volna;
+        kvr::Forms::project().komnar = stored->komnar;
         test::typeInto(window_->Text1(0), QStringLiteral("Жукова"));
         test::typeInto(window_->Text1(1), QStringLiteral("Анна-Мария Ъ"));
         window_->Text1(2)->setText(QString(25, QChar(0x0429)));
@@ -460,7 +460,7 @@ class TestFileCommands : public QObject {
         QCOMPARE(window_->Text1(0)->text(),
                  opened ? QStringLiteral("Иванов") : QStringLiteral("Петров"));
         // What was opened is the project now: nothing more to ask.
-        QCOMPARE(Forms::project().modified(), !opened);
+        QCOMPARE(kvr::Forms::project().modified(), !opened);
     }
 
     // Without a change nothing is asked, also after a save or an opening, after an edit undone,
@@ -492,12 +492,12 @@ class TestFileCommands : public QObject {
             if (before.endsWith("typed back")) {
                 const QString was = window_->Text1(2)->text();
                 test::typeInto(window_->Text1(2), QStringLiteral("Другое"));
-                QVERIFY(Forms::project().modified());
+                QVERIFY(kvr::Forms::project().modified());
                 test::typeInto(window_->Text1(2), was);
             }
             QCOMPARE(log.texts(), QStringList());
         }
-        QVERIFY(!Forms::project().modified());
+        QVERIFY(!kvr::Forms::project().modified());
         test::MessageLog log;
         test::FileAnswers files({known});
         open();
@@ -508,7 +508,7 @@ class TestFileCommands : public QObject {
     // A module's input counts as well as the student's data; a calculation does not.
     void moduleInputCounts() {
         const QByteArray k = test::fixtureBytes("project-known.kvr");
-        Project& doc = Forms::project();
+        Project& doc = kvr::Forms::project();
         QVERIFY(!doc.modified());
         doc.calculate(kvr::Module::Komnar);
         QVERIFY(!doc.modified());
@@ -649,14 +649,14 @@ class TestFileCommands : public QObject {
     void open() { window_->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger(); }
     void freshProgram() {
         window_.reset();
-        Forms::destroyAll();
-        for (kvr::Module m : kvr::AllModules) Forms::setModuleFactory(m, {});
+        kvr::Forms::destroyAll();
+        for (kvr::Module m : kvr::AllModules) kvr::Forms::setModuleFactory(m, {});
         window_ = std::make_unique<frmMaine>();
         installFileCommands(*window_);
     }
     void registerFakes() {
         for (kvr::Module m : kvr::AllModules)
-            Forms::setModuleFactory(m, [m] { return new FakeForm(m); });
+            kvr::Forms::setModuleFactory(m, [m] { return new FakeForm(m); });
     }
 
     QTemporaryDir config_;

@@ -28,7 +28,7 @@ class TestFileForms : public QObject {
         QLocale::setDefault(QLocale::c());
         registerModules();
     }
-    void init() { Forms::destroyAll(); }
+    void init() { kvr::Forms::destroyAll(); }
 
     void openedProjectShowsItsValuesAndSavesUnchanged() {
         QTemporaryDir dir;
@@ -40,7 +40,7 @@ class TestFileForms : public QObject {
         window.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
         QCOMPARE(log.texts(), QStringList());
 
-        ModuleForm* rosna = Forms::existing(kvr::Module::Rosna);
+        ModuleForm* rosna = kvr::Forms::existing(kvr::Module::Rosna);
         QVERIFY(rosna);
         auto box = [&](const char* name) {
             auto* b = rosna->findChild<QLineEdit*>(QLatin1String(name));
@@ -56,7 +56,7 @@ class TestFileForms : public QObject {
         QCOMPARE(box("Text15"), QStringLiteral("125"));
         QCOMPARE(box("Text10"), QStringLiteral("0.87"));
 
-        ModuleForm* volna = Forms::existing(kvr::Module::Volna);
+        ModuleForm* volna = kvr::Forms::existing(kvr::Module::Volna);
         QVERIFY(volna);
         auto volnaBox = [&](const char* name) {
             auto* b = volna->findChild<QLineEdit*>(QLatin1String(name));
@@ -68,7 +68,7 @@ class TestFileForms : public QObject {
         QCOMPARE(volnaBox("Text27"), QStringLiteral("1800"));
         QCOMPARE(volnaBox("Text24"), QStringLiteral("0.87"));
 
-        ModuleForm* komnar = Forms::existing(kvr::Module::Komnar);
+        ModuleForm* komnar = kvr::Forms::existing(kvr::Module::Komnar);
         QVERIFY(komnar);
         auto komnarBox = [&](const QString& name) {
             auto* b = komnar->findChild<QLineEdit*>(name);
@@ -120,7 +120,7 @@ class TestFileForms : public QObject {
         test::FileAnswers files({test::fixturePath(qPrintable(file)), out});
         window.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
         QCOMPARE(log.texts(), QStringList());
-        ModuleForm* komnar = Forms::existing(kvr::Module::Komnar);
+        ModuleForm* komnar = kvr::Forms::existing(kvr::Module::Komnar);
         QVERIFY(komnar);
         for (int k = 0; k < 4; ++k)
             QCOMPARE(
@@ -128,7 +128,7 @@ class TestFileForms : public QObject {
                 counts[k]);
         // A stored layer count of 0 shows one layer.
         const auto layerList = [](kvr::Module m) {
-            return Forms::existing(m)->findChild<QComboBox*>(QStringLiteral("Combo2"));
+            return kvr::Forms::existing(m)->findChild<QComboBox*>(QStringLiteral("Combo2"));
         };
         QCOMPARE(layerList(kvr::Module::Rosna)->count(), rosnaLayers);
         QCOMPARE(layerList(kvr::Module::Volna)->count(), volnaLayers);
@@ -179,7 +179,7 @@ class TestFileForms : public QObject {
             QCOMPARE(log.calls().empty(), loaded);
             opened += loaded ? 1 : 0;
             for (kvr::Module m : kvr::AllModules)
-                if (ModuleForm* form = Forms::existing(m)) {
+                if (ModuleForm* form = kvr::Forms::existing(m)) {
                     QCOMPARE(test::savedBlock(m).size(), written[moduleIndex(m)]);
                     form->calculate();
                 }

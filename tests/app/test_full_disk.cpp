@@ -97,8 +97,8 @@ class TestFullDisk : public QObject {
     }
 
     void saveInTheWindowKeepsTheOldProject() {
-        Forms::destroyAll();
-        for (kvr::Module m : kvr::AllModules) Forms::setModuleFactory(m, {});
+        kvr::Forms::destroyAll();
+        for (kvr::Module m : kvr::AllModules) kvr::Forms::setModuleFactory(m, {});
         frmMaine window;
         installFileCommands(window);
         test::MessageLog log(QMessageBox::Yes);  // yes, replace it

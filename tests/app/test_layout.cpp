@@ -54,18 +54,18 @@ class TestLayout : public QObject {
   private slots:
     void initTestCase() { kvr::setupApplication(*qApp); }
     void init() {
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         registerModules();
     }
     void noControlUnderAFrame_data() {
         QTest::addColumn<WindowMaker>("make");
         QTest::newRow("main window") << WindowMaker([]() -> QWidget* { return new frmMaine; });
         QTest::newRow("Rosna") << WindowMaker(
-            []() -> QWidget* { return Forms::module(kvr::Module::Rosna); });
+            []() -> QWidget* { return kvr::Forms::module(kvr::Module::Rosna); });
         QTest::newRow("Volna") << WindowMaker(
-            []() -> QWidget* { return Forms::module(kvr::Module::Volna); });
+            []() -> QWidget* { return kvr::Forms::module(kvr::Module::Volna); });
         QTest::newRow("Komnar") << WindowMaker(
-            []() -> QWidget* { return Forms::module(kvr::Module::Komnar); });
+            []() -> QWidget* { return kvr::Forms::module(kvr::Module::Komnar); });
     }
     void noControlUnderAFrame() {
         QFETCH(WindowMaker, make);
@@ -121,7 +121,7 @@ class TestLayout : public QObject {
         QFETCH(int, module);
         QFETCH(QString, box);
         QFETCH(QString, longest);
-        QWidget* form = Forms::module(kvr::Module(module));
+        QWidget* form = kvr::Forms::module(kvr::Module(module));
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         auto* b = form->findChild<QLineEdit*>(box);
@@ -172,7 +172,7 @@ class TestLayout : public QObject {
         QFETCH(int, module);
         QFETCH(QString, from);
         QFETCH(QString, to);
-        QWidget* form = Forms::module(kvr::Module(module));
+        QWidget* form = kvr::Forms::module(kvr::Module(module));
         QVERIFY(form);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));

@@ -36,7 +36,7 @@ class TestMainWindow : public QObject {
     }
     void init() {
         QSettings(QStringLiteral("KVR"), QStringLiteral("kvr")).clear();
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
     }
 
     void layout() {
@@ -178,13 +178,13 @@ class TestMainWindow : public QObject {
             kvr::Module module() const override { return m_; }
             kvr::Module m_;
         };
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         for (kvr::Module m : kvr::AllModules) {
             const QString name = QString::fromUtf8(kvr::moduleName(m));
-            Forms::setModuleFactory(m, [name, m] { return new Quiet(name, m); });
+            kvr::Forms::setModuleFactory(m, [name, m] { return new Quiet(name, m); });
         }
         QString shown;
-        Forms::setViewerOpener(
+        kvr::Forms::setViewerOpener(
             [&](std::optional<kvr::Module> module) { shown = module ? "?" : "results"; });
         frmMaine w;
         w.show();
@@ -204,8 +204,8 @@ class TestMainWindow : public QObject {
         QTest::keyClick(b, Qt::Key(key),
                         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QCOMPARE(shown, pressed);
-        Forms::setViewerOpener({});
-        Forms::destroyAll();
+        kvr::Forms::setViewerOpener({});
+        kvr::Forms::destroyAll();
     }
 
     void studentFieldsRefuseThe26thCharacter() {
@@ -213,7 +213,7 @@ class TestMainWindow : public QObject {
         QTest::keyClicks(w.Text1(0), QString(26, QLatin1Char('x')));
         QCOMPARE(w.Text1(0)->text(), QString(25, QLatin1Char('x')));
         test::typeInto(w.Text1(3), QStringLiteral("  ФТФ-2-31 "));
-        QCOMPARE(Forms::project().studentData().group, QStringLiteral("  ФТФ-2-31 "));
+        QCOMPARE(kvr::Forms::project().studentData().group, QStringLiteral("  ФТФ-2-31 "));
     }
 
     void exitConfirmation_data() {
@@ -336,9 +336,9 @@ class TestMainWindow : public QObject {
     }
 
     void buttonsWithoutModulesDoNothing() {
-        Forms::destroyAll();
-        for (kvr::Module m : kvr::AllModules) Forms::setModuleFactory(m, {});
-        Forms::setViewerOpener({});
+        kvr::Forms::destroyAll();
+        for (kvr::Module m : kvr::AllModules) kvr::Forms::setModuleFactory(m, {});
+        kvr::Forms::setViewerOpener({});
         frmMaine w;
         test::MessageLog log;
         for (const char* b : {"Command1", "Command2", "Command3", "Command4"})

@@ -61,12 +61,12 @@ class TestTyping : public QObject {
   private slots:
     void initTestCase() { kvr::setupApplication(*qApp); }
     void init() {
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         registerModules();
     }
     void cleanup() {
-        Forms::destroyAll();
-        Forms::setViewerOpener({});
+        kvr::Forms::destroyAll();
+        kvr::Forms::setViewerOpener({});
         QLocale::setDefault(QLocale::c());
     }
 
@@ -132,7 +132,7 @@ class TestTyping : public QObject {
         QFETCH(ValueOf, value);
         QFETCH(double, expected);
         QLocale::setDefault(QLocale(locale));
-        ModuleForm* form = Forms::module(kvr::Module(module));
+        ModuleForm* form = kvr::Forms::module(kvr::Module(module));
         activate(form);
         QLineEdit* b = boxOf(form, box);
         QVERIFY(b);
@@ -169,7 +169,7 @@ class TestTyping : public QObject {
         QFETCH(QString, box);
         QFETCH(QString, shown);
         QLocale::setDefault(QLocale(locale));
-        ModuleForm* form = Forms::module(kvr::Module(module));
+        ModuleForm* form = kvr::Forms::module(kvr::Module(module));
         activate(form);
         QLineEdit* b = boxOf(form, box);
         b->setFocus();
@@ -200,7 +200,7 @@ class TestTyping : public QObject {
         QStringList wrong;
         int typed = 0;
         for (int m = 0; m < 3; ++m) {
-            ModuleForm* form = Forms::module(kvr::Module(m));
+            ModuleForm* form = kvr::Forms::module(kvr::Module(m));
             activate(form);
             // Every regime frame of Volna shows once.
             auto* tabs = form->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
@@ -254,10 +254,11 @@ class TestTyping : public QObject {
         QFETCH(QString, focused);
         QFETCH(QString, pressed);
         QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
-        ModuleForm* form = Forms::module(kvr::Module(module));
+        ModuleForm* form = kvr::Forms::module(kvr::Module(module));
         activate(form);
         int viewer = -1;
-        Forms::setViewerOpener([&](std::optional<kvr::Module> m) { viewer = m ? int(*m) : -1; });
+        kvr::Forms::setViewerOpener(
+            [&](std::optional<kvr::Module> m) { viewer = m ? int(*m) : -1; });
         auto* layers = form->findChild<QComboBox*>(QStringLiteral("Combo2"));
         const int layerCount = module == int(kvr::Module::Komnar) ? 0 : layers->count();
         if (focused == "Command5") {
@@ -265,7 +266,7 @@ class TestTyping : public QObject {
             for (int i = 1; i <= 7; ++i)
                 test::typeInto(boxOf(form, QString("Text10_%1").arg(i)), "1,2");
             form->calculate();
-            QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
+            QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
         }
         auto* target = form->findChild<QWidget*>(focused);
         QVERIFY(target);
@@ -281,7 +282,7 @@ class TestTyping : public QObject {
         QCOMPARE(got, pressed);
         if (pressed == "results shown") {
             QVERIFY(log.calls().empty());  // no recalculation on the way
-            QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
+            QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
             QVERIFY(target->hasFocus());
         }
         if (pressed == "calculated")  // the input of a fresh form is refused with a warning
@@ -297,7 +298,7 @@ class TestTyping : public QObject {
             viewer = -1;
             QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
             QVERIFY(viewer == -1);
-            QVERIFY(!log.calls().empty() || quint8(Forms::project().resultsValid(
+            QVERIFY(!log.calls().empty() || quint8(kvr::Forms::project().resultsValid(
                                                 kvr::Module::Komnar)) == 1);  // ran "Расчёт"
         }
         form->hide();
@@ -307,7 +308,7 @@ class TestTyping : public QObject {
     // be added; nothing typed, the block saves byte for byte as read.
     void storedTextsWithoutPadding() {
         QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
-        auto* form = asRosna(Forms::module(kvr::Module::Rosna));
+        auto* form = asRosna(kvr::Forms::module(kvr::Module::Rosna));
         RosnaModel m;
         m.LayerCount = 3;
         m.City = fixed(
@@ -336,7 +337,7 @@ class TestTyping : public QObject {
         QCOMPARE(test::savedBlock(kvr::Module::Rosna), saveRosnaBlock(expected));
         form->hide();
 
-        auto* vf = asVolna(Forms::module(kvr::Module::Volna));
+        auto* vf = asVolna(kvr::Forms::module(kvr::Module::Volna));
         VolnaModel v;
         v.LayerCount = 2;
         v.PointCount = 100;

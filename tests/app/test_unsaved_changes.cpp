@@ -45,7 +45,7 @@ class TestUnsavedChanges : public QObject {
         return ended || asked.size() != 1 ? QStringLiteral("?") : asked.front();
     }
     ModuleForm* shown(kvr::Module m) {
-        ModuleForm* f = Forms::module(m);
+        ModuleForm* f = kvr::Forms::module(m);
         f->show();
         QApplication::setActiveWindow(f);
         if (!QTest::qWaitForWindowActive(f)) qWarning("form not active");
@@ -77,7 +77,7 @@ class TestUnsavedChanges : public QObject {
     }
     void init() {
         QSettings(QStringLiteral("KVR"), QStringLiteral("kvr")).clear();
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         registerModules();
         window = std::make_unique<frmMaine>();
         kvr::installFileCommands(*window);
@@ -85,13 +85,13 @@ class TestUnsavedChanges : public QObject {
     }
     void cleanup() {
         window.reset();
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
     }
 
     // The forms' start-up, a calculation and the viewer leave the project as it was.
     void showingAndCalculatingChangeNothing() {
         int viewed = 0;
-        Forms::setViewerOpener([&](std::optional<kvr::Module>) { ++viewed; });
+        kvr::Forms::setViewerOpener([&](std::optional<kvr::Module>) { ++viewed; });
         for (kvr::Module m : kvr::AllModules) {
             ModuleForm* f = shown(m);
             test::MessageLog log;  // a fresh input may be refused
@@ -99,10 +99,10 @@ class TestUnsavedChanges : public QObject {
             control<QPushButton>(f, "Command4")->click();
             QVERIFY(f->isHidden());
         }
-        Forms::showResults(kvr::Module::Komnar);
-        Forms::setViewerOpener({});
+        kvr::Forms::showResults(kvr::Module::Komnar);
+        kvr::Forms::setViewerOpener({});
         QCOMPARE(viewed, 1);
-        QVERIFY(!Forms::project().modified());
+        QVERIFY(!kvr::Forms::project().modified());
         QCOMPARE(exitAsks(), ExitQuestion);
     }
 
@@ -118,7 +118,7 @@ class TestUnsavedChanges : public QObject {
             ModuleForm* f = shown(m);
             // Komnar's calculation copies the windows' K and temperature into the model.
             f->calculate();
-            QVERIFY(Forms::project().resultsValid(m));
+            QVERIFY(kvr::Forms::project().resultsValid(m));
             control<QPushButton>(f, "Command4")->click();
         }
         QCOMPARE(log.texts(), QStringList());
@@ -160,8 +160,8 @@ class TestUnsavedChanges : public QObject {
             QCOMPARE(list->currentIndex(), 1);
         }
         for (kvr::Module m : kvr::AllModules)
-            if (ModuleForm* f = Forms::existing(m)) f->hide();
-        QVERIFY(Forms::project().modified());
+            if (ModuleForm* f = kvr::Forms::existing(m)) f->hide();
+        QVERIFY(kvr::Forms::project().modified());
         QCOMPARE(exitAsks(), SaveChanges);
     }
 };

@@ -171,7 +171,7 @@ QWidget* modalWindow(const QString& which) {
     const Module m = which == "Rosna"   ? Module::Rosna
                      : which == "Volna" ? Module::Volna
                                         : Module::Komnar;
-    return Forms::module(m);
+    return kvr::Forms::module(m);
 }
 
 // Shows `w` as the program shows its forms: application-modal.
@@ -217,7 +217,7 @@ class TestWindowManager : public QObject {
         window_.reset();
         instance_.reset();
         dir_.reset();
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         frmRes::destroyInstance();
     }
 

@@ -114,7 +114,7 @@ QWidget* nextTabStop(QWidget* from) {
 }
 
 bool valid(Module m) {
-    return Forms::project().resultsValid(m);
+    return kvr::Forms::project().resultsValid(m);
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ class TestCataloguePicker : public QObject {
 
     // A Rosna wall that calculates, typed into the form.
     frmRosna* calculatedRosna() {
-        auto* f = static_cast<frmRosna*>(Forms::module(Module::Rosna));
+        auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
         const char* const wall[][2] = {
             {"Text10", "0,9"},     {"Text1_1", "20"},  {"Text2_1", "55"},   {"Text1_2", "22"},
             {"Text2_2", "60"},     {"Text15", "125"},  {"Text13", "3"},     {"Text12_1", "-19"},
@@ -176,15 +176,15 @@ class TestCataloguePicker : public QObject {
         tree_ = std::make_unique<test::CatalogueTree>();
         tree_->write("system", "materials.csv", kMaterials);
         tree_->write("home", "places.csv", places());
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
     }
     void cleanup() {
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         tree_.reset();
     }
 
     void buttonsStandBesideTheirBoxes() {
-        auto* r = static_cast<frmRosna*>(Forms::module(Module::Rosna));
+        auto* r = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
         QPushButton* city = button(r, "CommandCity");
         QVERIFY(city);
         QCOMPARE(city->text(), QStringLiteral("…"));
@@ -193,7 +193,7 @@ class TestCataloguePicker : public QObject {
         QPushButton* material = button(r, "CommandMaterial");
         QCOMPARE(material->toolTip(), QStringLiteral("Материал из справочника"));
         QCOMPARE(material->accessibleName(), QStringLiteral("Материал из справочника"));
-        auto* v = static_cast<frmVolna*>(Forms::module(Module::Volna));
+        auto* v = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
         QCOMPARE(button(v, "CommandMaterial")->toolTip(),
                  QStringLiteral("Материал из справочника"));
         // Tab goes from the city box to its button, from the layer list to the material's
@@ -251,7 +251,7 @@ class TestCataloguePicker : public QObject {
 
     // A month the catalogue lacks leaves its box as it was, and the picker says so.
     void rosnaPlaceWithAGap() {
-        auto* f = static_cast<frmRosna*>(Forms::module(Module::Rosna));
+        auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
         test::typeInto(box(f, "Text14_6"), QStringLiteral("7,5"));
         whenPickerShows([](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("холод"));
@@ -327,7 +327,7 @@ class TestCataloguePicker : public QObject {
 
     // A value the entry lacks (μ) leaves its box; the picker says so before the pick.
     void rosnaMaterialWithoutPermeability() {
-        auto* f = static_cast<frmRosna*>(Forms::module(Module::Rosna));
+        auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
         test::typeInto(box(f, "Text8"), QStringLiteral("0,3"));
         whenPickerShows([](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("ежов"));
@@ -348,7 +348,7 @@ class TestCataloguePicker : public QObject {
     // Volna: name, conductivity, specific heat and density of the selected layer, taken with
     // a double-click; the results and the graph go.
     void volnaMaterial() {
-        auto* f = static_cast<frmVolna*>(Forms::module(Module::Volna));
+        auto* f = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
         const auto enter = [&](const char* name, const char* text) {
             test::typeInto(box(f, QString::fromLatin1(name)), QString::fromUtf8(text));
             test::leave(box(f, QString::fromLatin1(name)));
@@ -403,7 +403,7 @@ class TestCataloguePicker : public QObject {
 
     // A name longer than the field's 25 characters is cut, and the picker says so.
     void longNameIsCut() {
-        auto* f = static_cast<frmVolna*>(Forms::module(Module::Volna));
+        auto* f = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
         whenPickerShows([](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("длиннее"));
             QCOMPARE(labelOf(p, "name"),
@@ -421,7 +421,7 @@ class TestCataloguePicker : public QObject {
 
     // Nothing found: nothing to take, Enter leaves the picker open.
     void nothingFound() {
-        auto* f = static_cast<frmVolna*>(Forms::module(Module::Volna));
+        auto* f = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
         bool stillOpen = false;
         whenPickerShows([&stillOpen](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("нет такого"));
@@ -444,7 +444,7 @@ class TestCataloguePicker : public QObject {
     // again at the next pick.
     void brokenFileNamedOnce() {
         const QString broken = tree_->write("home", "broken-for-picker.csv", "не справочник\n");
-        auto* f = static_cast<frmVolna*>(Forms::module(Module::Volna));
+        auto* f = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
         test::MessageLog log;
         whenPickerShows([](CataloguePicker& p) {
             QCOMPARE(visibleRows(p), 6 + 3);
@@ -465,7 +465,7 @@ class TestCataloguePicker : public QObject {
         const QString partial = tree_->write(
             "home", "partial.csv",
             "Название;Теплопроводность А;Паропроницаемость\nМатериал Частичный;много;0,5\n");
-        auto* f = static_cast<frmVolna*>(Forms::module(Module::Volna));
+        auto* f = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
         whenPickerShows([partial](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("частичн"));
             QCOMPARE(visibleRows(p), 1);
@@ -483,7 +483,7 @@ class TestCataloguePicker : public QObject {
     // Without a department's file the picker says that what it lists is only the sample.
     void sampleSaysItIsOne() {
         tree_ = std::make_unique<test::CatalogueTree>();
-        auto* f = static_cast<frmRosna*>(Forms::module(Module::Rosna));
+        auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
         whenPickerShows([](CataloguePicker& p) {
             QCOMPARE(visibleRows(p), 6);
             QVERIFY(labelOf(p, "note").startsWith(

@@ -354,7 +354,7 @@ class TestGroupCheck : public QObject {
         QTemporaryDir dir;
         QStringList saved;
         for (const char* name : {"Новиков", "Новикова"}) {
-            Forms::destroyAll();
+            kvr::Forms::destroyAll();
             frmMaine window;
             installFileCommands(window);
             test::MessageLog log;
@@ -365,7 +365,7 @@ class TestGroupCheck : public QObject {
             QCOMPARE(log.texts(), QStringList());
             saved << path;
         }
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         for (Module m : AllModules)
             QCOMPARE(blockOf(readAll(saved[0]), int(m)).toByteArray(), newProjectBlock(m));
         const CheckResult result = checkFiles(findProjectFiles({dir.path()}), QLocale::c());

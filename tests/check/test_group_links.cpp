@@ -203,7 +203,7 @@ class TestGroupLinks : public QObject {
     }
     void cleanup() {
         GroupCheckWindow::destroyInstance();
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         removeTree(at_);
         root_.reset();
     }

@@ -83,14 +83,14 @@ class TestGroupWindow : public QObject {
     }
     void init() {
         QSettings(QStringLiteral("KVR"), QStringLiteral("kvr")).clear();
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         main_ = std::make_unique<frmMaine>();
         installFileCommands(*main_);
     }
     void cleanup() {
         GroupCheckWindow::destroyInstance();
         main_.reset();
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
     }
 
     void theFileMenuOpensIt() {
@@ -370,7 +370,7 @@ class TestGroupWindow : public QObject {
         QCOMPARE(log.texts(), QStringList());
         QCOMPARE(main_->Text1(0)->text(), QStringLiteral("Иванов"));
         QCOMPARE(main_->Text1(3)->text(), QStringLiteral("ТГВ-3-1"));
-        ModuleForm* rosna = Forms::existing(kvr::Module::Rosna);
+        ModuleForm* rosna = kvr::Forms::existing(kvr::Module::Rosna);
         QVERIFY(rosna);
         QCOMPARE(rosna->findChild<QLineEdit*>(QStringLiteral("Text7"))->text(),
                  QStringLiteral("0.12"));

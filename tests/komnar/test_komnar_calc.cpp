@@ -242,7 +242,7 @@ class TestKomnarCalc : public QObject {
         m.WindowHeight = 3;
         m.SillHeight = 0;
         test::setWindows(m, 3, 3, 5.0f / 3, 0.1f, 0.1f);
-        QTest::newRow("windows fill the wall") << m << QString(komnar::WindowAreaText);
+        QTest::newRow("windows fill the wall") << m << QString(kvr::komnar::WindowAreaText);
         m = test::komnarRoom();
         m.WindowHeight = 3;
         m.SillHeight = 0;

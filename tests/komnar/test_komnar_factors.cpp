@@ -149,8 +149,8 @@ class TestKomnarFactors : public QObject {
         QFETCH(float, b);
         QFETCH(float, c);
         QFETCH(double, published);
-        const float f =
-            parallel ? komnar::FactorParallel(a, b, c) : komnar::FactorPerpendicular(a, b, c);
+        const float f = parallel ? kvr::komnar::FactorParallel(a, b, c)
+                                 : kvr::komnar::FactorPerpendicular(a, b, c);
         QVERIFY2(std::fabs(f - published) <= 0.6e-5, qPrintable(QString::number(f, 'f', 7)));
     }
 
@@ -177,8 +177,8 @@ class TestKomnarFactors : public QObject {
         QFETCH(float, a);
         QFETCH(float, b);
         QFETCH(float, c);
-        const double f =
-            parallel ? komnar::FactorParallel(a, b, c) : komnar::FactorPerpendicular(a, b, c);
+        const double f = parallel ? kvr::komnar::FactorParallel(a, b, c)
+                                  : kvr::komnar::FactorPerpendicular(a, b, c);
         const double n = parallel ? numericParallel(a, b, c) : numericPerpendicular(a, b, c);
         QVERIFY2(std::fabs(f - n) <= 1e-4,
                  qPrintable(QString("%1 vs %2").arg(f, 0, 'f', 6).arg(n, 0, 'f', 6)));

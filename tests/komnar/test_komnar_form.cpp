@@ -72,16 +72,16 @@ class TestKomnarForm : public QObject {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
     void init() {
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         registerModules();
-        form = static_cast<frmKomnar*>(Forms::module(kvr::Module::Komnar));
+        form = static_cast<frmKomnar*>(kvr::Forms::module(kvr::Module::Komnar));
         QVERIFY(form);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
     }
     void cleanup() {
         form = nullptr;
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
     }
 
     void startUpState() {
@@ -132,7 +132,7 @@ class TestKomnarForm : public QObject {
         QCOMPARE(log.calls().front().icon, kvr::MsgIcon::Warning);
         QCOMPARE(box("Text10_1")->text(), QString("0"));
         QCOMPARE(box("Text21_7")->text(), QString("-28"));
-        QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)), quint8(0));
+        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)), quint8(0));
         QVERIFY(!button("Command5")->isEnabled());
     }
 
@@ -181,7 +181,7 @@ class TestKomnarForm : public QObject {
         paste("Text10_3", "-1");
         QCOMPARE(form->model().KValue[3], 1.2f);
         QVERIFY(button("Command5")->isEnabled());
-        QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
+        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
         test::leave(box("Text10_3"));
         QCOMPARE(box("Text10_3")->text(), QString("1,2"));
         type("Text9", "350");
@@ -326,11 +326,12 @@ class TestKomnarForm : public QObject {
         windowsOnWall(0, 2, "1,2", "0,8", "1,5");
         windowsOnWall(2, 1, "1,5", "2", "");
         int shown = -1;
-        Forms::setViewerOpener([&](std::optional<kvr::Module> m) { shown = m ? int(*m) : -1; });
+        kvr::Forms::setViewerOpener(
+            [&](std::optional<kvr::Module> m) { shown = m ? int(*m) : -1; });
         test::MessageLog log;
         QTest::keyClick(form, Qt::Key_Return);  // the default button
         QVERIFY(log.texts().isEmpty());
-        QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
+        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
         QVERIFY(form->results());
         QCOMPARE(int(form->results()->SurfCount), 8);
         QCOMPARE(int(form->model().SurfCount), 8);
@@ -345,7 +346,7 @@ class TestKomnarForm : public QObject {
         QVERIFY(form->isHidden());
         form->calculate();
         QVERIFY(form->results());
-        Forms::setViewerOpener({});
+        kvr::Forms::setViewerOpener({});
     }
 
     void refusalsOfTheForm_data() {
@@ -379,7 +380,7 @@ class TestKomnarForm : public QObject {
         test::MessageLog log;
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
         QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)),
+        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)),
                  quint8(message.isEmpty() ? 1 : 0));
     }
 
@@ -392,7 +393,7 @@ class TestKomnarForm : public QObject {
         QCOMPARE(log.last(), QString("Неверное расстояние между окнами. Расчёт остановлен!"));
         TextSurface page;
         page.clear();
-        Forms::project().draw(kvr::Module::Komnar, page);
+        kvr::Forms::project().draw(kvr::Module::Komnar, page);
         QVERIFY(page.line(12).startsWith("Число ограждений в помещении, шт.            8"));
         // The run stopped before it copied the window row to surface 8.
         QVERIFY(page.line(12).endsWith("Окно  8          0"));
@@ -401,7 +402,7 @@ class TestKomnarForm : public QObject {
         typeAndLeave("Text1", "0,5");
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
         page.clear();
-        Forms::project().draw(kvr::Module::Komnar, page);
+        kvr::Forms::project().draw(kvr::Module::Komnar, page);
         QVERIFY(page.line(12).endsWith("Число ограждений в помещении, шт.            0"));
     }
 
@@ -439,7 +440,7 @@ class TestKomnarForm : public QObject {
         read.RoomWidth = 6.123457f;  // more characters than a user may type
         read.KValue[4] = -1;         // shown, not stored
         read.AirVelocity = 11;
-        Forms::project().komnarState.ResultsValid = true;
+        kvr::Forms::project().komnarState.ResultsValid = true;
         test::openBlock(*form, kvr::Module::Komnar, saveKomnarBlock(read));
         const KomnarModel expected = refreshKomnar(read, QLocale());
         QCOMPARE(saveKomnarBlock(form->model()), saveKomnarBlock(expected));
@@ -453,7 +454,7 @@ class TestKomnarForm : public QObject {
         QVERIFY(markOf("Line7", 1)->isVisible());
         QVERIFY(!markOf("Line7", 2)->isVisible());
         for (const char* b : {"Text6_1", "Text7_1", "Text8_1"}) QVERIFY(box(b)->isEnabled());
-        QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Komnar)), quint8(0));
+        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)), quint8(0));
         // Leaving a box keeps the whole value.
         box("Text1")->setFocus();
         test::leave(box("Text1"));

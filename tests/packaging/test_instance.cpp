@@ -122,7 +122,7 @@ class TestInstance : public QObject {
     void cleanup() {
         window_.reset();
         instance_.reset();
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         dir_.reset();
     }
 

@@ -98,12 +98,12 @@ class TestRosnaForm : public QObject {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
     void init() {
-        Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
-        form = static_cast<frmRosna*>(Forms::module(kvr::Module::Rosna));
+        kvr::Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
+        form = static_cast<frmRosna*>(kvr::Forms::module(kvr::Module::Rosna));
         QVERIFY(form);
     }
     void cleanup() {
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         form = nullptr;
     }
 
@@ -316,7 +316,7 @@ class TestRosnaForm : public QObject {
         button("Command1")->click();
         QCOMPARE(log.texts(), QStringList());
         QVERIFY(results->isEnabled());
-        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 1);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 1);
         QVERIFY(form->results());
         QCOMPARE(int(form->results()->InsulationLayer), 2);
 
@@ -324,24 +324,24 @@ class TestRosnaForm : public QObject {
         type("Text6", "Минеральная вата");
         type("Text11", "Омск");
         QVERIFY(results->isEnabled());
-        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 1);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 1);
 
         type("Text12_2", "-17,3");
         QVERIFY(!results->isEnabled());
-        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 0);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 0);
 
         // Enter presses the default button.
         form->show();
         QTest::keyClick(box("Text12_2"), Qt::Key_Return);
         QVERIFY(results->isEnabled());
-        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 1);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 1);
 
         int shown = -1;
-        Forms::setViewerOpener(
+        kvr::Forms::setViewerOpener(
             [&shown](std::optional<kvr::Module> m) { shown = m ? int(*m) : -1; });
         results->click();
         QCOMPARE(shown, int(kvr::Module::Rosna));
-        Forms::setViewerOpener({});
+        kvr::Forms::setViewerOpener({});
     }
 
     void refusalKeepsFlagAtZero() {
@@ -354,7 +354,7 @@ class TestRosnaForm : public QObject {
                 "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен."));
         QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Warning);
         QVERIFY(!button("Command5")->isEnabled());
-        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 0);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 0);
     }
 
     // After a wall that calculated, one whose outer layer insulates best is refused each time.
@@ -368,7 +368,7 @@ class TestRosnaForm : public QObject {
             button("Command1")->click();
             QCOMPARE(log.last(), QStringLiteral("Не найден слой утеплителя. Расчёт остановлен!"));
             QVERIFY(!button("Command5")->isEnabled());
-            QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 0);
+            QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 0);
         }
         QCOMPARE(log.calls().size(), std::size_t(2));
     }
@@ -382,7 +382,7 @@ class TestRosnaForm : public QObject {
         QCOMPARE(log.last(), QString::fromUtf8(kvr::ArithmeticFailureText));
         QCOMPARE(log.calls().back().icon, kvr::MsgIcon::Warning);
         QVERIFY(!button("Command5")->isEnabled());
-        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 0);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 0);
     }
 
     void openAndSave() {
@@ -434,19 +434,19 @@ class TestRosnaForm : public QObject {
         // Every box already shows the values read: the results stay.
         test::openBlock(*form, kvr::Module::Rosna, same);
         QVERIFY(button("Command5")->isEnabled());
-        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 1);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 1);
 
         // Only a layer behind the list differs: no box changes, but the results are not of it.
         auto m = openRosnaBlock(same);
         m->Thickness[2] = 0.15f;
         test::openBlock(*form, kvr::Module::Rosna, saveRosnaBlock(*m));
         QVERIFY(!button("Command5")->isEnabled());
-        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 0);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 0);
 
         button("Command1")->click();
         m->MonthTemp[5] = 8;
         test::openBlock(*form, kvr::Module::Rosna, saveRosnaBlock(*m));
-        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 0);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 0);
         QCOMPARE(box("Text12_5")->text(), QStringLiteral("8"));
     }
 
@@ -474,9 +474,9 @@ class TestRosnaForm : public QObject {
         button("Command1")->click();
         button("Command4")->click();
         QVERIFY(!form->isVisible());
-        QCOMPARE(static_cast<frmRosna*>(Forms::module(kvr::Module::Rosna)), form);
+        QCOMPARE(static_cast<frmRosna*>(kvr::Forms::module(kvr::Module::Rosna)), form);
         QCOMPARE(box("Text12_2")->text(), QStringLiteral("-17,2"));
-        QCOMPARE(int(quint8(Forms::project().resultsValid(kvr::Module::Rosna))), 1);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 1);
         // Destroyed while shown with the focus in a box: nothing runs on a half-destroyed form.
         form->show();
         form->activateWindow();
@@ -490,13 +490,13 @@ class TestRosnaForm : public QObject {
     void reportFollowsTheFlag() {
         test::MessageLog log;
         kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(9, 0)); });
-        Forms::setStudent(StudentData{" Петрова", "Анна ", "Ивановна", "ТГВ-31"});
+        kvr::Forms::setStudent(StudentData{" Петрова", "Анна ", "Ивановна", "ТГВ-31"});
         typeWall();
         type("Text11", "Омск");
         button("Command1")->click();
         TextSurface page;
         page.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-        Forms::project().draw(kvr::Module::Rosna, page);
+        kvr::Forms::project().draw(kvr::Module::Rosna, page);
         QCOMPARE(page.line(0).mid(54), QStringLiteral("Петрова Анна Ивановна"));
         QCOMPARE(page.line(1).mid(54), QStringLiteral("ТГВ-31"));
         QCOMPARE(page.line(3), QStringLiteral("Район строительства:        Омск"));
@@ -507,9 +507,9 @@ class TestRosnaForm : public QObject {
 
         type("Text2_2", "61");
         page.clear();
-        Forms::project().draw(kvr::Module::Rosna, page);
+        kvr::Forms::project().draw(kvr::Module::Rosna, page);
         QCOMPARE(page.line(26), QString::fromUtf8(kvr::NotCalculatedText));
-        Forms::setStudent({});
+        kvr::Forms::setStudent({});
         kvr::setReportClock({});
     }
 };

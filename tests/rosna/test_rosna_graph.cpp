@@ -499,9 +499,9 @@ class TestRosnaGraph : public QObject {
     // its "Расчёт" runs Rosna, Copy takes the page, the PDF entry prints it.
     void viewerShowsThePage() {
         test::MessageLog log;
-        for (kvr::Module m : kvr::AllModules) Forms::setModuleFactory(m, {});
+        for (kvr::Module m : kvr::AllModules) kvr::Forms::setModuleFactory(m, {});
         frmRes::setPrinterSource([] { return QList<PrinterEntry>{}; });
-        Forms::project() = fixtureProject("rosna-graphs-zone.json");
+        kvr::Forms::project() = fixtureProject("rosna-graphs-zone.json");
         frmRes& v = frmRes::instance();
         QCOMPARE(v.Combo1()->count(), 4);
         QCOMPARE(v.Combo1()->itemText(0), QStringLiteral("Rosna"));
@@ -511,19 +511,19 @@ class TestRosnaGraph : public QObject {
         test::choose(v.Combo1(), 3);
         auto shows = [&] {
             const QImage expected =
-                kvr::renderPageImage(Forms::project().drawing(kvr::ReportPage::RosnaGraphs),
+                kvr::renderPageImage(kvr::Forms::project().drawing(kvr::ReportPage::RosnaGraphs),
                                      v.pageGeometry(), 96, v.devicePixelRatioF())
                     .image;
             return expected.convertToFormat(QImage::Format_RGB32) ==
                    v.pageImage().convertToFormat(QImage::Format_RGB32);
         };
         QVERIFY(shows());
-        QVERIFY(!Forms::project().resultsValid(kvr::Module::Rosna));
+        QVERIFY(!kvr::Forms::project().resultsValid(kvr::Module::Rosna));
         v.VScroll1()->setValue(3);
         QTest::mouseClick(v.Command3(), Qt::LeftButton);
         QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
-        QVERIFY(Forms::project().resultsValid(kvr::Module::Rosna));
-        QVERIFY(!Forms::project().volnaState.outcome.results);  // Volna was not run
+        QVERIFY(kvr::Forms::project().resultsValid(kvr::Module::Rosna));
+        QVERIFY(!kvr::Forms::project().volnaState.outcome.results);  // Volna was not run
         QCOMPARE(v.VScroll1()->value(), 0);
         QCOMPARE(v.Combo1()->currentIndex(), 3);
         QVERIFY(shows());
@@ -544,11 +544,11 @@ class TestRosnaGraph : public QObject {
         // A module's results button still chooses the module's own page.
         frmRes::registerOpener();
         v.show();
-        Forms::showResults(kvr::Module::Komnar);
+        kvr::Forms::showResults(kvr::Module::Komnar);
         QCOMPARE(v.Combo1()->currentIndex(), 2);
         v.hide();
         frmRes::destroyInstance();
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         frmRes::setPrinterSource({});
     }
 

@@ -76,20 +76,20 @@ void choose(QComboBox* list, int index) {
 bool openBlock(ModuleForm& form, kvr::Module module, QByteArrayView block) {
     // The file the document would save with this block in the module's place, read as opening
     // reads it.
-    const kvr::Project& doc = Forms::project();
+    const kvr::Project& doc = kvr::Forms::project();
     std::array<QByteArray, kvr::ModuleCount> blocks;
     for (kvr::Module m : kvr::AllModules) blocks[kvr::moduleIndex(m)] = savedBlock(m);
     blocks[kvr::moduleIndex(module)] = block.toByteArray();
     const std::optional<kvr::Project> read = kvr::readProject(kvr::assembleProject(
         kvr::currentHeader(), doc.saved, doc.student, blocks[0], blocks[1], blocks[2]));
     if (!read) return false;
-    kvr::moduleEntry(module).open(Forms::project(), *read, kvr::numberLocale());
+    kvr::moduleEntry(module).open(kvr::Forms::project(), *read, kvr::numberLocale());
     form.showOpened();
     return true;
 }
 
 QByteArray savedBlock(kvr::Module module) {
-    return kvr::moduleEntry(module).saveBlock(Forms::project());
+    return kvr::moduleEntry(module).saveBlock(kvr::Forms::project());
 }
 
 }  // namespace test

@@ -222,7 +222,7 @@ void TestPrint::initTestCase() {
     kvr::setupApplication(*qApp);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     kvr::setReportClock([] { return QDateTime(QDate(2026, 12, 21), QTime(11, 5, 9)); });
-    Forms::setStudent(sample::student());
+    kvr::Forms::setStudent(sample::student());
     registerModules();
 }
 
@@ -232,7 +232,7 @@ void TestPrint::init() {
 
 void TestPrint::cleanup() {
     frmRes::destroyInstance();
-    Forms::destroyAll();
+    kvr::Forms::destroyAll();
     // A job left waiting in the stopped queue belongs to its own test only.
     run(QStringLiteral("cancel"), {QStringLiteral("-a"), StoppedQueue});
 }

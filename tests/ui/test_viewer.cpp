@@ -42,7 +42,7 @@ FooterPlace footerOf(kvr::Module m, const PageGeometry& sheet) {
     FooterPlace place;
     kvr::renderPageImage(
         [&](ReportSurface& s) {
-            Forms::project().draw(m, s);
+            kvr::Forms::project().draw(m, s);
             if (auto* p = dynamic_cast<PainterSurface*>(&s)) {
                 place.end = p->sheetY(p->currentY());
                 place.top = p->sheetY(p->currentY() - p->textHeight());
@@ -56,8 +56,8 @@ FooterPlace footerOf(kvr::Module m, const PageGeometry& sheet) {
 // The viewer shows exactly the page the document draws for the module.
 bool showsPageOf(frmRes& v, kvr::Module m) {
     const int counted = drawings;
-    const QImage expected = kvr::renderPageImage(Forms::project().drawing(m), v.pageGeometry(), 96,
-                                                 v.devicePixelRatioF())
+    const QImage expected = kvr::renderPageImage(kvr::Forms::project().drawing(m), v.pageGeometry(),
+                                                 96, v.devicePixelRatioF())
                                 .image;
     drawings = counted;
     return expected.convertToFormat(QImage::Format_RGB32) ==
@@ -106,20 +106,20 @@ void TestViewer::initTestCase() {
         ++drawings;
         return QDateTime(QDate(2026, 12, 21), QTime(11, 5, 9));
     });
-    Forms::setStudent(sample::student());
+    kvr::Forms::setStudent(sample::student());
     frmRes::registerOpener();
 }
 
 void TestViewer::init() {
     // No form: the viewer draws from the document alone.
-    for (kvr::Module m : kvr::AllModules) Forms::setModuleFactory(m, {});
+    for (kvr::Module m : kvr::AllModules) kvr::Forms::setModuleFactory(m, {});
     frmRes::setPrinterSource([] { return QList<PrinterEntry>{}; });
     drawings = 0;
 }
 
 void TestViewer::cleanup() {
     frmRes::destroyInstance();
-    Forms::destroyAll();
+    kvr::Forms::destroyAll();
     frmRes::setPrinterSource({});
 }
 
@@ -164,7 +164,7 @@ void TestViewer::everyModuleDrawsWithoutItsForm() {
     QVERIFY(showsPageOf(v, kvr::Module::Komnar));
     QVERIFY(test::darkPixels(v.pageImage(), v.pageImage().rect()) > 100);
     QCOMPARE(v.pageImage().deviceIndependentSize(), QSizeF(794, 1123));
-    for (kvr::Module m : kvr::AllModules) QVERIFY(!Forms::existing(m));
+    for (kvr::Module m : kvr::AllModules) QVERIFY(!kvr::Forms::existing(m));
 }
 
 void TestViewer::scrollMaximumReachesTheFooter() {
@@ -239,11 +239,11 @@ void TestViewer::calculateRunsTheModuleThenShowsTheTop() {
     const QString refused = QString::fromStdString(calculateVolna(VolnaModel{}).message);
     QVERIFY(!refused.isEmpty());
     QCOMPARE(log.texts(), QStringList{refused});
-    QCOMPARE(QString::fromStdString(Forms::project().volnaState.outcome.message), refused);
-    QVERIFY(Forms::project().rosnaState.outcome.message.empty());  // Rosna was not run
+    QCOMPARE(QString::fromStdString(kvr::Forms::project().volnaState.outcome.message), refused);
+    QVERIFY(kvr::Forms::project().rosnaState.outcome.message.empty());  // Rosna was not run
     QCOMPARE(v.VScroll1()->value(), 0);
     QCOMPARE(drawings, before + 1);
-    QVERIFY(!Forms::existing(kvr::Module::Volna));
+    QVERIFY(!kvr::Forms::existing(kvr::Module::Volna));
 }
 
 void TestViewer::printToPdfFile_data() {
@@ -347,18 +347,18 @@ void TestViewer::openerChoosesTheModuleOrKeepsTheLast() {
         });
     };
     closeSoon();
-    Forms::showResults(kvr::Module::Volna);
+    kvr::Forms::showResults(kvr::Module::Volna);
     QCOMPARE(seen, 1);
     QVERIFY(visible);
     QVERIFY(!viewer().isVisible());
     // Opened again as last chosen: the showing alone redraws the page.
     const int before = drawings;
     closeSoon();
-    Forms::showResults();
+    kvr::Forms::showResults();
     QCOMPARE(seen, 1);
     QVERIFY(drawingsAtShow > before);
     closeSoon();
-    Forms::showResults(kvr::Module::Rosna);
+    kvr::Forms::showResults(kvr::Module::Rosna);
     QCOMPARE(seen, 0);
 }
 
@@ -407,11 +407,11 @@ void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage_data() {
 void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage() {
     QFETCH(QString, typedR);
     QFETCH(QString, message);
-    Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
+    kvr::Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
     test::MessageLog log;
     frmRes& v = viewer();
     if (!typedR.isEmpty()) {
-        auto* r = Forms::module(kvr::Module::Rosna)->findChild<QLineEdit*>("Text10");
+        auto* r = kvr::Forms::module(kvr::Module::Rosna)->findChild<QLineEdit*>("Text10");
         QVERIFY(r);
         test::typeInto(r, typedR);
         test::leave(r);
@@ -420,7 +420,7 @@ void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage() {
     QTest::mouseClick(v.Command3(), Qt::LeftButton);
     QCOMPARE(log.texts(), QStringList{message});
     QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Warning);
-    QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Rosna)), 0);
+    QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna)), 0);
     QCOMPARE(v.VScroll1()->value(), 0);
     log.clear();
     const QString text = printedPdfText(v);
@@ -432,14 +432,14 @@ void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage() {
 void TestViewer::rosnaCalculateThenPrintShowsTheResults() {
     // The whole road: the input of a fixture, "Расчёт" in the viewer, the page on paper.
     const RosnaModel& model = test::rosnaReportFixture().model;
-    Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
+    kvr::Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
     test::MessageLog log;
     frmRes& v = viewer();
-    QVERIFY(test::openBlock(*Forms::module(kvr::Module::Rosna), kvr::Module::Rosna,
+    QVERIFY(test::openBlock(*kvr::Forms::module(kvr::Module::Rosna), kvr::Module::Rosna,
                             saveRosnaBlock(model)));
     QTest::mouseClick(v.Command3(), Qt::LeftButton);
     QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
-    QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Rosna)), 1);
+    QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna)), 1);
     const QString text = printedPdfText(v);
     QVERIFY2(text.contains("Расчёт влажностного режима ограждения"), qPrintable(text));
     QVERIFY(text.contains("Иванова Мария Петровна"));

@@ -54,16 +54,16 @@ class TestViewerWindow : public QObject {
         const QByteArray bytes = f.readAll();
         const std::optional<kvr::Project> read = kvr::readProject(bytes);
         QVERIFY(read);
-        Forms::openProject(*read);
+        kvr::Forms::openProject(*read);
         for (kvr::Module m : kvr::AllModules) {
             test::MessageLog quiet;
-            Forms::module(m)->calculate();
+            kvr::Forms::module(m)->calculate();
         }
-        QCOMPARE(quint8(Forms::project().resultsValid(kvr::Module::Rosna)), quint8(1));
+        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna)), quint8(1));
     }
     void cleanupTestCase() {
         frmRes::destroyInstance();
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         frmRes::setPrinterSource({});
     }
     void cleanup() {

@@ -69,7 +69,9 @@ class Form {
         type("Text25", "12");
         tabs()->setCurrentIndex(0);
     }
-    bool valid() const { return quint8(Forms::project().resultsValid(kvr::Module::Volna)) == 1; }
+    bool valid() const {
+        return quint8(kvr::Forms::project().resultsValid(kvr::Module::Volna)) == 1;
+    }
     frmVolna* f;
     bool owned;
 };
@@ -107,7 +109,7 @@ class TestFrmVolna : public QObject {
     void initTestCase() { kvr::setupApplication(*qApp); }
     void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
     void cleanup() {
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         QLocale::setDefault(QLocale::c());
     }
 
@@ -282,13 +284,14 @@ class TestFrmVolna : public QObject {
 
     void resultsButtonOpensTheViewer() {
         QList<int> opened;
-        Forms::setViewerOpener([&](std::optional<kvr::Module> m) { opened << (m ? int(*m) : -1); });
+        kvr::Forms::setViewerOpener(
+            [&](std::optional<kvr::Module> m) { opened << (m ? int(*m) : -1); });
         Form w;
         w.typeBrickWall();
         w.f->calculate();
         QTest::mouseClick(w.button("Command5"), Qt::LeftButton);
         QCOMPARE(opened, QList<int>{int(kvr::Module::Volna)});
-        Forms::setViewerOpener({});
+        kvr::Forms::setViewerOpener({});
     }
 
     void report() {
@@ -297,12 +300,12 @@ class TestFrmVolna : public QObject {
         w.typeBrickWall();
         w.f->calculate();
         TextSurface page;
-        Forms::project().draw(kvr::Module::Volna, page);
+        kvr::Forms::project().draw(kvr::Module::Volna, page);
         QVERIFY(page.page().contains(QStringLiteral("[рисунок]")));
         QVERIFY(page.page().contains(QStringLiteral("Температура воздуха, градусы -25")));
         w.type("Text27", "1700");
         TextSurface again;
-        Forms::project().draw(kvr::Module::Volna, again);
+        kvr::Forms::project().draw(kvr::Module::Volna, again);
         QVERIFY(!again.page().contains(QStringLiteral("[рисунок]")));
         QCOMPARE(again.line(16), QStringLiteral("Расчёты не были проведены!"));
     }
@@ -425,7 +428,7 @@ class TestFrmVolna : public QObject {
     void viewerShowsAndRecalculates() {
         test::MessageLog log;
         registerModules();
-        Form typing(static_cast<frmVolna*>(Forms::module(kvr::Module::Volna)));
+        Form typing(static_cast<frmVolna*>(kvr::Forms::module(kvr::Module::Volna)));
         typing.typeBrickWall();
         frmRes& viewer = frmRes::instance();
         viewer.Combo1()->setCurrentIndex(1);
@@ -460,7 +463,7 @@ class TestFrmVolna : public QObject {
         {
             frmMaine window;
             kvr::installFileCommands(window);
-            Form w(static_cast<frmVolna*>(Forms::module(kvr::Module::Volna)));
+            Form w(static_cast<frmVolna*>(kvr::Forms::module(kvr::Module::Volna)));
             w.typeBrickWall();
             w.type("Text1", "Кирпич");
             w.button("Command2")->click();
@@ -471,13 +474,13 @@ class TestFrmVolna : public QObject {
             QVERIFY2(log.calls().empty(), qPrintable(log.last()));
             saved = test::savedBlock(kvr::Module::Volna);
         }
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
         frmMaine window;
         kvr::installFileCommands(window);
         test::FileAnswers files({path});
         kvr::openProjectCommand(window);
         QVERIFY2(log.calls().empty(), qPrintable(log.last()));
-        Form w(static_cast<frmVolna*>(Forms::existing(kvr::Module::Volna)));
+        Form w(static_cast<frmVolna*>(kvr::Forms::existing(kvr::Module::Volna)));
         QVERIFY(w.f);
         QCOMPARE(test::savedBlock(kvr::Module::Volna), saved);
         QCOMPARE(w.list("Combo2")->count(), 2);
@@ -489,7 +492,7 @@ class TestFrmVolna : public QObject {
         QCOMPARE(w.box("Text1")->text(), QStringLiteral("Штукатурка"));
         QCOMPARE(w.box("Text3")->text(), QStringLiteral("0,02"));
         QVERIFY(!w.valid());
-        Forms::destroyAll();
+        kvr::Forms::destroyAll();
     }
 
     // With VOLNA_SHOT set, shows the form with a computed graph for that many seconds.
