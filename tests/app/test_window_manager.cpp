@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -132,6 +133,31 @@ xcb_window_t activeWindow() {
     const QList<quint32> a = xProperty(root(), "_NET_ACTIVE_WINDOW");
     return a.isEmpty() ? 0 : a[0];
 }
+// The active window once it has stayed the same for half a second and is one `wanted` takes (a
+// starting program's focus may pass through none or another window first); 0 if it never does.
+template <typename Wanted>
+xcb_window_t settledActiveWindow(Wanted wanted, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    xcb_window_t last = activeWindow();
+    QElapsedTimer since;
+    since.start();
+    while (!deadline.hasExpired()) {
+        QTest::qWait(50);
+        const xcb_window_t now = activeWindow();
+        if (now != last) {
+            last = now;
+            since.restart();
+        } else if (wanted(now) && since.elapsed() >= 500) {
+            return now;
+        }
+    }
+    return 0;
+}
+
+bool settlesOn(xcb_window_t w, int timeoutMs) {
+    return settledActiveWindow([w](xcb_window_t a) { return a == w; }, timeoutMs) == w;
+}
+
 // Whether `upper` stands above `lower` in the manager's stacking order.
 bool above(xcb_window_t upper, xcb_window_t lower) {
     const QList<quint32> order = xProperty(root(), "_NET_CLIENT_LIST_STACKING");
@@ -262,7 +288,7 @@ class TestWindowManager : public QObject {
             QVERIFY(w->isVisible());
             QSKIP(qPrintable("under a window manager: " + noScreen()));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(activeWindow() == idOf(w), 10000);
+        QVERIFY(settlesOn(idOf(w), 10000));
         MinimisedWatch watch;
         w->installEventFilter(&watch);
         // The manager minimises it (and the window below, openbox's way); it may pass over a
@@ -276,7 +302,7 @@ class TestWindowManager : public QObject {
         // ... and it is back, in front, with the focus.
         QTRY_VERIFY_WITH_TIMEOUT(shownNormally(w), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(shownNormally(window_.get()), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), idOf(w), 10000);
+        QVERIFY(settlesOn(idOf(w), 10000));
         QVERIFY(!(w->windowState() & Qt::WindowMinimized));
     }
 
@@ -313,7 +339,7 @@ class TestWindowManager : public QObject {
             front = &frmRes::instance();
             showModal(front);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), idOf(front), 10000);
+        QVERIFY(settlesOn(idOf(front), 10000));
 
         // Another program takes the focus: a second run of the program with a socket of its own.
         other_ = std::make_unique<QProcess>();
@@ -324,15 +350,16 @@ class TestWindowManager : public QObject {
         other_->start(KVR_BINARY, {});
         QVERIFY(other_->waitForStarted(10000));
         const QList<xcb_window_t> ours{idOf(window_.get()), idOf(form), idOf(front)};
-        QTRY_VERIFY_WITH_TIMEOUT(activeWindow() != 0 && !ours.contains(activeWindow()), 30000);
-        const xcb_window_t theirs = activeWindow();
+        const xcb_window_t theirs =
+            settledActiveWindow([&](xcb_window_t a) { return a != 0 && !ours.contains(a); }, 30000);
+        QVERIFY(theirs != 0);
         if (minimised) {
             minimiseByTheManager(front);
             QTest::qWait(1000);
         }
 
         QCOMPARE(laterStart(socket), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), idOf(front), 10000);
+        QVERIFY(settlesOn(idOf(front), 10000));
         QVERIFY(shownNormally(front));
         QVERIFY(shownNormally(form));
         QVERIFY(shownNormally(window_.get()));
