@@ -6,10 +6,11 @@
 #include <QStringList>
 #include <functional>
 
-class frmMaine;
 class QMenu;
 
 namespace kvr {
+
+class frmMaine;
 
 // The filter of the one file dialog of both commands.
 inline constexpr const char* ProjectFilter = "Файлы (KVR) (*.kvr)";

@@ -6,10 +6,14 @@
 #include "ui/frmRes.h"
 #include "volna/frmVolna.h"
 
+namespace kvr {
+
 // One line per module form built into the program.
 void registerModules() {
     frmRes::registerOpener();
-    kvr::Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
-    kvr::Forms::setModuleFactory(kvr::Module::Volna, [] { return new frmVolna; });
-    kvr::Forms::setModuleFactory(kvr::Module::Komnar, [] { return new frmKomnar; });
+    Forms::setModuleFactory(Module::Rosna, [] { return new rosna::frmRosna; });
+    Forms::setModuleFactory(Module::Volna, [] { return new volna::frmVolna; });
+    Forms::setModuleFactory(Module::Komnar, [] { return new komnar::frmKomnar; });
 }
+
+}  // namespace kvr

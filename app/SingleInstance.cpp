@@ -23,6 +23,8 @@
 #include "app/frmMaine.h"
 #include "format/FilePaths.h"
 
+namespace kvr {
+
 // Off unless asked for (QT_LOGGING_RULES="kvr.instance.info=true"): what the running program
 // did with the starts handed to it.
 Q_LOGGING_CATEGORY(lcInstance, "kvr.instance", QtWarningMsg)
@@ -240,8 +242,6 @@ void SingleInstance::readRequest(QLocalSocket* socket) {
     socket->disconnectFromServer();
     emit started(commandLine, token);
 }
-
-namespace kvr {
 
 QString absoluteCommandLine(const QString& commandLine, const QString& folder) {
     const QDir dir(folder);

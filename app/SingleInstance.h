@@ -13,6 +13,9 @@
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+
+namespace kvr {
+
 class frmMaine;
 
 class SingleInstance : public QObject {
@@ -55,8 +58,6 @@ class SingleInstance : public QObject {
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
 };
-
-namespace kvr {
 
 // `commandLine` with a relative file name made absolute against `folder`, taking the name by
 // the rules of the command-line open (a leading quote and the last character are not part of

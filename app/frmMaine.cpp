@@ -20,6 +20,8 @@
 #include "ui/ModuleForm.h"
 #include "ui/MsgBox.h"
 
+namespace kvr {
+
 using namespace kvr;
 
 namespace {
@@ -202,3 +204,5 @@ void frmMaine::closeEvent(QCloseEvent* event) {
     event->ignore();
     confirmExit();
 }
+
+}  // namespace kvr

@@ -12,6 +12,8 @@ class QPushButton;
 class QAction;
 class QMenu;
 
+namespace kvr {
+
 class frmMaine : public QMainWindow {
     Q_OBJECT
   public:
@@ -46,3 +48,5 @@ class frmMaine : public QMainWindow {
     QLabel* status_ = nullptr;
     QMenu* recent_ = nullptr;
 };
+
+}  // namespace kvr

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     connectionMade();
     // `kvr work.kvr`: the words after the program's name are its command line.
     const QString commandLine = kvr::windowCommandLine(argc, argv);
-    SingleInstance instance;
+    kvr::SingleInstance instance;
     if (!instance.acquire()) {
         // The running program opens the file; a beep says that no running one took it.
         if (!instance.forward(kvr::absoluteCommandLine(commandLine, QDir::currentPath()),
@@ -90,9 +90,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     kvr::setupApplication(app);
-    registerModules();
+    kvr::registerModules();
 
-    frmMaine window;
+    kvr::frmMaine window;
     kvr::installFileCommands(window);
     kvr::serveLaterStarts(instance, window);
     window.show();

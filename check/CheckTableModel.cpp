@@ -16,15 +16,22 @@ QString u(const char* text) {
 }
 
 const std::vector<const CheckColumn*>& windowColumns() {
-    static const std::vector<const CheckColumn*> columns = [] {
-        std::vector<const CheckColumn*> c = checkColumns(InWindow);
-        Q_ASSERT(int(c.size()) == CheckTableModel::ColumnCount);
-        return c;
-    }();
+    static const std::vector<const CheckColumn*> columns = [] { return checkColumns(InWindow); }();
     return columns;
 }
 
 }  // namespace
+
+int CheckTableModel::columns() {
+    return int(windowColumns().size());
+}
+
+int CheckTableModel::column(CheckField field, int system) {
+    const std::vector<const CheckColumn*>& c = windowColumns();
+    for (std::size_t i = 0; i < c.size(); ++i)
+        if (c[i]->field == field && (system < 0 || c[i]->system == system)) return int(i);
+    return -1;
+}
 
 QColor CheckTableModel::failColour() {
     return QColor(246, 196, 196);
@@ -49,7 +56,7 @@ void CheckTableModel::setResult(const CheckResult* result, const QLocale& locale
 }
 
 void CheckTableModel::refresh() {
-    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columns() - 1));
 }
 
 int CheckTableModel::rowCount(const QModelIndex& parent) const {
@@ -57,7 +64,7 @@ int CheckTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int CheckTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : columns();
 }
 
 QString CheckTableModel::groupMembers(const CheckRecord& r) const {
@@ -91,17 +98,17 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
     if (!r.read()) {
         switch (role) {
             case Qt::DisplayRole:
-                if (c == File) return shownName(r.file);
-                if (c == Student) return QStringLiteral("Не прочитан: ") + r.error;
+                if (column.field == CheckField::File) return shownName(r.file);
+                if (column.field == CheckField::Student) return QStringLiteral("Не прочитан: ") + r.error;
                 return {};
             case Qt::ToolTipRole:
                 return QStringLiteral("Не прочитан: ") + r.error;
             case Qt::BackgroundRole:
                 return unreadableColour();
             case Qt::ForegroundRole:
-                return c == Student ? QVariant(QColor(122, 0, 0)) : QVariant();
+                return column.field == CheckField::Student ? QVariant(QColor(122, 0, 0)) : QVariant();
             case SortRole:
-                return c == File ? QVariant(r.file) : QVariant();
+                return column.field == CheckField::File ? QVariant(r.file) : QVariant();
             default:
                 return {};
         }
@@ -204,7 +211,7 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant CheckTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns()) return {};
     const CheckColumn& column = *windowColumns()[std::size_t(section)];
     if (role == Qt::DisplayRole) return column.window;
     // The first click on a heading sorts up: the smallest value, the first name first.

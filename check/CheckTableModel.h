@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 
+#include "check/CheckColumns.h"
 #include "check/GroupCheck.h"
 
 namespace kvr {
@@ -12,22 +13,11 @@ namespace kvr {
 class CheckTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    enum Column {
-        File,
-        Student,
-        Group,
-        Saved,
-        RpVn,
-        Rp1Tr,
-        Rp2Tr,
-        Verdict,
-        TnEnd,
-        TnMin,
-        SwitchOff,
-        AirTemp,  // five columns, one per heating system
-        SameInput = AirTemp + 5,
-        ColumnCount
-    };
+    // The window's columns are those of the column table it shows, in its order: how many, and
+    // where a field's column stands (of one heating system, 0 to 4, for the per-system ones);
+    // -1 for one the window does not show.
+    static int columns();
+    static int column(CheckField field, int system = -1);
     // The key a column sorts by: a number, a text, or nothing (sorted last either way).
     static constexpr int SortRole = Qt::UserRole;
     // The index of the record in the result.

@@ -22,20 +22,21 @@ void keyResults(CheckRecord& r, Project& doc, Module m, const QLocale& numbers) 
     ModuleCheck& c = r.modules[moduleIndex(m)];
     c.message = doc.calculate(m, numbers);
     c.ok = doc.resultsValid(m);
-    if (const RosnaResults* x = m == Module::Rosna ? doc.rosnaState.results() : nullptr) {
+    if (const rosna::RosnaResults* x = m == Module::Rosna ? doc.rosnaState.results() : nullptr) {
         r.rosna.Rp_vn = x->Rp_vn;
         r.rosna.Rp1_tr = x->Rp1_tr;
         r.rosna.Rp2_tr = x->Rp2_tr;
         r.rosna.pass = x->Rp_vn >= x->Rp1_tr && x->Rp_vn >= x->Rp2_tr;
     }
-    if (const VolnaResults* x = m == Module::Volna ? doc.volnaState.results() : nullptr) {
+    if (const volna::VolnaResults* x = m == Module::Volna ? doc.volnaState.results() : nullptr) {
         // The inner surface is the last node of each profile.
         r.volna.TnEnd = x->Steps.empty() ? x->NodeTemp[x->NodeCount] : x->Steps.back().Tn;
         r.volna.TnMin = r.volna.TnEnd;
-        for (const VolnaStep& s : x->Steps) r.volna.TnMin = std::min(r.volna.TnMin, s.Tn);
+        for (const volna::VolnaStep& s : x->Steps) r.volna.TnMin = std::min(r.volna.TnMin, s.Tn);
         r.volna.SwitchOffMark = x->SwitchOffMark;
     }
-    if (const KomnarResults* x = m == Module::Komnar ? doc.komnarState.results() : nullptr) {
+    if (const komnar::KomnarResults* x =
+            m == Module::Komnar ? doc.komnarState.results() : nullptr) {
         const int n = x->SurfCount;
         for (int s = 1; s <= 5; ++s) {
             r.komnar.AirTemp[std::size_t(s - 1)] = x->SurfTemp[std::size_t(n + 3)][std::size_t(s)];
@@ -72,7 +73,7 @@ CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {
     }
     // Empty window counts shorten the Komnar block, so a project may be shorter than the
     // forms write it; only a file shorter than the shortest project is refused here.
-    constexpr int shortestProject = KomnarOffset + KomnarMinBlockSize;
+    constexpr int shortestProject = KomnarOffset + komnar::KomnarMinBlockSize;
     if (size < shortestProject) {
         r.error = QStringLiteral("файл короче файла проекта (байт: %1 из %2)")
                       .arg(size)

@@ -432,7 +432,7 @@ void GroupCheckWindow::finishScan(CheckResult result) {
     model_->setResult(&result_, locale_);
     table_->resizeColumnsToContents();
     // A long name or message should not push every other column out of sight.
-    for (int c = 0; c < CheckTableModel::ColumnCount - 1; ++c)
+    for (int c = 0; c < CheckTableModel::columns() - 1; ++c)
         table_->setColumnWidth(c, std::min(table_->columnWidth(c), 260));
     static_cast<FrozenTable*>(table_)->syncFront();
     const int files = result_.summary.files;

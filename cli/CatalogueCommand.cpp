@@ -165,7 +165,7 @@ int runAddPlace(const QStringList& args) {
     const QLocale c = numberLocale(QLocale::c());
     Project doc;
     doc.open(*read, c);
-    const RosnaModel& m = doc.rosna;
+    const rosna::RosnaModel& m = doc.rosna;
 
     PlaceEntry place;
     QString city = fromFixedText(QByteArrayView(m.City.data(), qsizetype(m.City.size())));

@@ -18,6 +18,11 @@
 #include "volna/VolnaRefresh.h"
 #include "volna/VolnaReport.h"
 
+using namespace kvr;
+using namespace kvr::rosna;
+using namespace kvr::volna;
+using namespace kvr::komnar;
+
 namespace fuzz {
 
 namespace {

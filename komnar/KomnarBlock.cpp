@@ -2,6 +2,8 @@
 
 #include "komnar/KomnarFields.h"
 
+namespace kvr::komnar {
+
 static_assert(kvr::fields::blockSize<KomnarModel>() == KomnarBlockSize);
 
 QByteArray saveKomnarBlock(const KomnarModel& m) {
@@ -14,3 +16,5 @@ QByteArray saveKomnarBlock(const KomnarModel& m) {
 std::optional<KomnarModel> openKomnarBlock(QByteArrayView block, qsizetype* length) {
     return kvr::readFieldBlock<KomnarModel>(block, length);
 }
+
+}  // namespace kvr::komnar

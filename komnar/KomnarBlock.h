@@ -7,6 +7,8 @@
 
 #include "komnar/KomnarModel.h"
 
+namespace kvr::komnar {
+
 // The length as the form writes it: element 0 of WindowCount empty, 1..4 integers. Each
 // further empty count makes a block 2 bytes shorter, each integer at element 0 2 bytes longer.
 inline constexpr int KomnarBlockSize = 216;
@@ -20,3 +22,5 @@ QByteArray saveKomnarBlock(const KomnarModel& model);
 // outside 0..3 or a type byte beyond its list. Bytes after the block are not read. SurfCount is
 // 0 in the model returned.
 std::optional<KomnarModel> openKomnarBlock(QByteArrayView block, qsizetype* length = nullptr);
+
+}  // namespace kvr::komnar

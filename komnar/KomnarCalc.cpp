@@ -70,11 +70,7 @@ bool hasLossTerm(char code) {
     return code != 'd' && code != 'm' && code != 'u' && code != 'i' && code != 'l';
 }
 
-}  // namespace kvr::komnar
-
 namespace {
-
-using namespace kvr::komnar;
 
 KomnarOutcome refuse(KomnarOutcome out, const char* text) {
     out.results.reset();
@@ -435,3 +431,5 @@ KomnarOutcome calculateKomnar(const KomnarModel& input) {
     out.results = r;
     return out;
 }
+
+}  // namespace kvr::komnar

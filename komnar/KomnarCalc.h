@@ -8,6 +8,8 @@
 
 #include "komnar/KomnarModel.h"
 
+namespace kvr::komnar {
+
 struct KomnarResults {
     // N: 6 plus one window surface for each wall with windows; N + 1 is the equipment.
     std::uint8_t SurfCount = 0;
@@ -35,8 +37,6 @@ struct KomnarOutcome {
 
 // Pure; never throws and never yields a non-finite result.
 KomnarOutcome calculateKomnar(const KomnarModel& model);
-
-namespace kvr::komnar {
 
 inline constexpr const char* WindowAreaText =
     "Площадь окон больше площади стены. Расчёт остановлен!";

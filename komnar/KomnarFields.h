@@ -8,6 +8,8 @@
 #include "format/Fields.h"
 #include "komnar/KomnarModel.h"
 
+namespace kvr::komnar {
+
 template <class V, class M>
 requires std::same_as<std::remove_const_t<M>, KomnarModel>
 constexpr void fieldsOf(V& v, M& m) {
@@ -30,3 +32,5 @@ constexpr void fieldsOf(V& v, M& m) {
     v.reals("KValue", m.KValue);
     v.real("AirVelocity", m.AirVelocity);
 }
+
+}  // namespace kvr::komnar

@@ -6,6 +6,8 @@
 #include "komnar/KomnarCalc.h"
 #include "komnar/KomnarFields.h"
 
+namespace kvr::komnar {
+
 QCborMap komnarModelToJson(const KomnarModel& m) {
     return kvr::writeFieldJson(m);
 }
@@ -58,3 +60,5 @@ QCborMap komnarCalcJson(const KomnarOutcome& out) {
     o[QStringLiteral("results")] = res;
     return o;
 }
+
+}  // namespace kvr::komnar

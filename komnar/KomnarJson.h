@@ -8,6 +8,8 @@
 #include "komnar/KomnarCalc.h"
 #include "komnar/KomnarModel.h"
 
+namespace kvr::komnar {
+
 QCborMap komnarModelToJson(const KomnarModel& model);
 // nullopt with `error` naming the key on a missing key, a wrong kind or a value outside its
 // field (a window count outside 0..3, a type beyond its list).
@@ -16,3 +18,5 @@ std::optional<KomnarModel> komnarModelFromJson(const QCborMap& object, QString* 
 QCborMap komnarCalcJson(const KomnarModel& model);
 // The same object of a calculation already run.
 QCborMap komnarCalcJson(const KomnarOutcome& outcome);
+
+}  // namespace kvr::komnar

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+namespace kvr::komnar {
+
 struct KomnarModel {
     float IndoorTemp = 21;
     float OutdoorTemp = -28;
@@ -37,8 +39,6 @@ struct KomnarModel {
 
     int windowCount(int i) const { return WindowCount[i].value_or(0); }
 };
-
-namespace kvr::komnar {
 
 inline constexpr int CeilingTypeCount = 4;
 inline constexpr int FloorTypeCount = 7;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace kvr::komnar {
+
 using kvr::BoxField;
 using kvr::BoxRule;
 using kvr::FieldPtr;
@@ -79,3 +81,5 @@ KomnarModel refreshKomnar(const KomnarModel& read, const QLocale& base) {
     }
     return m;
 }
+
+}  // namespace kvr::komnar

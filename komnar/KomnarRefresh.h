@@ -8,6 +8,8 @@
 #include "format/BoxRule.h"
 #include "komnar/KomnarModel.h"
 
+namespace kvr::komnar {
+
 enum class KomnarBox {
     IndoorTemp,
     RoomWidth,
@@ -36,3 +38,5 @@ const std::vector<kvr::BoxAt<KomnarBox>>& komnarShownBoxes();
 // holds it). The air temperatures do not re-apply the type rules here, so the windows read
 // stay as read. SurfCount is kept.
 KomnarModel refreshKomnar(const KomnarModel& read, const QLocale& locale);
+
+}  // namespace kvr::komnar

@@ -5,6 +5,8 @@
 #include "base/AppInfo.h"
 #include "page/Footer.h"
 
+namespace kvr::komnar {
+
 namespace {
 
 // Every name is printed with all its 12 characters.
@@ -236,3 +238,5 @@ void ResKomnar(ReportSurface& s, const StudentData& student, const KomnarModel& 
         s.print({kvr::NotCalculatedText});
     prnAutors(s);
 }
+
+}  // namespace kvr::komnar

@@ -15,7 +15,7 @@
 #include "ui/MsgBox.h"
 #include "ui/NumericBox.h"
 
-using namespace kvr;
+namespace kvr::komnar {
 
 namespace {
 
@@ -521,3 +521,5 @@ void frmKomnar::showOpened() {
     showDocument();
     InvalidateResults();
 }
+
+}  // namespace kvr::komnar

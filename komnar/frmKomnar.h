@@ -12,6 +12,8 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace kvr::komnar {
+
 class frmKomnar : public ModuleForm {
     Q_OBJECT
   public:
@@ -68,3 +70,5 @@ class frmKomnar : public ModuleForm {
     std::array<std::array<QWidget*, 3>, 4> windowMarks_{};
     QPushButton *calculateButton_ = nullptr, *closeButton_ = nullptr, *resultsButton_ = nullptr;
 };
+
+}  // namespace kvr::komnar

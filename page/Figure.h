@@ -15,9 +15,10 @@
 #include <vector>
 
 class QPainter;
-class ReportSurface;
 
 namespace kvr {
+
+class ReportSurface;
 
 // The user coordinates of the box's top-left corner and its extent; a positive height makes y
 // grow downwards, a negative one upwards.

@@ -28,8 +28,6 @@ QString generalDateText(const QDateTime& moment, const QLocale& locale) {
            locale.toString(moment.time(), timeFormat);
 }
 
-}  // namespace kvr
-
 void prnAutors(ReportSurface& surface) {
     surface.setFontSize(5);
     surface.setCurrentY(surface.rangeHeight() - 3 * surface.textWidth(QStringLiteral("1")));
@@ -39,3 +37,5 @@ void prnAutors(ReportSurface& surface) {
                    QStringLiteral("  ") +
                    kvr::generalDateText(kvr::reportNow(), surface.locale())});
 }
+
+}  // namespace kvr

@@ -5,9 +5,9 @@
 
 #include "page/ReportSurface.h"
 
-void prnAutors(ReportSurface& surface);
-
 namespace kvr {
+
+void prnAutors(ReportSurface& surface);
 
 // The local date and time in the locale's general date format (date and time with seconds).
 QString generalDateText(const QDateTime& moment, const QLocale& locale = QLocale());

@@ -11,6 +11,8 @@
 #include <map>
 #include <utility>
 
+namespace kvr {
+
 namespace {
 
 constexpr double TwipsPerInch = 1440;
@@ -194,3 +196,5 @@ void PainterSurface::drawPicture(const QPicture& picture, double x, double y, do
     painter_.drawPicture(QPointF(0, 0), picture);
     painter_.restore();
 }
+
+}  // namespace kvr

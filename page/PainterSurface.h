@@ -9,6 +9,8 @@
 
 class QPainter;
 
+namespace kvr {
+
 // A printer's page in twips (1/1440 inch).
 struct PageGeometry {
     QSizeF paper;      // the whole sheet, margins included
@@ -74,3 +76,5 @@ class PainterSurface : public ReportSurface {
     double column_ = 0;
     double lineSpacing_ = 0;
 };
+
+}  // namespace kvr

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kvr {
+
 QString StudentData::fullName() const {
     return surname.trimmed() + QLatin1Char(' ') + firstName.trimmed() + QLatin1Char(' ') +
            patronymic.trimmed();
@@ -144,3 +146,5 @@ void ReportSurface::printInColumn(int column, const QString& text) {
         if (!broken || !rest.isEmpty()) print({tab, rest});
     }
 }
+
+}  // namespace kvr

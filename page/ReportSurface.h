@@ -13,6 +13,8 @@
 
 #include "format/NumberText.h"
 
+namespace kvr {
+
 // The student's data as the main window holds it; every report prints it.
 struct StudentData {
     QString surname, firstName, patronymic, group;
@@ -127,3 +129,5 @@ class ReportSurface {
     QColor color_ = Qt::black;
     QLocale locale_ = kvr::numberLocale();
 };
+
+}  // namespace kvr

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace kvr {
+
 namespace {
 int roundHalfUp(double v) {
     return static_cast<int>(std::floor(v + 0.5));
@@ -48,3 +50,5 @@ QString TextSurface::page() const {
     for (int i = 0; i < LineCount; ++i) out += line(i) + QLatin1Char('\n');
     return out;
 }
+
+}  // namespace kvr

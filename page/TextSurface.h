@@ -6,6 +6,8 @@
 
 #include "page/ReportSurface.h"
 
+namespace kvr {
+
 class TextSurface : public ReportSurface {
   public:
     static constexpr int LineCount = 90;
@@ -35,3 +37,5 @@ class TextSurface : public ReportSurface {
   private:
     std::vector<QString> lines_;
 };
+
+}  // namespace kvr

@@ -28,14 +28,14 @@ QString messageOf(const std::string& text) {
 // Rosna
 
 // What the calculation reads: the names of the city and the layers are only printed.
-QByteArray rosnaPhysics(RosnaModel m) {
+QByteArray rosnaPhysics(rosna::RosnaModel m) {
     m.City = {};
     m.LayerName = {};
-    return saveRosnaBlock(m);
+    return rosna::saveRosnaBlock(m);
 }
 
 void openRosna(Project& doc, const Project& read, const QLocale& locale) {
-    doc.rosna = refreshRosna(read.rosna, locale);
+    doc.rosna = rosna::refreshRosna(read.rosna, locale);
     // Results computed from other input do not stay current because the boxes happen to show
     // the same texts (the layers behind the list, for instance).
     if (rosnaPhysics(doc.rosna) != rosnaPhysics(doc.rosnaState.calculated))
@@ -45,7 +45,7 @@ void openRosna(Project& doc, const Project& read, const QLocale& locale) {
 QString calculateRosnaOf(Project& doc, const QLocale&) {
     RosnaState& st = doc.rosnaState;
     st.ResultsValid = false;
-    st.outcome = calculateRosna(doc.rosna);
+    st.outcome = rosna::calculateRosna(doc.rosna);
     if (!st.outcome.results) return messageOf(st.outcome.message);
     st.calculated = doc.rosna;
     st.ResultsValid = true;
@@ -53,22 +53,22 @@ QString calculateRosnaOf(Project& doc, const QLocale&) {
 }
 
 void drawRosna(const Project& doc, ReportSurface& s, const StudentData& student) {
-    ResRosna(s, student, doc.rosna, doc.rosnaState.results());
+    rosna::ResRosna(s, student, doc.rosna, doc.rosnaState.results());
 }
 
 // Volna
 
 void openVolna(Project& doc, const Project& read, const QLocale& locale) {
-    const QByteArray before = saveVolnaBlock(doc.volna);
-    doc.volna = refreshVolna(read.volna, locale);
+    const QByteArray before = volna::saveVolnaBlock(doc.volna);
+    doc.volna = volna::refreshVolna(read.volna, locale);
     // Input that no box shows (other layers, the other side, the layer count) counts too.
-    if (saveVolnaBlock(doc.volna) != before) doc.invalidate(Module::Volna);
+    if (volna::saveVolnaBlock(doc.volna) != before) doc.invalidate(Module::Volna);
 }
 
 QString calculateVolnaOf(Project& doc, const QLocale&) {
     doc.invalidate(Module::Volna);
     VolnaState& st = doc.volnaState;
-    st.outcome = calculateVolna(doc.volna);
+    st.outcome = volna::calculateVolna(doc.volna);
     if (!st.outcome.results) return messageOf(st.outcome.message);
     // The run drew its graph in Picture1, the header at the box's size, and left the box at 5
     // points.
@@ -79,7 +79,8 @@ QString calculateVolnaOf(Project& doc, const QLocale&) {
 }
 
 void drawVolna(const Project& doc, ReportSurface& s, const StudentData& student) {
-    ResVolna(s, student, doc.volna, doc.volnaState.results(), doc.volnaState.headerAt5Points);
+    volna::ResVolna(s, student, doc.volna, doc.volnaState.results(),
+                    doc.volnaState.headerAt5Points);
 }
 
 // Komnar
@@ -87,14 +88,14 @@ void drawVolna(const Project& doc, ReportSurface& s, const StudentData& student)
 void openKomnar(Project& doc, const Project& read, const QLocale& locale) {
     // The number of surfaces belongs to the last calculation, not to the file.
     const std::uint8_t surfaces = doc.komnar.SurfCount;
-    doc.komnar = refreshKomnar(read.komnar, locale);
+    doc.komnar = komnar::refreshKomnar(read.komnar, locale);
     doc.komnar.SurfCount = surfaces;
     doc.invalidate(Module::Komnar);
 }
 
 QString calculateKomnarOf(Project& doc, const QLocale&) {
     KomnarState& st = doc.komnarState;
-    st.outcome = calculateKomnar(doc.komnar);
+    st.outcome = komnar::calculateKomnar(doc.komnar);
     // A run changes its input (the window rows), refused or not; the report prints it so.
     doc.komnar = st.outcome.model;
     st.ResultsValid = st.outcome.results.has_value();
@@ -102,19 +103,20 @@ QString calculateKomnarOf(Project& doc, const QLocale&) {
 }
 
 void drawKomnar(const Project& doc, ReportSurface& s, const StudentData& student) {
-    ResKomnar(s, student, doc.komnar, doc.komnarState.results());
+    komnar::ResKomnar(s, student, doc.komnar, doc.komnarState.results());
 }
 
 const std::array<ModuleEntry, ModuleCount> kModules{{
     {Module::Rosna, "rosna", "Rosna", RosnaCaption,
-     [](const Project& p) { return saveRosnaBlock(p.rosna); }, openRosna, calculateRosnaOf,
-     [](const Project& p) { return rosnaCalcJson(p.rosnaState.outcome); }, drawRosna},
+     [](const Project& p) { return rosna::saveRosnaBlock(p.rosna); }, openRosna, calculateRosnaOf,
+     [](const Project& p) { return rosna::rosnaCalcJson(p.rosnaState.outcome); }, drawRosna},
     {Module::Volna, "volna", "Volna", VolnaCaption,
-     [](const Project& p) { return saveVolnaBlock(p.volna); }, openVolna, calculateVolnaOf,
-     [](const Project& p) { return volnaCalcJson(p.volnaState.outcome); }, drawVolna},
+     [](const Project& p) { return volna::saveVolnaBlock(p.volna); }, openVolna, calculateVolnaOf,
+     [](const Project& p) { return volna::volnaCalcJson(p.volnaState.outcome); }, drawVolna},
     {Module::Komnar, "komnar", "Komnar", KomnarCaption,
-     [](const Project& p) { return saveKomnarBlock(p.komnar); }, openKomnar, calculateKomnarOf,
-     [](const Project& p) { return komnarCalcJson(p.komnarState.outcome); }, drawKomnar},
+     [](const Project& p) { return komnar::saveKomnarBlock(p.komnar); }, openKomnar,
+     calculateKomnarOf,
+     [](const Project& p) { return komnar::komnarCalcJson(p.komnarState.outcome); }, drawKomnar},
 }};
 
 }  // namespace
@@ -132,7 +134,7 @@ std::optional<Module> moduleFromKey(QStringView key) {
 namespace {
 
 void drawRosnaGraphs(const Project& doc, ReportSurface& s, const StudentData& student) {
-    ResRosnaGraphs(s, student, doc.rosna, doc.rosnaState.results());
+    rosna::ResRosnaGraphs(s, student, doc.rosna, doc.rosnaState.results());
 }
 
 PageEntry ownPage(Module m) {

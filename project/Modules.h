@@ -9,12 +9,11 @@
 #include <array>
 #include <optional>
 
-class ReportSurface;
-struct StudentData;
-
 namespace kvr {
 
+class ReportSurface;
 struct Project;
+struct StudentData;
 
 enum class Module { Rosna = 0, Volna = 1, Komnar = 2 };
 inline constexpr int ModuleCount = 3;

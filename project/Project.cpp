@@ -9,8 +9,8 @@ namespace {
 QByteArray contentOf(const Project& p, const StudentData& s) {
     const std::array<FixedText25, 4> student{studentText(s.surname), studentText(s.firstName),
                                              studentText(s.patronymic), studentText(s.group)};
-    return assembleProject(p.header, p.saved, student, saveRosnaBlock(p.rosna),
-                           saveVolnaBlock(p.volna), saveKomnarBlock(p.komnar))
+    return assembleProject(p.header, p.saved, student, rosna::saveRosnaBlock(p.rosna),
+                           volna::saveVolnaBlock(p.volna), komnar::saveKomnarBlock(p.komnar))
         .mid(StudentOffset);
 }
 

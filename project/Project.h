@@ -39,11 +39,11 @@ struct ModuleState {
     }
 };
 
-struct RosnaState : ModuleState<RosnaOutcome> {
-    RosnaModel calculated;  // the input of the last results
+struct RosnaState : ModuleState<rosna::RosnaOutcome> {
+    rosna::RosnaModel calculated;  // the input of the last results
 };
 
-struct VolnaState : ModuleState<VolnaOutcome> {
+struct VolnaState : ModuleState<volna::VolnaOutcome> {
     // Picture1's font as the runs leave it: the face's own size until the frame of the first
     // graph sets 5 points, which then stay. A graph's header "T1   Tn" prints at the size the
     // box had when its run began.
@@ -51,7 +51,7 @@ struct VolnaState : ModuleState<VolnaOutcome> {
     bool headerAt5Points = false;  // of the graph of the current results
 };
 
-struct KomnarState : ModuleState<KomnarOutcome> {};
+struct KomnarState : ModuleState<komnar::KomnarOutcome> {};
 
 struct Project {
     // The file's content.
@@ -59,9 +59,9 @@ struct Project {
     double saved = 0;  // days since 30.12.1899 00:00, the fraction the time of day
     // Surname, first name, patronymic, faculty-year-group as stored (Windows-1251, padded).
     std::array<FixedText25, 4> student{};
-    RosnaModel rosna;
-    VolnaModel volna;
-    KomnarModel komnar;
+    rosna::RosnaModel rosna;
+    volna::VolnaModel volna;
+    komnar::KomnarModel komnar;
 
     // Neither read nor written: the state of the modules' calculations.
     RosnaState rosnaState;

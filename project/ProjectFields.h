@@ -14,7 +14,7 @@
 
 namespace kvr {
 
-namespace kvr::project {
+namespace project {
 inline bool acceptHeader(QByteArrayView header) {
     return headerAccepted(header);
 }
@@ -24,7 +24,7 @@ inline QString headerRefusal() {
 }
 // A file with another header is one the program refuses to open: build never writes it.
 inline constexpr fields::TextRule HeaderRule{&acceptHeader, &headerRefusal};
-}  // namespace kvr::project
+}  // namespace project
 
 // The head alone, of anything holding `header`, `saved` and `student` (the container of blocks
 // that the forms wrote has no models).

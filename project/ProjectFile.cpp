@@ -15,13 +15,13 @@
 #include "format/FixedText.h"
 #include "project/ProjectFields.h"
 
-// Off unless asked for (QT_LOGGING_RULES="kvr.file.info=true"): the program writes no log, and
-// a headless command's error stays one line.
-Q_LOGGING_CATEGORY(lcFile, "kvr.file", QtWarningMsg)
-
 namespace kvr {
 
 namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="kvr.file.info=true"): the program writes no log, and
+// a headless command's error stays one line.
+Q_LOGGING_CATEGORY(lcFile, "kvr.file", QtWarningMsg)
 
 // The calendar the saved date can stand for (years 100 to 9999, as the date type of the files'
 // first writer).
@@ -51,8 +51,9 @@ constexpr std::size_t headSize() {
     headFieldsOf(s, head);
     return s.n_;
 }
-static_assert(headSize() + fields::blockSize<RosnaModel>() + fields::blockSize<VolnaModel>() +
-                  fields::blockSize<KomnarModel>() ==
+static_assert(headSize() + fields::blockSize<rosna::RosnaModel>() +
+                  fields::blockSize<volna::VolnaModel>() +
+                  fields::blockSize<komnar::KomnarModel>() ==
               ProjectFileSize);
 static_assert(HeaderSize + 8 + 4 * StudentTextSize == RosnaOffset);
 
@@ -60,7 +61,7 @@ static_assert(HeaderSize + 8 + 4 * StudentTextSize == RosnaOffset);
 // takes exactly that many bytes).
 std::optional<qsizetype> komnarBlockLength(QByteArrayView bytes, qsizetype exact = -1) {
     qsizetype n = 0;
-    if (!openKomnarBlock(bytes, &n) || (exact >= 0 && n != exact)) return std::nullopt;
+    if (!komnar::openKomnarBlock(bytes, &n) || (exact >= 0 && n != exact)) return std::nullopt;
     return n;
 }
 
@@ -125,7 +126,7 @@ QString refusalText(const fields::BlockRefusal& refused) {
 QByteArray assembleProject(const std::array<char, HeaderSize>& header, double saved,
                            const std::array<FixedText25, 4>& student, QByteArrayView rosnaBlock,
                            QByteArrayView volnaBlock, QByteArrayView komnarBlock) {
-    if (rosnaBlock.size() != RosnaBlockSize || volnaBlock.size() != VolnaBlockSize ||
+    if (rosnaBlock.size() != rosna::RosnaBlockSize || volnaBlock.size() != volna::VolnaBlockSize ||
         !komnarBlockLength(komnarBlock, komnarBlock.size()))
         return {};
     struct Head {
@@ -145,18 +146,18 @@ QByteArray assembleProject(const std::array<char, HeaderSize>& header, double sa
 }
 
 QByteArray writeProject(const Project& p) {
-    return assembleProject(p.header, p.saved, p.student, saveRosnaBlock(p.rosna),
-                           saveVolnaBlock(p.volna), saveKomnarBlock(p.komnar));
+    return assembleProject(p.header, p.saved, p.student, rosna::saveRosnaBlock(p.rosna),
+                           volna::saveVolnaBlock(p.volna), komnar::saveKomnarBlock(p.komnar));
 }
 
 QByteArrayView blockOf(QByteArrayView file, int module) {
     switch (module) {
         case 0:
-            if (file.size() < RosnaOffset + RosnaBlockSize) return {};
-            return file.sliced(RosnaOffset, RosnaBlockSize);
+            if (file.size() < RosnaOffset + rosna::RosnaBlockSize) return {};
+            return file.sliced(RosnaOffset, rosna::RosnaBlockSize);
         case 1:
-            if (file.size() < VolnaOffset + VolnaBlockSize) return {};
-            return file.sliced(VolnaOffset, VolnaBlockSize);
+            if (file.size() < VolnaOffset + volna::VolnaBlockSize) return {};
+            return file.sliced(VolnaOffset, volna::VolnaBlockSize);
         case 2:
             if (file.size() < KomnarOffset) return {};
             if (const auto n = komnarBlockLength(file.sliced(KomnarOffset)))

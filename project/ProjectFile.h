@@ -22,11 +22,11 @@ namespace kvr {
 
 inline constexpr int DateOffset = 16;
 inline constexpr int StudentOffset = 24;
-inline constexpr int RosnaOffset = StudentOffset + 4 * StudentTextSize;  // 124
-inline constexpr int VolnaOffset = RosnaOffset + RosnaBlockSize;         // 544
-inline constexpr int KomnarOffset = VolnaOffset + VolnaBlockSize;        // 1329
+inline constexpr int RosnaOffset = StudentOffset + 4 * StudentTextSize;   // 124
+inline constexpr int VolnaOffset = RosnaOffset + rosna::RosnaBlockSize;   // 544
+inline constexpr int KomnarOffset = VolnaOffset + volna::VolnaBlockSize;  // 1329
 // As the form writes it; a file with empty window counts is shorter (1537 bytes at least).
-inline constexpr int ProjectFileSize = KomnarOffset + KomnarBlockSize;  // 1545
+inline constexpr int ProjectFileSize = KomnarOffset + komnar::KomnarBlockSize;  // 1545
 
 // Refusal of a file that is not a project of this major version, or is damaged.
 inline constexpr const char* NotMyFileText =

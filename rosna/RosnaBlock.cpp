@@ -2,6 +2,8 @@
 
 #include "rosna/RosnaFields.h"
 
+namespace kvr::rosna {
+
 static_assert(kvr::fields::blockSize<RosnaModel>() == RosnaBlockSize);
 
 QByteArray saveRosnaBlock(const RosnaModel& m) {
@@ -12,3 +14,5 @@ std::optional<RosnaModel> openRosnaBlock(QByteArrayView block) {
     if (block.size() != RosnaBlockSize) return std::nullopt;
     return kvr::readFieldBlock<RosnaModel>(block);
 }
+
+}  // namespace kvr::rosna

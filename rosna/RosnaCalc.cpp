@@ -5,6 +5,8 @@
 
 #include "base/AppInfo.h"
 
+namespace kvr::rosna {
+
 namespace {
 
 // Every stored result is single precision; a value that is not finite or does not fit ends
@@ -198,3 +200,5 @@ RosnaOutcome calculateRosna(const RosnaModel& m) {
     res.profile = rosnaProfile(m, res);
     return RosnaOutcome{res, {}};
 }
+
+}  // namespace kvr::rosna

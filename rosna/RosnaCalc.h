@@ -8,6 +8,8 @@
 #include "rosna/RosnaModel.h"
 #include "rosna/RosnaProfile.h"
 
+namespace kvr::rosna {
+
 struct RosnaResults {
     std::uint8_t InsulationLayer = 0;
     float dw = 0;                                 // thickness of the insulation layer, m
@@ -36,3 +38,5 @@ float SaturationPressure(float t);
 
 // Pure; never throws; the results hold finite values only.
 RosnaOutcome calculateRosna(const RosnaModel& model);
+
+}  // namespace kvr::rosna

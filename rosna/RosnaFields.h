@@ -7,6 +7,8 @@
 #include "format/Fields.h"
 #include "rosna/RosnaModel.h"
 
+namespace kvr::rosna {
+
 template <class V, class M>
 requires std::same_as<std::remove_const_t<M>, RosnaModel>
 constexpr void fieldsOf(V& v, M& m) {
@@ -25,3 +27,5 @@ constexpr void fieldsOf(V& v, M& m) {
     v.integer("MoistureGainLimit", m.MoistureGainLimit);
     v.real("UniformityR", m.UniformityR);
 }
+
+}  // namespace kvr::rosna

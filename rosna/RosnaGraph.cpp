@@ -14,6 +14,8 @@
 #include "page/LabelPlacer.h"
 #include "page/PainterSurface.h"
 
+namespace kvr::rosna {
+
 using kvr::Figure;
 using kvr::FigureScale;
 using kvr::LabelPlacer;
@@ -767,3 +769,5 @@ void ResRosnaGraphs(ReportSurface& s, const StudentData& student, const RosnaMod
     printVerdict(s, *results);
     prnAutors(s);
 }
+
+}  // namespace kvr::rosna

@@ -13,6 +13,8 @@
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModel.h"
 
+namespace kvr::rosna {
+
 // The boxes of the two graphs, in pixels of 15 twips.
 inline constexpr QSize RosnaTemperatureBox{667, 270};
 inline constexpr QSize RosnaPressureBox{667, 292};
@@ -41,3 +43,5 @@ bool rosnaVapourResistanceSufficient(const RosnaResults& results);
 // The page; `results` == nullptr says "Расчёты не были проведены!". Ends with the page footer.
 void ResRosnaGraphs(ReportSurface& surface, const StudentData& student, const RosnaModel& model,
                     const RosnaResults* results);
+
+}  // namespace kvr::rosna

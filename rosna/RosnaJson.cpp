@@ -6,6 +6,8 @@
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaFields.h"
 
+namespace kvr::rosna {
+
 QCborMap rosnaModelToJson(const RosnaModel& m) {
     return kvr::writeFieldJson(m);
 }
@@ -115,3 +117,5 @@ QCborMap rosnaCalcJson(const RosnaOutcome& out) {
     o[QStringLiteral("profile")] = rosnaProfileJson(r.profile);
     return o;
 }
+
+}  // namespace kvr::rosna

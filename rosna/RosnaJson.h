@@ -7,6 +7,8 @@
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModel.h"
 
+namespace kvr::rosna {
+
 // The "rosna" object of `kvr dump`: the model's names, whole arrays, texts as stored.
 QCborMap rosnaModelToJson(const RosnaModel& model);
 // The model of that object; nullopt with `error` naming the key of the first refusal.
@@ -17,3 +19,5 @@ QCborMap rosnaCalcJson(const RosnaModel& model);
 QCborMap rosnaCalcJson(const RosnaOutcome& outcome);
 // The "profile" of the graphs.
 QCborMap rosnaProfileJson(const RosnaProfile& profile);
+
+}  // namespace kvr::rosna

@@ -5,11 +5,12 @@
 #include <array>
 #include <cstdint>
 
+namespace kvr::rosna {
+
 // A fixed text of the project file: 25 raw Windows-1251 bytes, kept as stored so that a block
 // read and written again is byte-identical.
 using RosnaText = std::array<char, 25>;
 
-namespace kvr::rosna {
 // "Москва" in Windows-1251, blank-padded as the city box writes it into the file.
 constexpr RosnaText startCity() {
     RosnaText t{};
@@ -18,7 +19,6 @@ constexpr RosnaText startCity() {
         t[i] = i < sizeof moscow ? static_cast<char>(moscow[i]) : ' ';
     return t;
 }
-}  // namespace kvr::rosna
 
 inline constexpr int RosnaMaxLayers = 6;
 
@@ -40,3 +40,5 @@ struct RosnaModel {
 
     bool operator==(const RosnaModel&) const = default;
 };
+
+}  // namespace kvr::rosna

@@ -5,6 +5,8 @@
 
 #include "rosna/RosnaCalc.h"
 
+namespace kvr::rosna {
+
 namespace {
 
 // The surfaces' resistances as the calculation starts its sums from them.
@@ -99,3 +101,5 @@ RosnaProfile rosnaProfile(const RosnaModel& m, const RosnaResults& res) {
     p.zones = zonesOf(p.points);
     return p;
 }
+
+}  // namespace kvr::rosna

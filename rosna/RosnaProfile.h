@@ -8,6 +8,8 @@
 
 #include "rosna/RosnaModel.h"
 
+namespace kvr::rosna {
+
 struct RosnaResults;
 
 // One point of the profile. Depth from the inner surface in m; R and Rp the resistances to
@@ -51,3 +53,5 @@ struct RosnaProfile {
 // The profile of a wall whose calculation succeeded with these results. Each value evaluated
 // in double and stored as a single, as the results are.
 RosnaProfile rosnaProfile(const RosnaModel& model, const RosnaResults& results);
+
+}  // namespace kvr::rosna

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace kvr::rosna {
+
 using kvr::BoxField;
 using kvr::BoxRule;
 using kvr::FieldPtr;
@@ -70,3 +72,5 @@ RosnaModel refreshRosna(const RosnaModel& read, const QLocale& base) {
     }
     return m;
 }
+
+}  // namespace kvr::rosna

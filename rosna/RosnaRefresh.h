@@ -7,6 +7,8 @@
 #include "format/BoxRule.h"
 #include "rosna/RosnaModel.h"
 
+namespace kvr::rosna {
+
 enum class RosnaBox {
     MonthTemp,
     MonthVapour,
@@ -29,3 +31,5 @@ const std::vector<kvr::BoxAt<RosnaBox>>& rosnaOpeningBoxes();
 // 7 significant digits); a text that is no number (not finite) leaves the value as read. A
 // layer count of 0 opens as one layer.
 RosnaModel refreshRosna(const RosnaModel& read, const QLocale& locale);
+
+}  // namespace kvr::rosna

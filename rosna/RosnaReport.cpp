@@ -7,6 +7,8 @@
 #include "format/FixedText.h"
 #include "page/Footer.h"
 
+namespace kvr::rosna {
+
 namespace {
 
 QString text(const RosnaText& t) {
@@ -189,3 +191,5 @@ void ResRosna(ReportSurface& s, const StudentData& student, const RosnaModel& m,
 
     prnAutors(s);
 }
+
+}  // namespace kvr::rosna

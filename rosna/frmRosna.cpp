@@ -16,7 +16,8 @@
 #include "ui/MsgBox.h"
 #include "ui/NumericBox.h"
 
-using namespace kvr;
+namespace kvr::rosna {
+
 using Field = RosnaBox;
 
 namespace {
@@ -371,3 +372,5 @@ void frmRosna::showOpened() {
     doc_.rosna = opened;
     resultsButton_->setEnabled(doc_.rosnaState.ResultsValid);
 }
+
+}  // namespace kvr::rosna

@@ -12,6 +12,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+namespace kvr::rosna {
+
 class frmRosna : public ModuleForm {
     Q_OBJECT
   public:
@@ -61,3 +63,5 @@ class frmRosna : public ModuleForm {
     QComboBox* layerList_ = nullptr;
     QPushButton* resultsButton_ = nullptr;
 };
+
+}  // namespace kvr::rosna

@@ -6,12 +6,11 @@
 
 #include "project/Modules.h"
 
-class ModuleForm;
-struct StudentData;
-
 namespace kvr {
+class ModuleForm;
 struct Project;
-}
+struct StudentData;
+}  // namespace kvr
 
 namespace kvr::Forms {
 
@@ -50,5 +49,9 @@ void destroyAll();
 
 }  // namespace kvr::Forms
 
+namespace kvr {
+
 // Sets the factories of every module built into the program.
 void registerModules();
+
+}  // namespace kvr

@@ -6,6 +6,8 @@
 #include "ui/Forms.h"
 #include "ui/MsgBox.h"
 
+namespace kvr {
+
 void ModuleForm::calculate() {
     kvr::Project& doc = kvr::Forms::project();
     if (resultsButton_) resultsButton_->setEnabled(false);
@@ -19,3 +21,5 @@ void ModuleForm::calculate() {
     calculated();
     if (resultsButton_) resultsButton_->setEnabled(true);
 }
+
+}  // namespace kvr

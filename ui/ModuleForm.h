@@ -7,6 +7,8 @@
 
 class QPushButton;
 
+namespace kvr {
+
 class ModuleForm : public QDialog {
     Q_OBJECT
   public:
@@ -31,3 +33,5 @@ class ModuleForm : public QDialog {
   private:
     QPushButton* resultsButton_ = nullptr;
 };
+
+}  // namespace kvr

@@ -20,6 +20,8 @@
 #include "ui/Forms.h"
 #include "ui/MsgBox.h"
 
+namespace kvr {
+
 using kvr::twips;
 
 namespace {
@@ -414,3 +416,5 @@ void frmRes::wheelEvent(QWheelEvent* event) {
     if (notches != 0) bar->setValue(bar->value() - 3 * notches);
     event->accept();
 }
+
+}  // namespace kvr

@@ -18,6 +18,8 @@ class QPushButton;
 class QScrollBar;
 class QGroupBox;
 
+namespace kvr {
+
 class frmRes : public QDialog {
     Q_OBJECT
   public:
@@ -100,3 +102,5 @@ class frmRes : public QDialog {
     bool printing_ = false;
     bool centred_ = false;
 };
+
+}  // namespace kvr

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace kvr::volna {
+
 namespace {
 
 double solarAddition(const VolnaModel& m, float tau) {
@@ -61,3 +63,5 @@ std::optional<float> AirTemperature(const VolnaModel& m, float tau, int side, Ai
     if (!std::isfinite(result)) return std::nullopt;
     return result;
 }
+
+}  // namespace kvr::volna

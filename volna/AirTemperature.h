@@ -4,6 +4,8 @@
 
 #include "volna/VolnaModel.h"
 
+namespace kvr::volna {
+
 inline constexpr float VolnaPi = 3.141592f;
 inline constexpr float VolnaTwoPi = 6.283184f;
 
@@ -19,3 +21,5 @@ struct AirContext {
 // or the result is not finite.
 std::optional<float> AirTemperature(const VolnaModel& model, float tau, int side,
                                     AirContext& context);
+
+}  // namespace kvr::volna

@@ -2,6 +2,8 @@
 
 #include "volna/VolnaFields.h"
 
+namespace kvr::volna {
+
 static_assert(kvr::fields::blockSize<VolnaModel>() == VolnaBlockSize);
 
 QByteArray saveVolnaBlock(const VolnaModel& m) {
@@ -12,3 +14,5 @@ std::optional<VolnaModel> openVolnaBlock(QByteArrayView block) {
     if (block.size() != VolnaBlockSize) return std::nullopt;
     return kvr::readFieldBlock<VolnaModel>(block);
 }
+
+}  // namespace kvr::volna

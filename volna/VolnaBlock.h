@@ -6,6 +6,8 @@
 
 #include "volna/VolnaModel.h"
 
+namespace kvr::volna {
+
 inline constexpr int VolnaBlockSize = 785;
 
 // Exactly VolnaBlockSize bytes.
@@ -14,3 +16,5 @@ QByteArray saveVolnaBlock(const VolnaModel& model);
 // regime above 5, or the size is wrong. Every value as stored (a layer count of 0 stays 0;
 // opening makes it one layer, VolnaRefresh).
 std::optional<VolnaModel> openVolnaBlock(QByteArrayView block);
+
+}  // namespace kvr::volna

@@ -5,6 +5,8 @@
 #include "base/AppInfo.h"
 #include "volna/AirTemperature.h"
 
+namespace kvr::volna {
+
 namespace {
 
 constexpr int MaxIntervals = VolnaMaxNodes - 1;
@@ -201,3 +203,5 @@ VolnaOutcome calculateVolna(const VolnaModel& m) {
     res.AlphaInActive = air.alphaInActive;
     return {std::move(res), {}};
 }
+
+}  // namespace kvr::volna

@@ -9,6 +9,8 @@
 
 #include "volna/VolnaModel.h"
 
+namespace kvr::volna {
+
 inline constexpr int VolnaMaxNodes = 100;
 
 // One time step F as the graph draws it: the profile after the step belongs to τ0.
@@ -43,3 +45,5 @@ VolnaOutcome calculateVolna(const VolnaModel& model);
 // Intervals of the grid for one layer: whole centimetres, 0.8 cm counting as one more; two
 // for a layer of 1 cm or less.
 int volnaLayerIntervals(float thickness);
+
+}  // namespace kvr::volna

@@ -8,10 +8,10 @@
 #include "volna/VolnaModel.h"
 
 namespace kvr::volna {
+
 // The regime frames are indexed by the sides' regimes; element 0 is never used as an index.
 inline constexpr std::array<kvr::fields::Range, 3> RegimeRanges{
     {{0, 255}, {0, VolnaRegimeCount - 1}, {0, VolnaRegimeCount - 1}}};
-}  // namespace kvr::volna
 
 template <class V, class M>
 requires std::same_as<std::remove_const_t<M>, VolnaModel>
@@ -34,3 +34,5 @@ constexpr void fieldsOf(V& v, M& m) {
     v.real("SunDuration", m.SunDuration);
     v.real("SunPeakTime", m.SunPeakTime);
 }
+
+}  // namespace kvr::volna

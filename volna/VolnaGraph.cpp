@@ -7,6 +7,8 @@
 #include "format/NumberText.h"
 #include "page/LabelPlacer.h"
 
+namespace kvr::volna {
+
 using kvr::Figure;
 using kvr::LabelPlacer;
 
@@ -223,3 +225,5 @@ QPicture volnaGraphPicture(const VolnaModel& m, const VolnaResults& r,
     picture.setBoundingRect(bounds);
     return picture;
 }
+
+}  // namespace kvr::volna

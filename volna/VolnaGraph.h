@@ -13,6 +13,8 @@
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaModel.h"
 
+namespace kvr::volna {
+
 // The picture box Picture1 inside its border, in pixels (15 twips a pixel).
 inline constexpr int VolnaGraphWidth = 421;
 inline constexpr int VolnaGraphHeight = 469;
@@ -48,3 +50,5 @@ void drawVolnaGraph(QPainter& painter, const VolnaModel& model, const VolnaResul
 // The same drawing recorded as a picture of the box.
 QPicture volnaGraphPicture(const VolnaModel& model, const VolnaResults& results,
                            const VolnaGraphStyle& style);
+
+}  // namespace kvr::volna

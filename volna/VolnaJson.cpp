@@ -6,6 +6,8 @@
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaFields.h"
 
+namespace kvr::volna {
+
 QCborMap volnaModelToJson(const VolnaModel& m) {
     return kvr::writeFieldJson(m);
 }
@@ -41,3 +43,5 @@ QCborMap volnaCalcJson(const VolnaOutcome& outcome) {
     res[QStringLiteral("Steps")] = steps;
     return {{QStringLiteral("ok"), true}, {QStringLiteral("results"), res}};
 }
+
+}  // namespace kvr::volna

@@ -7,6 +7,8 @@
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaModel.h"
 
+namespace kvr::volna {
+
 QCborMap volnaModelToJson(const VolnaModel& model);
 // nullopt with `error` naming the key when a key is missing, of the wrong kind or out of range.
 std::optional<VolnaModel> volnaModelFromJson(const QCborMap& object, QString* error);
@@ -14,3 +16,5 @@ std::optional<VolnaModel> volnaModelFromJson(const QCborMap& object, QString* er
 QCborMap volnaCalcJson(const VolnaModel& model);
 // The same object of a calculation already run.
 QCborMap volnaCalcJson(const VolnaOutcome& outcome);
+
+}  // namespace kvr::volna

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace kvr::volna {
+
 inline constexpr int VolnaMaxLayers = 10;
 inline constexpr int VolnaRegimeCount = 6;
 inline constexpr int VolnaSlotCount = 25;
@@ -40,3 +42,5 @@ struct VolnaModel {
     float SunDuration = 0;  // h
     float SunPeakTime = 0;  // h
 };
+
+}  // namespace kvr::volna

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace kvr::volna {
+
 using kvr::BoxField;
 using kvr::BoxRule;
 using kvr::FieldPtr;
@@ -54,3 +56,5 @@ VolnaModel refreshVolna(const VolnaModel& read, const QLocale& base) {
     }
     return m;
 }
+
+}  // namespace kvr::volna

@@ -9,6 +9,8 @@
 #include "format/BoxRule.h"
 #include "volna/VolnaModel.h"
 
+namespace kvr::volna {
+
 enum class VolnaBox {
     Thickness,
     Conductivity,
@@ -27,3 +29,5 @@ const kvr::BoxField<VolnaModel>& volnaBox(VolnaBox box);
 const std::vector<kvr::BoxAt<VolnaBox>>& volnaOpeningBoxes();
 
 VolnaModel refreshVolna(const VolnaModel& read, const QLocale& locale);
+
+}  // namespace kvr::volna

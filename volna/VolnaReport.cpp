@@ -9,6 +9,8 @@
 #include "volna/VolnaGraph.h"
 #include "volna/VolnaTexts.h"
 
+namespace kvr::volna {
+
 namespace {
 
 constexpr double TwipsPerPixel = 15;
@@ -145,3 +147,5 @@ void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
     }
     prnAutors(s);
 }
+
+}  // namespace kvr::volna

@@ -1,7 +1,7 @@
 #pragma once
-// Captions of the Volna form that its report prints too.
-
 namespace kvr::volna {
+
+// Captions of the Volna form that its report prints too.
 
 inline constexpr const char* Title = "Нестационарная теплопередача";
 inline constexpr const char* PointCountCaption = "Число точек расчёта";

@@ -20,7 +20,7 @@
 #include "volna/VolnaGraph.h"
 #include "volna/VolnaTexts.h"
 
-using namespace kvr;
+namespace kvr::volna {
 
 namespace {
 
@@ -505,3 +505,5 @@ void frmVolna::showOpened() {
     resultsButton_->setEnabled(doc_.volnaState.ResultsValid);
     graphView_->update();
 }
+
+}  // namespace kvr::volna

@@ -16,6 +16,8 @@ class QLineEdit;
 class QPushButton;
 class QTabBar;
 
+namespace kvr::volna {
+
 class frmVolna : public ModuleForm {
     Q_OBJECT
   public:
@@ -83,3 +85,5 @@ class frmVolna : public ModuleForm {
     QPushButton* resultsButton_ = nullptr;
     GraphView* graphView_ = nullptr;
 };
+
+}  // namespace kvr::volna

@@ -4,6 +4,9 @@
 #include "komnar/KomnarCalc.h"
 #include "tests/support/Models.h"
 
+using namespace kvr;
+using namespace kvr::komnar;
+
 static void KomnarTenSurfaces(benchmark::State& state) {
     KomnarModel m = test::komnarRoom();
     m.InfiltrationLoss = 300;

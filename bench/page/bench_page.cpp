@@ -11,6 +11,9 @@
 #include "tests/support/RosnaFixture.h"
 #include "tests/support/SamplePage.h"
 
+using namespace kvr;
+using namespace kvr::rosna;
+
 namespace {
 
 struct RosnaPage {

@@ -4,6 +4,9 @@
 #include "rosna/RosnaCalc.h"
 #include "tests/support/Models.h"
 
+using namespace kvr;
+using namespace kvr::rosna;
+
 namespace {
 
 void calculation(benchmark::State& state) {

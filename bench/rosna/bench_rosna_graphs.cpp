@@ -13,6 +13,9 @@
 #include "project/ProjectJson.h"
 #include "rosna/RosnaGraph.h"
 
+using namespace kvr;
+using namespace kvr::rosna;
+
 namespace {
 
 const kvr::Project& calculated() {

@@ -9,6 +9,9 @@
 #include "volna/VolnaGraph.h"
 #include "volna/VolnaReport.h"
 
+using namespace kvr;
+using namespace kvr::volna;
+
 namespace {
 
 // The tests' brick wall in three layers, 100 points over 72 hours: the largest run the form

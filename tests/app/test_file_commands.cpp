@@ -636,11 +636,15 @@ class TestFileCommands : public QObject {
         QVERIFY(done.wait(60000));
         int row = -1;
         for (int r = 0; r < w.model()->rowCount(); ++r)
-            if (w.model()->index(r, CheckTableModel::File).data().toString().endsWith(file))
+            if (w.model()
+                    ->index(r, CheckTableModel::column(CheckField::File))
+                    .data()
+                    .toString()
+                    .endsWith(file))
                 row = r;
         QVERIFY(row >= 0);
-        const QModelIndex at =
-            w.sortedModel()->mapFromSource(w.model()->index(row, CheckTableModel::Student));
+        const QModelIndex at = w.sortedModel()->mapFromSource(
+            w.model()->index(row, CheckTableModel::column(CheckField::Student)));
         const QRect rect = w.table()->visualRect(at);
         QTest::mouseClick(w.table()->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(w.table()->viewport(), Qt::LeftButton, {}, rect.center());

@@ -19,6 +19,9 @@
 #include "ui/ModuleForm.h"
 
 using namespace kvr;
+using namespace kvr::rosna;
+using namespace kvr::volna;
+using namespace kvr::komnar;
 
 class TestFileForms : public QObject {
     Q_OBJECT

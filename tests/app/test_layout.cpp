@@ -10,6 +10,8 @@
 #include "ui/Forms.h"
 #include "ui/ModuleForm.h"
 
+using namespace kvr;
+
 using WindowMaker = QWidget* (*)();
 Q_DECLARE_METATYPE(WindowMaker)
 

@@ -20,6 +20,8 @@
 #include "ui/Forms.h"
 #include "ui/ModuleForm.h"
 
+using namespace kvr;
+
 using kvr::twips;
 
 class TestMainWindow : public QObject {

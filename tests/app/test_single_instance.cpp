@@ -18,6 +18,8 @@
 
 #include "app/SingleInstance.h"
 
+using namespace kvr;
+
 namespace {
 
 // The other local user of the tests that need one; created when the tests run as root.

@@ -19,6 +19,11 @@
 #include "volna/VolnaBlock.h"
 #include "volna/frmVolna.h"
 
+using namespace kvr;
+using namespace kvr::rosna;
+using namespace kvr::volna;
+using namespace kvr::komnar;
+
 namespace {
 
 using ValueOf = std::function<double(ModuleForm*)>;

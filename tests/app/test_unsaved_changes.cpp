@@ -18,6 +18,8 @@
 #include "ui/Forms.h"
 #include "ui/ModuleForm.h"
 
+using namespace kvr;
+
 namespace {
 
 const QString SaveChanges = QStringLiteral("Сохранить изменения в проекте?");

@@ -22,6 +22,8 @@
 #include "ui/ModuleForm.h"
 #include "ui/frmRes.h"
 
+using namespace kvr;
+
 using kvr::Module;
 
 namespace {

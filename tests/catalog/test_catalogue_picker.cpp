@@ -22,6 +22,10 @@
 #include "ui/Forms.h"
 #include "volna/frmVolna.h"
 
+using namespace kvr;
+using namespace kvr::rosna;
+using namespace kvr::volna;
+
 using kvr::CataloguePicker;
 using kvr::Module;
 

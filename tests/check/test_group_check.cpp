@@ -19,6 +19,7 @@
 #include "ui/Forms.h"
 
 using namespace kvr;
+using namespace kvr::rosna;
 
 namespace {
 

@@ -451,7 +451,7 @@ class TestGroupLinks : public QObject {
         QStringList names;
         const QAbstractItemModel* m = w.model();
         for (int row = 0; row < m->rowCount(); ++row)
-            names << m->index(row, CheckTableModel::File).data().toString();
+            names << m->index(row, CheckTableModel::column(CheckField::File)).data().toString();
         QCOMPARE(names, QStringList({QStringLiteral("a\\xFD.kvr"), QStringLiteral("a\\xFE.kvr")}));
         for (const CheckRecord& r : w.result().records) QVERIFY2(r.read(), qPrintable(r.error));
     }

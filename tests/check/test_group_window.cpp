@@ -53,7 +53,8 @@ QStringList shown(const GroupCheckWindow& w, int c) {
 QModelIndex cell(const GroupCheckWindow& w, const QString& file, int c) {
     CheckTableModel* m = w.model();
     for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, CheckTableModel::File).data().toString() == file) return m->index(r, c);
+        if (m->index(r, CheckTableModel::column(CheckField::File)).data().toString() == file)
+            return m->index(r, c);
     return {};
 }
 
@@ -107,7 +108,7 @@ class TestGroupWindow : public QObject {
         for (QPushButton* b : w->findChildren<QPushButton*>())
             QVERIFY2(b->text().contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))),
                      qPrintable(b->text()));
-        for (int c = 0; c < CheckTableModel::ColumnCount; ++c)
+        for (int c = 0; c < CheckTableModel::columns(); ++c)
             QVERIFY(!w->model()->headerData(c, Qt::Horizontal).toString().isEmpty());
         // A second time it is the same window.
         items.at(1)->trigger();
@@ -118,28 +119,33 @@ class TestGroupWindow : public QObject {
         GroupCheckWindow& w = scanned();
         CheckTableModel* m = w.model();
         QCOMPARE(m->rowCount(), kExpectedOrder.size());
-        QCOMPARE(shown(w, CheckTableModel::File), kExpectedOrder);
+        QCOMPARE(shown(w, CheckTableModel::column(CheckField::File)), kExpectedOrder);
 
         // Verdicts, with their colours and the values behind them.
-        QCOMPARE(cell(w, kIvanov, CheckTableModel::Verdict).data().toString(),
+        QCOMPARE(cell(w, kIvanov, CheckTableModel::column(CheckField::Verdict)).data().toString(),
                  QStringLiteral("проходит"));
-        QVERIFY(!cell(w, kIvanov, CheckTableModel::Verdict).data(Qt::BackgroundRole).isValid());
-        const QModelIndex fail = cell(w, kSidorov, CheckTableModel::Verdict);
+        QVERIFY(!cell(w, kIvanov, CheckTableModel::column(CheckField::Verdict))
+                     .data(Qt::BackgroundRole)
+                     .isValid());
+        const QModelIndex fail = cell(w, kSidorov, CheckTableModel::column(CheckField::Verdict));
         QCOMPARE(fail.data().toString(), QStringLiteral("не проходит"));
         QCOMPARE(fail.data(Qt::BackgroundRole).value<QColor>(), CheckTableModel::failColour());
         QVERIFY(fail.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("Rп.вн = ")));
         const CheckRecord& ivanov = w.result().records[1];
         QCOMPARE(ivanov.file, kIvanov);
-        QCOMPARE(cell(w, kIvanov, CheckTableModel::RpVn).data(CheckTableModel::SortRole).toDouble(),
+        QCOMPARE(cell(w, kIvanov, CheckTableModel::column(CheckField::RpVn))
+                     .data(CheckTableModel::SortRole)
+                     .toDouble(),
                  double(ivanov.rosna.Rp_vn));
-        QCOMPARE(cell(w, kIvanov, CheckTableModel::Student).data().toString(),
+        QCOMPARE(cell(w, kIvanov, CheckTableModel::column(CheckField::Student)).data().toString(),
                  QStringLiteral("Иванов Иван Иванович"));
-        QCOMPARE(cell(w, kSidorov, CheckTableModel::Group).data().toString(),
+        QCOMPARE(cell(w, kSidorov, CheckTableModel::column(CheckField::Group)).data().toString(),
                  QStringLiteral("ТГВ-3-1"));
 
         // A refused module: "ошибка" in every cell, coloured, the message in full as the tooltip,
         // and no column widened by it.
-        for (int c = CheckTableModel::AirTemp; c < CheckTableModel::AirTemp + 5; ++c) {
+        for (int system = 0; system < SystemCount; ++system) {
+            const int c = CheckTableModel::column(CheckField::AirTemp, system);
             const QModelIndex k = cell(w, kSidorov, c);
             QCOMPARE(k.data().toString(), QStringLiteral("ошибка"));
             QCOMPARE(k.data(Qt::BackgroundRole).value<QColor>(), CheckTableModel::refusedColour());
@@ -149,30 +155,34 @@ class TestGroupWindow : public QObject {
                                                      2,
                      qPrintable(QString::number(w.table()->columnWidth(c))));
         }
-        QCOMPARE(cell(w, kExpectedOrder[0], CheckTableModel::RpVn)
+        QCOMPARE(cell(w, kExpectedOrder[0], CheckTableModel::column(CheckField::RpVn))
                      .data(Qt::BackgroundRole)
                      .value<QColor>(),
                  CheckTableModel::refusedColour());
 
         // An unreadable file: the whole row grey, the reason in the student's place and as tooltip.
-        for (int c = 0; c < CheckTableModel::ColumnCount; ++c)
+        for (int c = 0; c < CheckTableModel::columns(); ++c)
             QCOMPARE(cell(w, kForeign, c).data(Qt::BackgroundRole).value<QColor>(),
                      CheckTableModel::unreadableColour());
-        QCOMPARE(cell(w, kForeign, CheckTableModel::Student).data().toString(),
+        QCOMPARE(cell(w, kForeign, CheckTableModel::column(CheckField::Student)).data().toString(),
                  QStringLiteral("Не прочитан: ") + QString::fromUtf8(NotMyFileText));
-        QCOMPARE(cell(w, kForeign, CheckTableModel::File).data(Qt::ToolTipRole).toString(),
+        QCOMPARE(cell(w, kForeign, CheckTableModel::column(CheckField::File))
+                     .data(Qt::ToolTipRole)
+                     .toString(),
                  QStringLiteral("Не прочитан: ") + QString::fromUtf8(NotMyFileText));
 
         // The same input: the group's number and size, marked, its members in the tooltip.
-        const QModelIndex same = cell(w, kIvanov, CheckTableModel::SameInput);
+        const QModelIndex same = cell(w, kIvanov, CheckTableModel::column(CheckField::SameInput));
         QCOMPARE(same.data().toString(), QStringLiteral("Rosna 1 (2)"));
         QCOMPARE(same.data(Qt::BackgroundRole).value<QColor>(), CheckTableModel::sameColour());
         QCOMPARE(same.data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Rosna, группа 1 (файлов: 2):\n    ") + kIvanov +
                      QStringLiteral("\n    ") + kPetrov);
-        QCOMPARE(cell(w, kPetrov, CheckTableModel::SameInput).data().toString(),
+        QCOMPARE(cell(w, kPetrov, CheckTableModel::column(CheckField::SameInput)).data().toString(),
                  QStringLiteral("Rosna 1 (2)"));
-        QCOMPARE(cell(w, kExpectedOrder[0], CheckTableModel::SameInput).data().toString(),
+        QCOMPARE(cell(w, kExpectedOrder[0], CheckTableModel::column(CheckField::SameInput))
+                     .data()
+                     .toString(),
                  QString());
 
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("summary"))->text(),
@@ -184,17 +194,17 @@ class TestGroupWindow : public QObject {
 
     void aClickOnAHeadingSorts() {
         GroupCheckWindow& w = scanned();
-        clickHeader(w.table(), CheckTableModel::RpVn);
+        clickHeader(w.table(), CheckTableModel::column(CheckField::RpVn));
         // The smallest first; the records without a value last, in file order.
         const QStringList up = {kSidorov,          kIvanov,           kPetrov,
                                 kExpectedOrder[0], kExpectedOrder[2], kForeign};
-        QCOMPARE(shown(w, CheckTableModel::File), up);
-        clickHeader(w.table(), CheckTableModel::RpVn);
+        QCOMPARE(shown(w, CheckTableModel::column(CheckField::File)), up);
+        clickHeader(w.table(), CheckTableModel::column(CheckField::RpVn));
         const QStringList down = {kIvanov,           kPetrov,           kSidorov,
                                   kExpectedOrder[0], kExpectedOrder[2], kForeign};
-        QCOMPARE(shown(w, CheckTableModel::File), down);
-        clickHeader(w.table(), CheckTableModel::Student);
-        QCOMPARE(shown(w, CheckTableModel::File),
+        QCOMPARE(shown(w, CheckTableModel::column(CheckField::File)), down);
+        clickHeader(w.table(), CheckTableModel::column(CheckField::Student));
+        QCOMPARE(shown(w, CheckTableModel::column(CheckField::File)),
                  QStringList(
                      {kIvanov, kExpectedOrder[0], kExpectedOrder[2], kPetrov, kSidorov, kForeign}));
     }
@@ -255,7 +265,7 @@ class TestGroupWindow : public QObject {
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(done.wait(60000));
         QCOMPARE(log.texts(), QStringList());
-        QCOMPARE(shown(w, CheckTableModel::File), kExpectedOrder);
+        QCOMPARE(shown(w, CheckTableModel::column(CheckField::File)), kExpectedOrder);
         QCOMPARE(w.folder(), group_);
         // The button checks what the field holds.
         QSignalSpy again(&w, &GroupCheckWindow::scanFinished);
@@ -291,20 +301,23 @@ class TestGroupWindow : public QObject {
         QCOMPARE(front->selectionModel(), table->selectionModel());
         QTRY_VERIFY(table->horizontalScrollBar()->maximum() > 0);
         table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
-        QVERIFY(table->columnViewportPosition(CheckTableModel::File) < 0);
-        const int frontWidth = table->columnWidth(CheckTableModel::File) +
-                               table->columnWidth(CheckTableModel::Student);
+        QVERIFY(table->columnViewportPosition(CheckTableModel::column(CheckField::File)) < 0);
+        const int frontWidth = table->columnWidth(CheckTableModel::column(CheckField::File)) +
+                               table->columnWidth(CheckTableModel::column(CheckField::Student));
         QCOMPARE(front->geometry().left(), table->viewport()->geometry().left());
         QCOMPARE(front->width(), frontWidth);
-        for (int c = 0; c < CheckTableModel::ColumnCount; ++c)
+        for (int c = 0; c < CheckTableModel::columns(); ++c)
             QCOMPARE(front->isColumnHidden(c),
-                     c != CheckTableModel::File && c != CheckTableModel::Student);
-        QCOMPARE(front->columnWidth(CheckTableModel::Student),
-                 table->columnWidth(CheckTableModel::Student));
+                     c != CheckTableModel::column(CheckField::File) &&
+                         c != CheckTableModel::column(CheckField::Student));
+        QCOMPARE(front->columnWidth(CheckTableModel::column(CheckField::Student)),
+                 table->columnWidth(CheckTableModel::column(CheckField::Student)));
         // What it shows lies over the table's own columns, at the left edge.
         const QPoint at = front->mapTo(&w, front->visualRect(front->model()->index(1, 0)).center());
         QCOMPARE(w.childAt(at), front->viewport());
-        QCOMPARE(front->model()->index(1, CheckTableModel::File).data().toString(), kIvanov);
+        QCOMPARE(
+            front->model()->index(1, CheckTableModel::column(CheckField::File)).data().toString(),
+            kIvanov);
         // Row by row with the table, scrolled down too.
         const auto rowTop = [&](QTableView* view, int row, int column) {
             const QRect r = view->visualRect(view->model()->index(row, column));
@@ -313,25 +326,28 @@ class TestGroupWindow : public QObject {
         for (int scroll : {0, table->verticalScrollBar()->maximum()}) {
             table->verticalScrollBar()->setValue(scroll);
             for (int row = 0; row < 6; ++row)
-                QCOMPARE(rowTop(front, row, CheckTableModel::File),
-                         rowTop(table, row, CheckTableModel::SameInput));
+                QCOMPARE(rowTop(front, row, CheckTableModel::column(CheckField::File)),
+                         rowTop(table, row, CheckTableModel::column(CheckField::SameInput)));
         }
 
         // A click on the front heading sorts the table, and both headings show it.
         QHeaderView* head = front->horizontalHeader();
-        QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
-                          QPoint(head->sectionViewportPosition(CheckTableModel::Student) + 10,
-                                 head->height() / 2));
-        QCOMPARE(shown(w, CheckTableModel::File),
+        QTest::mouseClick(
+            head->viewport(), Qt::LeftButton, {},
+            QPoint(head->sectionViewportPosition(CheckTableModel::column(CheckField::Student)) + 10,
+                   head->height() / 2));
+        QCOMPARE(shown(w, CheckTableModel::column(CheckField::File)),
                  QStringList(
                      {kIvanov, kExpectedOrder[0], kExpectedOrder[2], kPetrov, kSidorov, kForeign}));
-        QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(CheckTableModel::Student));
-        QCOMPARE(head->sortIndicatorSection(), int(CheckTableModel::Student));
+        QCOMPARE(table->horizontalHeader()->sortIndicatorSection(),
+                 int(CheckTableModel::column(CheckField::Student)));
+        QCOMPARE(head->sortIndicatorSection(), int(CheckTableModel::column(CheckField::Student)));
 
         // A double-click on the student there opens the project.
         test::MessageLog log;
         table->verticalScrollBar()->setValue(0);
-        const QRect rect = front->visualRect(front->model()->index(0, CheckTableModel::Student));
+        const QRect rect = front->visualRect(
+            front->model()->index(0, CheckTableModel::column(CheckField::Student)));
         QTest::mouseClick(front->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(front->viewport(), Qt::LeftButton, {}, rect.center());
         QCOMPARE(log.texts(), QStringList());
@@ -349,12 +365,14 @@ class TestGroupWindow : public QObject {
         QSignalSpy done(&w, &GroupCheckWindow::scanFinished);
         w.scan(dir.path());
         QVERIFY(done.wait(60000));
-        QStringList names = shown(w, CheckTableModel::File);
+        QStringList names = shown(w, CheckTableModel::column(CheckField::File));
         names.sort();
         QCOMPARE(names, QStringList({QStringLiteral("a\\x1B[31mb.kvr"),
                                      QStringLiteral("abc\\u202Efdp.kvr")}));
-        const QString members =
-            w.model()->index(0, CheckTableModel::SameInput).data(Qt::ToolTipRole).toString();
+        const QString members = w.model()
+                                    ->index(0, CheckTableModel::column(CheckField::SameInput))
+                                    .data(Qt::ToolTipRole)
+                                    .toString();
         QVERIFY2(members.contains(QStringLiteral("a\\x1B[31mb.kvr")) &&
                      !members.contains(QChar(0x1b)) && !members.contains(QChar(0x202E)),
                  qPrintable(members));
@@ -536,7 +554,7 @@ class TestGroupWindow : public QObject {
     }
 
     void doubleClick(GroupCheckWindow& w, const QString& file) {
-        const QModelIndex source = cell(w, file, CheckTableModel::Student);
+        const QModelIndex source = cell(w, file, CheckTableModel::column(CheckField::Student));
         const QModelIndex at = w.sortedModel()->mapFromSource(source);
         const QRect rect = w.table()->visualRect(at);
         // A real double-click: press and release, then the second press that the system reports

@@ -9,6 +9,9 @@
 #include "komnar/KomnarCalc.h"
 #include "tests/support/Models.h"
 
+using namespace kvr;
+using namespace kvr::komnar;
+
 namespace {
 
 // The heat balance written anew from the method, all in double precision; angle factors

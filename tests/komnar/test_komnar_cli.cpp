@@ -11,6 +11,9 @@
 #include "tests/support/Files.h"
 #include "tests/support/Programs.h"
 
+using namespace kvr;
+using namespace kvr::komnar;
+
 class TestKomnarCli : public QObject {
     Q_OBJECT
     QTemporaryDir dir;

@@ -7,6 +7,9 @@
 
 #include "komnar/KomnarCalc.h"
 
+using namespace kvr;
+using namespace kvr::komnar;
+
 namespace {
 
 // Gauss-Legendre nodes and weights on [-1, 1].

@@ -15,6 +15,9 @@
 #include "tests/support/TestSupport.h"
 #include "ui/Forms.h"
 
+using namespace kvr;
+using namespace kvr::komnar;
+
 namespace {
 
 const QString KMessage = "Неверные значения коэффициентов теплопередачи. Расчёт остановлен!";

@@ -9,6 +9,9 @@
 #include "tests/support/PageLine.h"
 #include "tests/support/RecordedPage.h"
 
+using namespace kvr;
+using namespace kvr::komnar;
+
 namespace {
 
 StudentData student() {

@@ -9,6 +9,8 @@
 #include "page/TextSurface.h"
 #include "tests/support/FigureCheck.h"
 
+using namespace kvr;
+
 using kvr::Figure;
 using kvr::FigureScale;
 using kvr::LabelPlacer;

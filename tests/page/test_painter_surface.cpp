@@ -14,6 +14,8 @@
 #include "tests/support/RecordedPage.h"
 #include "tests/support/SamplePage.h"
 
+using namespace kvr;
+
 using test::RecordingSurface;
 
 namespace {

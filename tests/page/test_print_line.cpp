@@ -9,6 +9,8 @@
 #include "page/Footer.h"
 #include "page/TextSurface.h"
 
+using namespace kvr;
+
 using Draw = std::function<void(ReportSurface&)>;
 Q_DECLARE_METATYPE(Draw)
 

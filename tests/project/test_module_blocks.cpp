@@ -37,6 +37,9 @@
 #include "volna/VolnaRefresh.h"
 
 using namespace kvr;
+using namespace kvr::rosna;
+using namespace kvr::volna;
+using namespace kvr::komnar;
 using fields::Range;
 
 namespace {

@@ -20,6 +20,9 @@
 #include "tests/support/Files.h"
 
 using namespace kvr;
+using namespace kvr::rosna;
+using namespace kvr::volna;
+using namespace kvr::komnar;
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include "rosna/RosnaCalc.h"
 #include "tests/support/Models.h"
 
+using namespace kvr;
+using namespace kvr::rosna;
+
 namespace {
 
 // A two-layer wall for the rules that do not need a realistic one.

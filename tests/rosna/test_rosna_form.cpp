@@ -20,6 +20,9 @@
 #include "rosna/frmRosna.h"
 #include "ui/Forms.h"
 
+using namespace kvr;
+using namespace kvr::rosna;
+
 namespace {
 
 RosnaText fixed(const QString& s) {

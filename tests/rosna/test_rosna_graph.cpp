@@ -32,6 +32,9 @@
 #include "ui/Forms.h"
 #include "ui/frmRes.h"
 
+using namespace kvr;
+using namespace kvr::rosna;
+
 using test::Drawn;
 
 namespace {

@@ -17,6 +17,9 @@
 #include "rosna/RosnaJson.h"
 #include "tests/support/Files.h"
 
+using namespace kvr;
+using namespace kvr::rosna;
+
 namespace {
 
 float single(double v) {

@@ -17,6 +17,9 @@
 #include "tests/support/RecordedPage.h"
 #include "tests/support/RosnaFixture.h"
 
+using namespace kvr;
+using namespace kvr::rosna;
+
 namespace {
 
 using Fixture = test::RosnaFixture;

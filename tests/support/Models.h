@@ -12,8 +12,8 @@ namespace test {
 
 // Four layers from the outside (facing brick, mineral wool, brick, plaster), a continental
 // climate, 20 °C 55 % in the cold and 22 °C 60 % in the warm period.
-inline RosnaModel rosnaWall() {
-    RosnaModel m;
+inline kvr::rosna::RosnaModel rosnaWall() {
+    kvr::rosna::RosnaModel m;
     m.LayerCount = 4;
     m.Thickness = {0, 0.12f, 0.10f, 0.38f, 0.02f, 0, 0};
     m.Conductivity = {0, 0.81f, 0.045f, 0.87f, 0.93f, 0, 0};
@@ -31,8 +31,8 @@ inline RosnaModel rosnaWall() {
 }
 
 // A brick wall of the given layers between -25 °C outside and 20 °C inside, cooling to 12 °C.
-inline VolnaModel volnaBrickWall(std::initializer_list<float> thicknesses = {0.38f}) {
-    VolnaModel m;
+inline kvr::volna::VolnaModel volnaBrickWall(std::initializer_list<float> thicknesses = {0.38f}) {
+    kvr::volna::VolnaModel m;
     m.LayerCount = static_cast<std::uint8_t>(thicknesses.size());
     int i = 1;
     for (float t : thicknesses) {
@@ -54,8 +54,8 @@ inline VolnaModel volnaBrickWall(std::initializer_list<float> thicknesses = {0.3
 }
 
 // A room of 5 × 4 × 3 m without windows that every input check passes.
-inline KomnarModel komnarRoom() {
-    KomnarModel m;
+inline kvr::komnar::KomnarModel komnarRoom() {
+    kvr::komnar::KomnarModel m;
     m.RoomWidth = 5;
     m.RoomDepth = 4;
     m.RoomHeight = 3;
@@ -66,7 +66,7 @@ inline KomnarModel komnarRoom() {
 }
 
 // `count` windows on wall 3..6.
-inline void setWindows(KomnarModel& m, int wall, int count, float width, float offset,
+inline void setWindows(kvr::komnar::KomnarModel& m, int wall, int count, float width, float offset,
                        float spacing) {
     const int i = wall - 2;
     m.WindowCount[i] = static_cast<std::int16_t>(count);
@@ -78,8 +78,8 @@ inline void setWindows(KomnarModel& m, int wall, int count, float width, float o
 // A room with every kind of enclosure: ceiling "c" under a warmer room, floor "f" on the
 // ground, an outside wall with two windows, an inner wall "r", a wall "u" and an outside
 // wall with one window.
-inline KomnarModel komnarFullRoom() {
-    KomnarModel m = komnarRoom();
+inline kvr::komnar::KomnarModel komnarFullRoom() {
+    kvr::komnar::KomnarModel m = komnarRoom();
     m.IndoorTemp = 20;
     m.OutdoorTemp = -26;
     m.AirVelocity = 0.3f;

@@ -23,15 +23,15 @@ struct TextRun {
     QString text;
 };
 
-class RecordingSurface : public PainterSurface {
+class RecordingSurface : public kvr::PainterSurface {
   public:
-    using PainterSurface::PainterSurface;
+    using kvr::PainterSurface::PainterSurface;
     const std::vector<TextRun>& runs() const { return runs_; }
 
   protected:
     void drawText(double x, double y, const QString& text) override {
         runs_.push_back(TextRun{x, y, x + textWidth(text), text});
-        PainterSurface::drawText(x, y, text);
+        kvr::PainterSurface::drawText(x, y, text);
     }
 
   private:
@@ -40,7 +40,7 @@ class RecordingSurface : public PainterSurface {
 
 class RecordedPage {
   public:
-    explicit RecordedPage(bool onImage, const PageGeometry& g = kvr::pdfPageGeometry())
+    explicit RecordedPage(bool onImage, const kvr::PageGeometry& g = kvr::pdfPageGeometry())
         : geometry_(g), onImage_(onImage) {
         if (onImage) {
             image_ = QImage(qRound(g.paper.width() / 15), qRound(g.paper.height() / 15),
@@ -58,9 +58,10 @@ class RecordedPage {
                                                QPageLayout::Point));
             painter_.begin(writer_.get());
         }
-        surface_ = std::make_unique<RecordingSurface>(
-            painter_, g,
-            onImage ? PainterSurface::Target::PageImage : PainterSurface::Target::Printer);
+        surface_ =
+            std::make_unique<RecordingSurface>(painter_, g,
+                                               onImage ? kvr::PainterSurface::Target::PageImage
+                                                       : kvr::PainterSurface::Target::Printer);
         surface_->clear();
     }
 
@@ -98,7 +99,7 @@ class RecordedPage {
     }
 
   private:
-    PageGeometry geometry_;
+    kvr::PageGeometry geometry_;
     bool onImage_;
     QImage image_;
     QBuffer buffer_;
@@ -109,14 +110,14 @@ class RecordedPage {
 
 // The student's texts at the longest the fields allow, 25 characters each: as words, and in
 // wide letters without a blank.
-inline QList<std::pair<QString, StudentData>> longestStudents() {
+inline QList<std::pair<QString, kvr::StudentData>> longestStudents() {
     const QString wide(25, QChar(0x0429));  // Щ
     return {
-        {QStringLiteral("words"), StudentData{QStringLiteral("Константинопольская-Задун"),
-                                              QStringLiteral("Александра-Анастасия-Мари"),
-                                              QStringLiteral("Ворошиловградская-Шварцен"),
-                                              QStringLiteral("ПГС-21 гр. 3, подгруппа 2")}},
-        {QStringLiteral("wide letters"), StudentData{wide, wide, wide, wide}},
+        {QStringLiteral("words"), kvr::StudentData{QStringLiteral("Константинопольская-Задун"),
+                                                   QStringLiteral("Александра-Анастасия-Мари"),
+                                                   QStringLiteral("Ворошиловградская-Шварцен"),
+                                                   QStringLiteral("ПГС-21 гр. 3, подгруппа 2")}},
+        {QStringLiteral("wide letters"), kvr::StudentData{wide, wide, wide, wide}},
     };
 }
 

@@ -13,8 +13,8 @@
 namespace test {
 
 struct RosnaFixture {
-    StudentData student;
-    RosnaModel model;
+    kvr::StudentData student;
+    kvr::rosna::RosnaModel model;
 };
 
 // A fixture that does not read ends the test program.
@@ -23,11 +23,11 @@ inline const RosnaFixture& rosnaReportFixture() {
         const QJsonObject o = QJsonDocument::fromJson(fixtureBytes("rosna_report.json")).object();
         const QJsonArray s = o.value("student").toArray();
         QString error;
-        const auto m =
-            rosnaModelFromJson(QCborMap::fromJsonObject(o.value("rosna").toObject()), &error);
+        const auto m = kvr::rosna::rosnaModelFromJson(
+            QCborMap::fromJsonObject(o.value("rosna").toObject()), &error);
         if (!m) qFatal("fixture rosna_report.json: %s", qPrintable(error));
-        return RosnaFixture{StudentData{s.at(0).toString(), s.at(1).toString(), s.at(2).toString(),
-                                        s.at(3).toString()},
+        return RosnaFixture{kvr::StudentData{s.at(0).toString(), s.at(1).toString(),
+                                             s.at(2).toString(), s.at(3).toString()},
                             *m};
     }();
     return fixture;

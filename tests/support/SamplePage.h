@@ -9,12 +9,12 @@ namespace sample {
 
 inline const char* Title = "Расчёт влажностного режима ограждения";
 
-inline StudentData student() {
-    return StudentData{QStringLiteral("  Иванова "), QStringLiteral("Мария"),
-                       QStringLiteral(" Петровна"), QStringLiteral("ПГС-21 гр. 3 ")};
+inline kvr::StudentData student() {
+    return kvr::StudentData{QStringLiteral("  Иванова "), QStringLiteral("Мария"),
+                            QStringLiteral(" Петровна"), QStringLiteral("ПГС-21 гр. 3 ")};
 }
 
-inline void drawPage(ReportSurface& s, const StudentData& who) {
+inline void drawPage(kvr::ReportSurface& s, const kvr::StudentData& who) {
     static const char* const months[] = {"ЯНВ", "ФЕВ", "МАР", "АПР", "МАЙ", "ИЮН",
                                          "ИЮЛ", "АВГ", "СЕН", "ОКТ", "НОЯ", "ДЕК"};
     static const float temps[] = {-11.8f, -10.9f, -4.6f, 3.6f, 11.3f, 16.1f,
@@ -26,16 +26,16 @@ inline void drawPage(ReportSurface& s, const StudentData& who) {
     s.setFontSize(12);
     const double top = s.currentY();
     s.setBold(true);
-    s.print({Tab(1), QString::fromUtf8(Title)});
+    s.print({kvr::Tab(1), QString::fromUtf8(Title)});
     s.print();
     s.print({"Исходные данные"});
     s.setBold(false);
     s.setCurrentY(top);
-    s.print({Tab(55), who.fullName()});
-    s.print({Tab(55), who.group});
+    s.print({kvr::Tab(55), who.fullName()});
+    s.print({kvr::Tab(55), who.group});
     s.print();
     s.setFontSize(9);
-    s.print({"Район строительства:", comma, "Москва"});
+    s.print({"Район строительства:", kvr::comma, "Москва"});
     s.setFontSize(10);
     s.setBold(true);
     s.print({"Xарактеристики параметров наружного воздуха:"});
@@ -47,9 +47,9 @@ inline void drawPage(ReportSurface& s, const StudentData& who) {
     s.print({"e, гПа"});
     for (int m = 1; m <= 12; ++m) {
         s.setCurrentY(tableTop);
-        s.print({Tab(7 * m + 12), months[m - 1]});
-        s.print({Tab(7 * m + 12), temps[m - 1]});
-        s.print({Tab(7 * m + 12), vapour[m - 1]});
+        s.print({kvr::Tab(7 * m + 12), months[m - 1]});
+        s.print({kvr::Tab(7 * m + 12), temps[m - 1]});
+        s.print({kvr::Tab(7 * m + 12), vapour[m - 1]});
     }
     s.print();
     s.setFontSize(10);
@@ -59,16 +59,17 @@ inline void drawPage(ReportSurface& s, const StudentData& who) {
     s.setBold(false);
     s.print({"Число слоёв ограждения:", 3});
     s.print();
-    s.print({"Наименование", Tab(35), "Толщина,", Tab(55), "Теплопроводность,", Tab(79),
-             "Паропроницаемость,"});
-    s.print({Tab(5), "слоя", Tab(39), "м", Tab(59), "Вт/(м*K)", Tab(86), "мг/(м*ч*Па)"});
+    s.print({"Наименование", kvr::Tab(35), "Толщина,", kvr::Tab(55), "Теплопроводность,",
+             kvr::Tab(79), "Паропроницаемость,"});
+    s.print({kvr::Tab(5), "слоя", kvr::Tab(39), "м", kvr::Tab(59), "Вт/(м*K)", kvr::Tab(86),
+             "мг/(м*ч*Па)"});
     static const char* const layers[] = {"Кирпич глиняный", "Пенополистирол", "Штукатурка"};
     static const float thick[] = {0.38f, 0.12f, 0.02f};
     static const float cond[] = {0.7f, 0.041f, 0.93f};
     static const float perm[] = {0.11f, 0.05f, 0.09f};
     for (int k = 1; k <= 3; ++k)
-        s.print({k, ".", layers[k - 1], Tab(37), thick[k - 1], Tab(60), cond[k - 1], Tab(87),
-                 perm[k - 1]});
+        s.print({k, ".", layers[k - 1], kvr::Tab(37), thick[k - 1], kvr::Tab(60), cond[k - 1],
+                 kvr::Tab(87), perm[k - 1]});
     s.print();
     s.print({"коэффициент теплотехнической однородности r=", 0.87f});
     s.print();
@@ -96,23 +97,23 @@ inline void drawPage(ReportSurface& s, const StudentData& who) {
     // The widest table of all reports: five systems of temperatures up to column 125.
     s.setFontSize(8);
     s.setBold(true);
-    s.print({Tab(10), "Коэффициенты", Tab(64), "Температуры, оС., при системах"});
+    s.print({kvr::Tab(10), "Коэффициенты", kvr::Tab(64), "Температуры, оС., при системах"});
     s.setBold(false);
     // clang-format off
-    s.print({Tab(14), "K", Tab(21), "n", Tab(27), "Излуч.", Tab(35), "Площадь,", Tab(50), "Код",
-             Tab(60), "воздушной", Tab(73), "конвекторной", Tab(89), "радиаторной", Tab(104),
-             "пoтoлoчной", Tab(118), "нaпoльной"});
+    s.print({kvr::Tab(14), "K", kvr::Tab(21), "n", kvr::Tab(27), "Излуч.", kvr::Tab(35), "Площадь,", kvr::Tab(50), "Код",
+             kvr::Tab(60), "воздушной", kvr::Tab(73), "конвекторной", kvr::Tab(89), "радиаторной", kvr::Tab(104),
+             "пoтoлoчной", kvr::Tab(118), "нaпoльной"});
     // clang-format on
     static const char* const names[] = {"Потолок     ", "Пол         ", "Стена 3     ",
                                         "Окно  7     "};
     for (int i = 0; i < 4; ++i) {
-        s.print({names[i], Tab(14), 1.15f, Tab(21), 1, Tab(27), 0.9f, Tab(37),
-                 s.fmt(36.0 / (i + 1), "0.00"), Tab(51), i == 3 ? "w" : "p", semi});
+        s.print({names[i], kvr::Tab(14), 1.15f, kvr::Tab(21), 1, kvr::Tab(27), 0.9f, kvr::Tab(37),
+                 s.fmt(36.0 / (i + 1), "0.00"), kvr::Tab(51), i == 3 ? "w" : "p", kvr::semi});
         for (int sys = 1; sys <= 5; ++sys)
-            s.print({Tab(14 * sys + 50), s.fmt(-12.345 + 7.1 * sys + i, "0.00"), semi});
+            s.print({kvr::Tab(14 * sys + 50), s.fmt(-12.345 + 7.1 * sys + i, "0.00"), kvr::semi});
         s.print();
     }
-    prnAutors(s);
+    kvr::prnAutors(s);
 }
 
 }  // namespace sample

@@ -10,6 +10,8 @@
 #include "ui/Forms.h"
 #include "ui/ModuleForm.h"
 
+using namespace kvr;
+
 namespace test {
 
 MessageLog::MessageLog(QMessageBox::StandardButton fallback) : fallback_(fallback) {

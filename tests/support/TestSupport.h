@@ -11,7 +11,9 @@
 #include "project/Modules.h"
 #include "ui/MsgBox.h"
 
+namespace kvr {
 class ModuleForm;
+}
 
 namespace test {
 
@@ -54,7 +56,7 @@ void choose(QComboBox* list, int index);
 
 // Opens a file block of the module into the program's document as opening a project holding
 // it does, and shows it in `form`; false when the module refuses the block.
-bool openBlock(ModuleForm& form, kvr::Module module, QByteArrayView block);
+bool openBlock(kvr::ModuleForm& form, kvr::Module module, QByteArrayView block);
 // The module's file block as the program's document now holds it (what saving writes).
 QByteArray savedBlock(kvr::Module module);
 

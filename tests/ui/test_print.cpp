@@ -28,6 +28,8 @@
 #include "ui/Forms.h"
 #include "ui/frmRes.h"
 
+using namespace kvr;
+
 namespace {
 
 const QString PdfQueue = QStringLiteral("Кафедра-PDF");

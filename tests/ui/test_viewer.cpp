@@ -28,6 +28,10 @@
 #include "ui/frmRes.h"
 #include "volna/VolnaCalc.h"
 
+using namespace kvr;
+using namespace kvr::rosna;
+using namespace kvr::volna;
+
 namespace {
 
 // Each report ends with the footer, which asks the report clock once: the number of pages drawn.

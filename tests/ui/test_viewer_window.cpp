@@ -16,6 +16,8 @@
 #include "ui/ModuleForm.h"
 #include "ui/frmRes.h"
 
+using namespace kvr;
+
 namespace {
 
 // The rightmost column of the page image holding ink: the end of its longest line.

@@ -22,6 +22,9 @@
 #include "volna/VolnaBlock.h"
 #include "volna/frmVolna.h"
 
+using namespace kvr;
+using namespace kvr::volna;
+
 namespace {
 
 const QString NotOk = QString::fromUtf8(kvr::ArithmeticFailureText);

@@ -8,6 +8,9 @@
 #include "volna/AirTemperature.h"
 #include "volna/VolnaCalc.h"
 
+using namespace kvr;
+using namespace kvr::volna;
+
 namespace {
 
 QString messageOf(const VolnaModel& m) {

@@ -11,6 +11,9 @@
 #include "tests/support/FigureCheck.h"
 #include "volna/VolnaGraph.h"
 
+using namespace kvr;
+using namespace kvr::volna;
+
 using test::Drawn;
 
 namespace {

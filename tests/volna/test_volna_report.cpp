@@ -11,6 +11,9 @@
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaReport.h"
 
+using namespace kvr;
+using namespace kvr::volna;
+
 namespace {
 
 StudentData student() {
