@@ -59,11 +59,7 @@ class TestFileCommands : public QObject {
   private slots:
     void initTestCase() {
         // The recent projects of the tests never mix with the user's.
-        QVERIFY(config_.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-        QVERIFY(QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"))
-                    .fileName()
-                    .startsWith(config_.path()));
+        QVERIFY(config_.ready());
         kvr::setupApplication(*qApp);
         setSaveClock([] { return kSaveMoment; });
     }
@@ -663,7 +659,7 @@ class TestFileCommands : public QObject {
             kvr::Forms::setModuleFactory(m, [m] { return new FakeForm(m); });
     }
 
-    QTemporaryDir config_;
+    test::PrivateSettings config_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<frmMaine> window_;
 };

@@ -29,11 +29,7 @@ class TestMainWindow : public QObject {
   private slots:
     void initTestCase() {
         // The settings of the tests never mix with the user's.
-        QVERIFY(config_.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-        QVERIFY(QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"))
-                    .fileName()
-                    .startsWith(config_.path()));
+        QVERIFY(config_.ready());
         kvr::setupApplication(*qApp);
     }
     void init() {
@@ -351,7 +347,7 @@ class TestMainWindow : public QObject {
     }
 
   private:
-    QTemporaryDir config_;
+    test::PrivateSettings config_;
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -31,7 +31,7 @@ class TestUnsavedChanges : public QObject {
     Q_OBJECT
 
     std::unique_ptr<frmMaine> window;
-    QTemporaryDir config;
+    test::PrivateSettings config;
 
     // What "Выход" asks now, answered so that the program stays (Нет, or Отмена where offered).
     QString exitAsks() {
@@ -69,11 +69,7 @@ class TestUnsavedChanges : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY(config.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-        QVERIFY(QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"))
-                    .fileName()
-                    .startsWith(config.path()));
+        QVERIFY(config.ready());
         kvr::setupApplication(*qApp);
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }

@@ -126,7 +126,7 @@ bool valid(Module m) {
 class TestCataloguePicker : public QObject {
     Q_OBJECT
 
-    QTemporaryDir config_;
+    test::PrivateSettings config_;
     std::unique_ptr<test::CatalogueTree> tree_;
 
     template <class Form>
@@ -168,9 +168,8 @@ class TestCataloguePicker : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY(config_.isValid());
+        QVERIFY(config_.ready());
         // The remembered choice of the tests never mixes with the user's.
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
         kvr::setupApplication(*qApp);
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         registerModules();

@@ -180,8 +180,7 @@ class TestGroupLinks : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() {
-        QVERIFY(config_.isValid() && scratch_.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        QVERIFY(config_.ready() && scratch_.isValid());
         kvr::setupApplication(*qApp);
         QLocale::setDefault(QLocale::c());
         registerModules();
@@ -461,7 +460,8 @@ class TestGroupLinks : public QObject {
     QByteArray group() const { return at_ + "/group"; }
     QByteArray scratch() const { return QFile::encodeName(scratch_.path()); }
 
-    QTemporaryDir config_, scratch_;
+    test::PrivateSettings config_;
+    QTemporaryDir scratch_;
     std::unique_ptr<QTemporaryDir> root_;
     QByteArray at_;
 };

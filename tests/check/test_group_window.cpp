@@ -71,9 +71,8 @@ class TestGroupWindow : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() {
-        QVERIFY(config_.isValid());
+        QVERIFY(config_.ready());
         // The settings of the tests never mix with the user's.
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
         kvr::setupApplication(*qApp);
         QLocale::setDefault(QLocale::c());
         registerModules();
@@ -563,7 +562,8 @@ class TestGroupWindow : public QObject {
         QTest::mouseDClick(w.table()->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
-    QTemporaryDir config_, root_;
+    test::PrivateSettings config_;
+    QTemporaryDir root_;
     QString group_;
     std::unique_ptr<frmMaine> main_;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QSettings>
 #include <QTest>
 
 #include "project/Project.h"
@@ -13,6 +14,16 @@
 using namespace kvr;
 
 namespace test {
+
+PrivateSettings::PrivateSettings() {
+    if (dir_.isValid()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
+}
+
+bool PrivateSettings::ready() const {
+    return dir_.isValid() && QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"))
+                                 .fileName()
+                                 .startsWith(dir_.path() + QLatin1Char('/'));
+}
 
 MessageLog::MessageLog(QMessageBox::StandardButton fallback) : fallback_(fallback) {
     kvr::setMessageHook([this](const kvr::MessageCall& c) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <deque>
 #include <vector>
 
@@ -18,6 +19,18 @@ class ModuleForm;
 namespace test {
 
 // Records every message box while it lives and answers from a queue (then `fallback`).
+// A settings folder of the test's own while it lives: what the program keeps (the recent
+// projects, the group window's choices) never mixes with the user's settings, wherever the test
+// runs. `ready()` is false when the folder could not be made or the settings would not land in it.
+class PrivateSettings {
+  public:
+    PrivateSettings();
+    bool ready() const;
+
+  private:
+    QTemporaryDir dir_;
+};
+
 class MessageLog {
   public:
     explicit MessageLog(QMessageBox::StandardButton fallback = QMessageBox::Ok);
