@@ -99,14 +99,16 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
         switch (role) {
             case Qt::DisplayRole:
                 if (column.field == CheckField::File) return shownName(r.file);
-                if (column.field == CheckField::Student) return QStringLiteral("Не прочитан: ") + r.error;
+                if (column.field == CheckField::Student)
+                    return QStringLiteral("Не прочитан: ") + r.error;
                 return {};
             case Qt::ToolTipRole:
                 return QStringLiteral("Не прочитан: ") + r.error;
             case Qt::BackgroundRole:
                 return unreadableColour();
             case Qt::ForegroundRole:
-                return column.field == CheckField::Student ? QVariant(QColor(122, 0, 0)) : QVariant();
+                return column.field == CheckField::Student ? QVariant(QColor(122, 0, 0))
+                                                           : QVariant();
             case SortRole:
                 return column.field == CheckField::File ? QVariant(r.file) : QVariant();
             default:
