@@ -23,16 +23,6 @@ namespace {
 
 using ValueOf = std::function<double(ModuleForm*)>;
 
-void activate(QWidget* form) {
-    form->show();
-    QApplication::setActiveWindow(form);
-    QVERIFY(QTest::qWaitForWindowActive(form));
-}
-
-QLineEdit* boxOf(ModuleForm* form, const QString& name) {
-    return form->findChild<QLineEdit*>(name);
-}
-
 // Focuses `b` as a student does, by Tab from the previous control or by a click.
 void enter(QLineEdit* b, const QString& how) {
     if (how == "click") {
@@ -55,10 +45,7 @@ class TestBoxEntry : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() { kvr::setupApplication(*qApp); }
-    void init() {
-        kvr::Forms::destroyAll();
-        registerModules();
-    }
+    void init() { test::freshForms(); }
     void cleanup() {
         kvr::Forms::destroyAll();
         QLocale::setDefault(QLocale::c());
@@ -95,8 +82,8 @@ class TestBoxEntry : public QObject {
         QFETCH(ValueOf, value);
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         ModuleForm* form = kvr::Forms::module(kvr::Module(module));
-        activate(form);
-        QLineEdit* b = boxOf(form, box);
+        test::activate(form);
+        QLineEdit* b = test::boxOf(form, box);
         QVERIFY(b);
         b->setFocus(Qt::TabFocusReason);
         b->selectAll();
@@ -154,8 +141,8 @@ class TestBoxEntry : public QObject {
         QFETCH(ValueOf, value);
         QLocale::setDefault(QLocale(locale));
         ModuleForm* form = kvr::Forms::module(kvr::Module(module));
-        activate(form);
-        QLineEdit* b = boxOf(form, box);
+        test::activate(form);
+        QLineEdit* b = test::boxOf(form, box);
         QVERIFY(b);
         QVERIFY(b->isEnabled());
         // The student leaves a 0 in the box and comes back.

@@ -5,6 +5,7 @@
 #include <QValidator>
 #include <QtTest>
 
+#include "TestSupport.h"
 #include "app/AppSetup.h"
 #include "app/frmMaine.h"
 #include "ui/Forms.h"
@@ -55,10 +56,7 @@ class TestLayout : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() { kvr::setupApplication(*qApp); }
-    void init() {
-        kvr::Forms::destroyAll();
-        registerModules();
-    }
+    void init() { test::freshForms(); }
     void noControlUnderAFrame_data() {
         QTest::addColumn<WindowMaker>("make");
         QTest::newRow("main window") << WindowMaker([]() -> QWidget* { return new frmMaine; });

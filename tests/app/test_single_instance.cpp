@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/SingleInstance.h"
+#include "tests/support/Programs.h"
 
 using namespace kvr;
 
@@ -69,16 +70,6 @@ bool peerFolder(const QString& path, const Peer& peer, mode_t mode) {
     return ::mkdir(name.constData(), mode) == 0 &&
            ::chown(name.constData(), peer.uid, peer.gid) == 0 &&
            ::chmod(name.constData(), mode) == 0;
-}
-
-QByteArray request(const QString& commandLine) {
-    QByteArray body;
-    QDataStream out(&body, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << quint32(0x4b565231) << commandLine << QByteArray();
-    QByteArray framed;
-    QDataStream(&framed, QIODevice::WriteOnly) << quint32(body.size());
-    return framed + body;
 }
 
 // Serves the event loop until `done` or `ms` have passed.
@@ -360,7 +351,7 @@ class TestSingleInstance : public QObject {
         QLocalSocket client;
         client.connectToServer(socket);
         QVERIFY(client.waitForConnected(5000));
-        client.write(request("/tmp/from-another-user.kvr"));
+        client.write(test::laterStartRequest("/tmp/from-another-user.kvr"));
         client.flush();
         QVERIFY(waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }, 10000));
         QCOMPARE(client.bytesAvailable(), 0);

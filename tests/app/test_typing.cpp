@@ -41,16 +41,6 @@ frmKomnar* asKomnar(ModuleForm* f) {
 // The text boxes of the forms that hold names, not numbers.
 const QStringList kNameBoxes[3] = {{"Text6", "Text11"}, {"Text1"}, {}};
 
-QLineEdit* boxOf(ModuleForm* form, const QString& name) {
-    return form->findChild<QLineEdit*>(name);
-}
-
-void activate(QWidget* form) {
-    form->show();
-    QApplication::setActiveWindow(form);
-    QVERIFY(QTest::qWaitForWindowActive(form));
-}
-
 std::array<char, 25> fixed(const QByteArray& bytes) {
     std::array<char, 25> t{};
     std::copy_n(bytes.constData(), std::min<qsizetype>(bytes.size(), 25), t.begin());
@@ -65,10 +55,7 @@ class TestTyping : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() { kvr::setupApplication(*qApp); }
-    void init() {
-        kvr::Forms::destroyAll();
-        registerModules();
-    }
+    void init() { test::freshForms(); }
     void cleanup() {
         kvr::Forms::destroyAll();
         kvr::Forms::setViewerOpener({});
@@ -138,8 +125,8 @@ class TestTyping : public QObject {
         QFETCH(double, expected);
         QLocale::setDefault(QLocale(locale));
         ModuleForm* form = kvr::Forms::module(kvr::Module(module));
-        activate(form);
-        QLineEdit* b = boxOf(form, box);
+        test::activate(form);
+        QLineEdit* b = test::boxOf(form, box);
         QVERIFY(b);
         b->setFocus();
         b->selectAll();
@@ -175,8 +162,8 @@ class TestTyping : public QObject {
         QFETCH(QString, shown);
         QLocale::setDefault(QLocale(locale));
         ModuleForm* form = kvr::Forms::module(kvr::Module(module));
-        activate(form);
-        QLineEdit* b = boxOf(form, box);
+        test::activate(form);
+        QLineEdit* b = test::boxOf(form, box);
         b->setFocus();
         b->selectAll();
         QTest::keyClick(b, Qt::Key_0, Qt::KeypadModifier);
@@ -206,7 +193,7 @@ class TestTyping : public QObject {
         int typed = 0;
         for (int m = 0; m < 3; ++m) {
             ModuleForm* form = kvr::Forms::module(kvr::Module(m));
-            activate(form);
+            test::activate(form);
             // Every regime frame of Volna shows once.
             auto* tabs = form->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
             for (int side = 0; side < (tabs ? 2 : 1); ++side) {
@@ -260,7 +247,7 @@ class TestTyping : public QObject {
         QFETCH(QString, pressed);
         QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
         ModuleForm* form = kvr::Forms::module(kvr::Module(module));
-        activate(form);
+        test::activate(form);
         int viewer = -1;
         kvr::Forms::setViewerOpener(
             [&](std::optional<kvr::Module> m) { viewer = m ? int(*m) : -1; });
@@ -269,7 +256,7 @@ class TestTyping : public QObject {
         if (focused == "Command5") {
             // Results to show: K values for a room that calculates.
             for (int i = 1; i <= 7; ++i)
-                test::typeInto(boxOf(form, QString("Text10_%1").arg(i)), "1,2");
+                test::typeInto(test::boxOf(form, QString("Text10_%1").arg(i)), "1,2");
             form->calculate();
             QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
         }
@@ -323,14 +310,14 @@ class TestTyping : public QObject {
         // m.LayerName[3]: never written, 25 zero bytes
         const QByteArray block = saveRosnaBlock(m);
         test::openBlock(*form, kvr::Module::Rosna, block);
-        QCOMPARE(boxOf(form, "Text11")->text(), QStringLiteral("Новосибирск"));
-        QCOMPARE(boxOf(form, "Text6")->text(), QStringLiteral("  Кирпич"));
+        QCOMPARE(test::boxOf(form, "Text11")->text(), QStringLiteral("Новосибирск"));
+        QCOMPARE(test::boxOf(form, "Text6")->text(), QStringLiteral("  Кирпич"));
         auto* layers = form->findChild<QComboBox*>(QStringLiteral("Combo2"));
         for (int k : {1, 2, 0}) test::choose(layers, k);
         QCOMPARE(test::savedBlock(kvr::Module::Rosna), block);
 
-        activate(form);
-        QLineEdit* city = boxOf(form, "Text11");
+        test::activate(form);
+        QLineEdit* city = test::boxOf(form, "Text11");
         city->setFocus();
         QTest::keyClick(city, Qt::Key_End);
         QTest::keyClick(city, Qt::Key_Space);
@@ -349,16 +336,16 @@ class TestTyping : public QObject {
         v.LayerName[1] = fixed(QByteArray(" \xca\xe8\xf0\xef\xe8\xf7", 7));  // NULs after it
         const QByteArray volnaBlock = saveVolnaBlock(v);
         test::openBlock(*vf, kvr::Module::Volna, volnaBlock);
-        QCOMPARE(boxOf(vf, "Text1")->text(), QStringLiteral("Кирпич"));
+        QCOMPARE(test::boxOf(vf, "Text1")->text(), QStringLiteral("Кирпич"));
         auto* volnaLayers = vf->findChild<QComboBox*>(QStringLiteral("Combo2"));
         test::choose(volnaLayers, 1);
-        QCOMPARE(boxOf(vf, "Text1")->text(), QString());
+        QCOMPARE(test::boxOf(vf, "Text1")->text(), QString());
         test::choose(volnaLayers, 0);
         vf->findChild<QPushButton*>(QStringLiteral("Command2"))->click();  // layer 3, then gone
         vf->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
         QCOMPARE(test::savedBlock(kvr::Module::Volna), volnaBlock);
         test::choose(volnaLayers, 0);
-        test::typeInto(boxOf(vf, "Text1"), QStringLiteral("Кирпич"));
+        test::typeInto(test::boxOf(vf, "Text1"), QStringLiteral("Кирпич"));
         VolnaModel typed = v;
         typed.LayerName[1] = fixed(QByteArray("\xca\xe8\xf0\xef\xe8\xf7").leftJustified(25, ' '));
         QCOMPARE(test::savedBlock(kvr::Module::Volna), saveVolnaBlock(typed));

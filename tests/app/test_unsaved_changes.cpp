@@ -75,8 +75,7 @@ class TestUnsavedChanges : public QObject {
     }
     void init() {
         QSettings(QStringLiteral("KVR"), QStringLiteral("kvr")).clear();
-        kvr::Forms::destroyAll();
-        registerModules();
+        test::freshForms();
         window = std::make_unique<frmMaine>();
         kvr::installFileCommands(*window);
         window->show();

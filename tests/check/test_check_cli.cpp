@@ -51,10 +51,9 @@ QProcessEnvironment headless() {
     return env;
 }
 
-Run runKvr(const QStringList& args, const QString& stderrFile = QString()) {
+Run runKvr(const QStringList& args) {
     QProcess p;
     p.setProcessEnvironment(headless());
-    if (!stderrFile.isEmpty()) p.setStandardErrorFile(stderrFile);
     p.start(QStringLiteral(KVR_BINARY), args);
     if (!p.waitForFinished(120000)) {
         p.kill();
@@ -182,31 +181,39 @@ QString inBrowser(const QString& chromium, const QString& pagePath, const QStrin
 const QString kFsi = QStringLiteral("\u2068");
 const QString kPdi = QStringLiteral("\u2069");
 
-// What the program writes on standard output when that is a terminal of `columns` columns (a
-// real pseudo-terminal), its line ends as the program wrote them.
-QString onTerminal(const QStringList& args, int columns) {
+// What the program writes to a real pseudo-terminal on its standard output or error, as the
+// terminal gives it (each line end CR LF), and its exit status (-1 when it crashed or hung). The
+// terminal has `columns` columns, or its own size for 0.
+enum class Stream { Out, Err };
+struct TerminalRun {
+    int status = -1;
+    QByteArray seen;
+};
+TerminalRun runOnTerminal(const QStringList& args, Stream stream, int columns = 0) {
+    TerminalRun run;
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         qWarning("no pseudo-terminal");
-        return {};
+        return run;
     }
-    winsize size{};
-    size.ws_row = 50;
-    size.ws_col = static_cast<unsigned short>(columns);
-    ioctl(master, TIOCSWINSZ, &size);
+    if (columns > 0) {
+        winsize size{};
+        size.ws_row = 50;
+        size.ws_col = static_cast<unsigned short>(columns);
+        ioctl(master, TIOCSWINSZ, &size);
+    }
     const QString slave = QString::fromLocal8Bit(ptsname(master));
     // Held open here too, so that the terminal stays up until all is read.
     const int held = open(ptsname(master), O_RDWR | O_NOCTTY);
     // The terminal is read while the program writes, so that it never waits on a full one.
     fcntl(master, F_SETFL, O_NONBLOCK);
-    QByteArray seen;
     std::atomic<bool> done{false};
     std::thread reader([&] {
         char buf[4096];
         for (;;) {
             const ssize_t n = read(master, buf, sizeof buf);
             if (n > 0) {
-                seen.append(buf, int(n));
+                run.seen.append(buf, int(n));
             } else if (n < 0 && errno == EAGAIN && !done) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             } else {
@@ -216,9 +223,14 @@ QString onTerminal(const QStringList& args, int columns) {
     });
     QProcess p;
     p.setProcessEnvironment(headless());
-    p.setStandardOutputFile(slave);
+    if (stream == Stream::Out)
+        p.setStandardOutputFile(slave);
+    else
+        p.setStandardErrorFile(slave);
     p.start(QStringLiteral(KVR_BINARY), args);
-    if (!p.waitForFinished(120000)) {
+    if (p.waitForFinished(120000)) {
+        run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    } else {
         p.kill();
         p.waitForFinished(5000);
         qWarning("kvr did not finish");
@@ -229,8 +241,14 @@ QString onTerminal(const QStringList& args, int columns) {
     reader.join();
     close(held);
     close(master);
-    // The terminal turns each line end into CR LF.
-    return QString::fromUtf8(seen).remove(QLatin1Char('\r'));
+    return run;
+}
+
+// What the program writes on standard output when that is a terminal of `columns` columns, its
+// line ends as the program wrote them.
+QString onTerminal(const QStringList& args, int columns) {
+    return QString::fromUtf8(runOnTerminal(args, Stream::Out, columns).seen)
+        .remove(QLatin1Char('\r'));
 }
 
 }  // namespace
@@ -1093,37 +1111,14 @@ class TestCheckCli : public QObject {
             writeFile(dir.filePath(
                           QStringLiteral("группа/студент %1.kvr").arg(i, 2, 10, QLatin1Char('0'))),
                       project);
-        const int master = posix_openpt(O_RDWR | O_NOCTTY);
-        QVERIFY(master >= 0);
-        QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
-        const QString slave = QString::fromLocal8Bit(ptsname(master));
         const QString reports = dir.filePath(QStringLiteral("pdf"));
-        // The terminal is read while the program writes, so that it never waits on a full one.
-        fcntl(master, F_SETFL, O_NONBLOCK);
-        QByteArray seen;
-        std::atomic<bool> done{false};
-        std::thread reader([&] {
-            char buf[4096];
-            for (;;) {
-                const ssize_t n = read(master, buf, sizeof buf);
-                if (n > 0) {
-                    seen.append(buf, int(n));
-                } else if (n < 0 && errno == EAGAIN && !done) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                } else {
-                    break;
-                }
-            }
-        });
-        const Run r = runKvr({QStringLiteral("check"), dir.filePath(QStringLiteral("группа")),
-                              QStringLiteral("--reports"), reports, QStringLiteral("-o"),
-                              dir.filePath(QStringLiteral("группа.json"))},
-                             slave);
-        done = true;
-        reader.join();
-        close(master);
+        const TerminalRun r =
+            runOnTerminal({QStringLiteral("check"), dir.filePath(QStringLiteral("группа")),
+                           QStringLiteral("--reports"), reports, QStringLiteral("-o"),
+                           dir.filePath(QStringLiteral("группа.json"))},
+                          Stream::Err);
         QCOMPARE(r.status, 0);
-        const QString text = QString::fromUtf8(seen);
+        const QString text = QString::fromUtf8(r.seen);
         QVERIFY2(text.contains(QStringLiteral(" из 40 — студент ")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("\r\x1b[K")));
         QVERIFY(text.endsWith(QStringLiteral("\r\x1b[K")));  // the line is gone at the end

@@ -137,17 +137,6 @@ QByteArray what(const QByteArray& path) {
     return "file of " + QByteArray::number(st.st_uid) + ": " + slurp(path);
 }
 
-// Removes the tree, links not followed (QTemporaryDir cannot remove names that are no UTF-8).
-void removeTree(const QByteArray& folder) {
-    ::nftw(
-        folder.constData(),
-        [](const char* path, const struct stat*, int, FTW*) {
-            ::remove(path);
-            return 0;
-        },
-        16, FTW_PHYS | FTW_DEPTH);
-}
-
 QJsonObject jsonOf(const QByteArray& text) {
     return QJsonDocument::fromJson(text).object();
 }
@@ -203,7 +192,7 @@ class TestGroupLinks : public QObject {
     void cleanup() {
         GroupCheckWindow::destroyInstance();
         kvr::Forms::destroyAll();
-        removeTree(at_);
+        test::removeTree(at_);
         root_.reset();
     }
 

@@ -16,6 +16,7 @@
 #include "format/AtomicWrite.h"
 #include "format/FilePaths.h"
 #include "project/ProjectFile.h"
+#include "tests/support/Files.h"
 
 using namespace kvr;
 
@@ -43,17 +44,6 @@ void writeRaw(const QByteArray& path, const QByteArray& bytes) {
     QCOMPARE(std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f),
              std::size_t(bytes.size()));
     std::fclose(f);
-}
-
-// Removes the tree, links not followed (QTemporaryDir cannot remove names that are no UTF-8).
-void removeTree(const QByteArray& folder) {
-    ::nftw(
-        folder.constData(),
-        [](const char* path, const struct stat*, int, FTW*) {
-            ::remove(path);
-            return 0;
-        },
-        16, FTW_PHYS | FTW_DEPTH);
 }
 
 bool isLink(const QByteArray& path) {
@@ -139,7 +129,7 @@ class TestAtomicWrite : public QObject {
         QCOMPARE(readFileBytes(path), std::optional<QByteArray>("project"));
         QVERIFY(sameFile(path, decodePath(rawPath(dir, name))));
         QVERIFY(!sameFile(path, decodePath(rawPath(dir, "\xFF.kvr"))));
-        removeTree(QFile::encodeName(dir.path()));
+        test::removeTree(QFile::encodeName(dir.path()));
     }
 
     void aWriteTheSystemRefusesKeepsTheOldFile() {
@@ -444,7 +434,7 @@ class TestAtomicWrite : public QObject {
         QCOMPARE(readFileBytes(decodePath(moved + "/sub/x.pdf")),
                  std::optional<QByteArray>("%PDF"));
         QCOMPARE(namesIn(outside), QList<QByteArray>{});
-        removeTree(QFile::encodeName(root.path()));
+        test::removeTree(QFile::encodeName(root.path()));
     }
 };
 

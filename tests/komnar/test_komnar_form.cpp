@@ -75,8 +75,7 @@ class TestKomnarForm : public QObject {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
     void init() {
-        kvr::Forms::destroyAll();
-        registerModules();
+        test::freshForms();
         form = static_cast<frmKomnar*>(kvr::Forms::module(kvr::Module::Komnar));
         QVERIFY(form);
         form->show();

@@ -347,14 +347,7 @@ class TestKomnarReport : public QObject {
         test::RecordedPage page(onImage);
         page.surface().setLocale(QLocale(QLocale::Russian, QLocale::Russia));
         ResKomnar(page.surface(), longest, out.model, calculated ? &*out.results : nullptr);
-        const StudentData& student = longest;
-        QVERIFY2(page.outside().isEmpty(), qPrintable(page.outside().join('\n')));
-        // The heading whole, one piece under the other in its column.
-        QString heading = student.fullName() + student.group;
-        const QStringList column = page.columnFrom(student.surname.trimmed().left(10));
-        QVERIFY2(column.size() >= 3, qPrintable(column.join('|')));
-        QVERIFY2(column.join(QString()).remove(' ').startsWith(heading.remove(' ')),
-                 qPrintable(column.join('|')));
+        test::verifyStaysOnThePage(page, longest);
     }
 };
 

@@ -22,6 +22,7 @@
 #include "app/frmMaine.h"
 #include "base/AppInfo.h"
 #include "project/ProjectFile.h"
+#include "tests/support/Programs.h"
 #include "ui/Forms.h"
 
 using namespace kvr;
@@ -80,24 +81,13 @@ int laterStart(const QString& socket, const QStringList& args, const QString& fo
     return p.process.exitStatus() == QProcess::NormalExit ? p.process.exitCode() : -3;
 }
 
-// A later start's request as the program frames it.
-QByteArray request(const QString& commandLine) {
-    QByteArray body;
-    QDataStream out(&body, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << quint32(0x4b565231) << commandLine << QByteArray();
-    QByteArray framed;
-    QDataStream(&framed, QIODevice::WriteOnly) << quint32(body.size());
-    return framed + body;
-}
-
 // Hands `commandLine` over as a later start does, serving this test's event loop (the running
 // program) until it is taken; false when it is not within 5 s.
 bool handOver(const QString& socket, const QString& commandLine) {
     QLocalSocket peer;
     peer.connectToServer(socket);
     if (!peer.waitForConnected(5000)) return false;
-    peer.write(request(commandLine));
+    peer.write(test::laterStartRequest(commandLine));
     peer.flush();
     const QDeadlineTimer deadline(5000);
     while (peer.bytesAvailable() < 1 && !deadline.hasExpired())

@@ -153,14 +153,7 @@ class TestRosnaReport : public QObject {
             ResRosnaGraphs(page.surface(), f.student, f.model, results);
         else
             ResRosna(page.surface(), f.student, f.model, results);
-        const StudentData& student = f.student;
-        QVERIFY2(page.outside().isEmpty(), qPrintable(page.outside().join('\n')));
-        // The heading whole, one piece under the other in its column.
-        QString heading = student.fullName() + student.group;
-        const QStringList column = page.columnFrom(student.surname.trimmed().left(10));
-        QVERIFY2(column.size() >= 3, qPrintable(column.join('|')));
-        QVERIFY2(column.join(QString()).remove(' ').startsWith(heading.remove(' ')),
-                 qPrintable(column.join('|')));
+        test::verifyStaysOnThePage(page, f.student);
     }
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // The fixtures and the files a test reads and writes. Fixtures live in tests/fixtures
 // (KVR_FIXTURES, set for every test and benchmark).
+#include <ftw.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -34,6 +36,17 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
+}
+
+// Removes the tree, links not followed (QTemporaryDir cannot remove names that are no UTF-8).
+inline void removeTree(const QByteArray& folder) {
+    ::nftw(
+        folder.constData(),
+        [](const char* path, const struct stat*, int, FTW*) {
+            ::remove(path);
+            return 0;
+        },
+        16, FTW_PHYS | FTW_DEPTH);
 }
 
 // The little-endian single at `offset`.

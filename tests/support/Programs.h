@@ -1,6 +1,7 @@
 #pragma once
 // Running the built program and the system's tools, each wait bounded.
 #include <QByteArray>
+#include <QDataStream>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,17 @@ inline Run runKvr(const QStringList& args) {
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+// A later start's request on the instance socket, framed as the program frames it.
+inline QByteArray laterStartRequest(const QString& commandLine) {
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint32(0x4b565231) << commandLine << QByteArray();
+    QByteArray framed;
+    QDataStream(&framed, QIODevice::WriteOnly) << quint32(body.size());
+    return framed + body;
 }
 
 // What a system tool (pdftotext, pdfinfo …) prints; empty when it fails or takes over 30 s.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStringList>
+#include <QTest>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -119,6 +120,17 @@ inline QList<std::pair<QString, kvr::StudentData>> longestStudents() {
                                                    QStringLiteral("ПГС-21 гр. 3, подгруппа 2")}},
         {QStringLiteral("wide letters"), kvr::StudentData{wide, wide, wide, wide}},
     };
+}
+
+// Every line of the page inside the printable width, and the student's name and group whole,
+// one piece under the other in their column.
+inline void verifyStaysOnThePage(const RecordedPage& page, const kvr::StudentData& student) {
+    QVERIFY2(page.outside().isEmpty(), qPrintable(page.outside().join('\n')));
+    QString heading = student.fullName() + student.group;
+    const QStringList column = page.columnFrom(student.surname.trimmed().left(10));
+    QVERIFY2(column.size() >= 3, qPrintable(column.join('|')));
+    QVERIFY2(column.join(QString()).remove(' ').startsWith(heading.remove(' ')),
+             qPrintable(column.join('|')));
 }
 
 }  // namespace test

@@ -19,6 +19,21 @@ PrivateSettings::PrivateSettings() {
     if (dir_.isValid()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
 }
 
+void freshForms() {
+    Forms::destroyAll();
+    registerModules();
+}
+
+void activate(QWidget* window) {
+    window->show();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+QLineEdit* boxOf(QWidget* form, const QString& name) {
+    return form->findChild<QLineEdit*>(name);
+}
+
 bool PrivateSettings::ready() const {
     return dir_.isValid() && QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"))
                                  .fileName()

@@ -18,7 +18,6 @@ class ModuleForm;
 
 namespace test {
 
-// Records every message box while it lives and answers from a queue (then `fallback`).
 // A settings folder of the test's own while it lives: what the program keeps (the recent
 // projects, the group window's choices) never mixes with the user's settings, wherever the test
 // runs. `ready()` is false when the folder could not be made or the settings would not land in it.
@@ -31,6 +30,7 @@ class PrivateSettings {
     QTemporaryDir dir_;
 };
 
+// Records every message box while it lives and answers from a queue (then `fallback`).
 class MessageLog {
   public:
     explicit MessageLog(QMessageBox::StandardButton fallback = QMessageBox::Ok);
@@ -59,6 +59,13 @@ class FileAnswers {
     QStringList paths_;
     std::vector<kvr::FileDialogCall> calls_;
 };
+
+// A test case on a fresh program: no form left from the last one, the modules registered.
+void freshForms();
+// Shows the window and waits until it is the active one.
+void activate(QWidget* window);
+// The form's text box of that name.
+QLineEdit* boxOf(QWidget* form, const QString& name);
 
 // Replaces the text as a user would: select all, then type each character.
 void typeInto(QLineEdit* box, const QString& text);
