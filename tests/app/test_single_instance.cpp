@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +31,45 @@ struct Peer {
     uid_t uid = 0;
     gid_t gid = 0;
 };
+
+// What the other user runs, copied where it can reach it: the build may lie under a folder of
+// our own (a clone under `mktemp -d`), which the other user cannot enter.
+class PeerFiles {
+  public:
+    PeerFiles() {
+        if (!dir_.isValid() || ::chmod(QFile::encodeName(dir_.path()).constData(), 0755) != 0)
+            return;
+        kvr_ = copy(QStringLiteral(KVR_BINARY), "kvr", 0755);
+        self_ = copy(QCoreApplication::applicationFilePath(), "test", 0755);
+        // The leak checker ends a program whose suppressions it cannot read.
+        lsanOptions_ = qEnvironmentVariable("LSAN_OPTIONS");
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("suppressions=([^:]+)")).match(lsanOptions_);
+        if (m.hasMatch())
+            lsanOptions_.replace(m.capturedStart(1), m.capturedLength(1),
+                                 copy(m.captured(1), "lsan.supp", 0644));
+    }
+    bool ready() const { return !kvr_.isEmpty() && !self_.isEmpty(); }
+    // The program and this test program, as the other user may start them.
+    const QString& kvr() const { return kvr_; }
+    const QString& self() const { return self_; }
+    const QString& lsanOptions() const { return lsanOptions_; }
+
+  private:
+    QString copy(const QString& from, const char* name, mode_t mode) {
+        const QString to = dir_.filePath(QString::fromLatin1(name));
+        if (!QFile::copy(from, to) || ::chmod(QFile::encodeName(to).constData(), mode) != 0)
+            return QString();
+        return to;
+    }
+    QTemporaryDir dir_;
+    QString kvr_, self_, lsanOptions_;
+};
+
+const PeerFiles& peerFiles() {
+    static const PeerFiles files;
+    return files;
+}
 
 // The second user, or an empty reason why there is none.
 std::optional<Peer> peerUser(QString* reason) {
@@ -53,11 +93,20 @@ std::optional<Peer> peerUser(QString* reason) {
         *reason = "useradd made no user";
         return std::nullopt;
     }
+    if (!peerFiles().ready()) {
+        *reason = "the programs could not be copied where the second user reaches them";
+        return std::nullopt;
+    }
     return Peer{pw->pw_uid, pw->pw_gid};
 }
 
-// A process that runs as `peer`.
+// A process that runs as `peer` (one of peerFiles()).
 void runAs(QProcess& p, const Peer& peer) {
+    QProcessEnvironment env = p.processEnvironment();
+    if (env.isEmpty()) env = QProcessEnvironment::systemEnvironment();
+    if (!peerFiles().lsanOptions().isEmpty())
+        env.insert(QStringLiteral("LSAN_OPTIONS"), peerFiles().lsanOptions());
+    p.setProcessEnvironment(env);
     p.setChildProcessModifier([peer] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(peer.gid) != 0 || ::setuid(peer.uid) != 0)
             ::_exit(126);
@@ -250,7 +299,7 @@ class TestSingleInstance : public QObject {
         }
         QProcess listener;
         runAs(listener, *peer);
-        listener.start(QCoreApplication::applicationFilePath(), {"--listen-as-peer", socket});
+        listener.start(peerFiles().self(), {"--listen-as-peer", socket});
         QVERIFY(listener.waitForReadyRead(20000));
         QCOMPARE(listener.readLine(), QByteArray("listening\n"));
 
@@ -315,7 +364,7 @@ class TestSingleInstance : public QObject {
         env.insert("KVR_INSTANCE_SOCKET", socket);
         program.setProcessEnvironment(env);
         runAs(program, *peer);
-        program.start(KVR_BINARY, {QStringLiteral("/tmp/secret-name.kvr")});
+        program.start(peerFiles().kvr(), {QStringLiteral("/tmp/secret-name.kvr")});
         QVERIFY(program.waitForStarted(10000));
         QVERIFY(waitUntil([&] { return program.state() == QProcess::NotRunning; }, 30000));
         QVERIFY(waitUntil([&] { return connections > 0; }, 1000));
@@ -339,7 +388,7 @@ class TestSingleInstance : public QObject {
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
         runAs(program, *peer);
-        program.start(KVR_BINARY, {});
+        program.start(peerFiles().kvr(), {});
         QByteArray log;
         QVERIFY(waitUntil(
             [&] {
