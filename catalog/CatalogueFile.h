@@ -9,36 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "catalog/CatalogueEntries.h"
+
 namespace kvr {
 
 enum class CatalogueKind { Materials, Climates };
-
-// The longest text a pick writes into a layer's name or the city (the project file's field).
-inline constexpr int CatalogueNameLimit = 25;
-
-struct MaterialEntry {
-    QString name;
-    QString shortName;                                   // as written; empty when absent
-    std::optional<double> density;                       // кг/м³
-    std::optional<double> heatCapacity;                  // кДж/(кг·°С)
-    std::optional<double> conductivityA, conductivityB;  // Вт/(м·°С)
-    std::optional<double> permeability;                  // мг/(м·ч·Па)
-    QString source;
-    QString file;  // the path it was read from; empty for the built-in sample
-    int line = 0;
-
-    // What a pick writes into a layer's name: the short name, else the name.
-    QString layerName() const { return shortName.isEmpty() ? name : shortName; }
-};
-
-struct PlaceEntry {
-    QString name;
-    std::array<std::optional<double>, 12> temperature;  // °С, January first
-    std::array<std::optional<double>, 12> pressure;     // гПа
-    QString source;
-    QString file;
-    int line = 0;
-};
 
 struct CatalogueProblem {
     int line = 0;
