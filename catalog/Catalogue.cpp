@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
+#include <QMutex>
 #include <algorithm>
+#include <sys/stat.h>
 
-#include "catalog/CatalogueSample.h"
+#include "catalog/CatalogueBuiltin.h"
 #include "format/FilePaths.h"
 
 namespace kvr {
@@ -21,18 +24,69 @@ QStringList absoluteFolders(const QString& list) {
 }
 
 template <class Entry>
-void mergeEntries(std::vector<Entry>& into, const std::vector<Entry>& from) {
-    QHash<QString, std::size_t> at;
-    for (std::size_t i = 0; i < into.size(); ++i) at.insert(entryKey(into[i].name), i);
+void mergeEntries(std::vector<Entry>& into, const std::vector<Entry>& from, CatalogueKind kind,
+                  std::vector<Replacement>& replacements, QHash<QString, std::size_t>& at) {
+    if (at.isEmpty())
+        for (std::size_t i = 0; i < into.size(); ++i) at.insert(entryKey(into[i].name), i);
     for (const Entry& e : from) {
         const QString key = entryKey(e.name);
         if (const auto it = at.constFind(key); it != at.cend()) {
-            into[*it] = e;
+            Entry& old = into[*it];
+            if (!old.file.isEmpty() && old.file != e.file)
+                replacements.push_back({kind, e.name, e.file, old.file});
+            old = e;
         } else {
             at.insert(key, into.size());
             into.push_back(e);
         }
     }
+}
+
+// What a file is for the kept catalogue: a change of its time or size reads it again.
+struct FileStamp {
+    QString path;
+    qint64 size = -1;
+    qint64 seconds = 0, nanoseconds = 0, inode = 0, changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::vector<FileStamp> stamps() {
+    std::vector<FileStamp> out;
+    for (const QString& folder : catalogueFolders())
+        for (const QString& path : catalogueFilesIn(folder)) {
+            FileStamp s{path};
+            struct stat st {};
+            if (::stat(encodePath(path).constData(), &st) == 0) {
+                s.size = qint64(st.st_size);
+                s.seconds = qint64(st.st_mtim.tv_sec);
+                s.nanoseconds = qint64(st.st_mtim.tv_nsec);
+                s.inode = qint64(st.st_ino);
+                s.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+            }
+            out.push_back(s);
+        }
+    return out;
+}
+
+Catalogue readCatalogue(const std::vector<FileStamp>& files) {
+    Catalogue c;
+    for (const CatalogueFile& f : builtinCatalogues()) mergeCatalogue(c, f);
+    for (const FileStamp& s : files) {
+        QString error;
+        const std::optional<CatalogueFile> f = readCatalogueFile(s.path, &error);
+        if (!f) {
+            c.skipped.push_back({s.path, error});
+            continue;
+        }
+        if (!f->usable) {
+            c.skipped.push_back({s.path, f->reason});
+            continue;
+        }
+        if (!f->problems.empty()) c.withProblems.push_back({s.path, int(f->problems.size())});
+        mergeCatalogue(c, *f);
+    }
+    computeSearchKeys(c);
+    return c;
 }
 
 }  // namespace
@@ -52,6 +106,14 @@ QStringList catalogueFolders() {
     return folders;
 }
 
+QString userCatalogueFolder() {
+    return catalogueFolders().constLast();
+}
+
+QString userPlacesFile() {
+    return userCatalogueFolder() + QStringLiteral("/климат.csv");
+}
+
 QStringList catalogueFilesIn(const QString& folder) {
     const QDir dir(folder);
     if (!dir.exists()) return {};
@@ -68,11 +130,20 @@ QStringList catalogueFilesIn(const QString& folder) {
     return files;
 }
 
-bool Catalogue::sampleOnly(CatalogueKind kind) const {
+bool Catalogue::builtinOnly(CatalogueKind kind) const {
     const auto builtin = [](const auto& e) { return e.file.isEmpty(); };
     return kind == CatalogueKind::Materials
                ? std::all_of(materials.begin(), materials.end(), builtin)
                : std::all_of(places.begin(), places.end(), builtin);
+}
+
+QString Catalogue::replacedText(CatalogueKind kind, const QString& name,
+                                const QString& file) const {
+    const QString key = entryKey(name);
+    for (const Replacement& r : replacements)
+        if (r.kind == kind && r.file == file && entryKey(r.name) == key)
+            return QStringLiteral("заменяет запись из %1").arg(visibleText(r.replaced));
+    return QString();
 }
 
 QString Catalogue::skippedMessage() const {
@@ -85,34 +156,60 @@ QString Catalogue::skippedMessage() const {
 }
 
 void mergeCatalogue(Catalogue& into, const CatalogueFile& file) {
-    mergeEntries(into.materials, file.materials);
-    mergeEntries(into.places, file.places);
+    // The keys of what is there are counted once per file, not once per entry.
+    QHash<QString, std::size_t> materials, places;
+    if (!file.materials.empty())
+        mergeEntries(into.materials, file.materials, CatalogueKind::Materials, into.replacements,
+                     materials);
+    if (!file.places.empty())
+        mergeEntries(into.places, file.places, CatalogueKind::Climates, into.replacements, places);
 }
 
-Catalogue loadCatalogue() {
-    Catalogue c;
-    mergeCatalogue(c, catalogueSample());
-    for (const QString& folder : catalogueFolders()) {
-        for (const QString& path : catalogueFilesIn(folder)) {
-            QString error;
-            const std::optional<CatalogueFile> f = readCatalogueFile(path, &error);
-            if (!f) {
-                c.skipped.push_back({path, error});
-                continue;
-            }
-            if (!f->usable) {
-                c.skipped.push_back({path, f->reason});
-                continue;
-            }
-            if (!f->problems.empty()) c.withProblems.push_back({path, int(f->problems.size())});
-            mergeCatalogue(c, *f);
-        }
+void computeSearchKeys(Catalogue& c) {
+    c.materialKeys.clear();
+    c.materialKeys.reserve(c.materials.size());
+    for (const MaterialEntry& m : c.materials)
+        c.materialKeys.push_back(searchKey(m.name) + QLatin1Char('\n') + searchKey(m.shortName));
+    c.placeKeys.clear();
+    c.placeKeys.reserve(c.places.size());
+    for (const PlaceEntry& p : c.places) c.placeKeys.push_back(searchKey(p.name));
+}
+
+std::shared_ptr<const Catalogue> loadCatalogue() {
+    static QMutex mutex;
+    static std::vector<FileStamp> keptStamps;
+    static std::shared_ptr<const Catalogue> kept;
+    const std::vector<FileStamp> now = stamps();
+    const QMutexLocker lock(&mutex);
+    if (!kept || now != keptStamps) {
+        kept = std::make_shared<const Catalogue>(readCatalogue(now));
+        keptStamps = now;
     }
-    return c;
+    return kept;
+}
+
+SearchWords::SearchWords(const QString& text) {
+    for (const QString& w : text.split(QRegularExpression(QStringLiteral("\\s+")),
+                                       Qt::SkipEmptyParts))
+        words_ << searchKey(w);
+    words_.removeAll(QString());
+}
+
+bool SearchWords::matches(const QString& key) const {
+    return std::all_of(words_.begin(), words_.end(),
+                       [&](const QString& w) { return key.contains(w); });
+}
+
+bool SearchWords::narrowedBy(const SearchWords& narrower) const {
+    return std::all_of(words_.begin(), words_.end(), [&](const QString& w) {
+        return std::any_of(narrower.words_.begin(), narrower.words_.end(),
+                           [&](const QString& n) { return n.contains(w); });
+    });
 }
 
 QString entryFileText(const QString& file) {
-    return file.isEmpty() ? QStringLiteral("встроенный образец") : printablePath(file);
+    return file.isEmpty() ? QStringLiteral("встроенный справочник")
+                          : visibleText(file);
 }
 
 }  // namespace kvr

@@ -5,93 +5,21 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
+#include "catalog/CatalogueColumns.h"
 #include "catalog/CsvTable.h"
 #include "format/FilePaths.h"
 #include "project/ProjectFile.h"
 
 namespace kvr {
 
+using namespace catalogue;
+
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-enum class Value { Text, Positive, Temperature, Pressure };
-
-// What a column holds; `slot` numbers the months of t and e from 0.
-enum class Field {
-    Name,
-    ShortName,
-    Density,
-    HeatCapacity,
-    CondA,
-    CondB,
-    Permeability,
-    Source,
-    Place,
-    Temp,
-    Pressure
-};
-
-struct Column {
-    QString heading;  // as the contract names it
-    CatalogueKind kind;
-    Field field;
-    int slot;
-    Value value;
-    bool required;
-};
-
-const std::vector<Column>& columns() {
-    static const std::vector<Column> all = [] {
-        using K = CatalogueKind;
-        std::vector<Column> c{
-            {u("Название"), K::Materials, Field::Name, 0, Value::Text, true},
-            {u("Краткое название"), K::Materials, Field::ShortName, 0, Value::Text, false},
-            {u("Плотность"), K::Materials, Field::Density, 0, Value::Positive, false},
-            {u("Теплоёмкость"), K::Materials, Field::HeatCapacity, 0, Value::Positive, false},
-            {u("Теплопроводность А"), K::Materials, Field::CondA, 0, Value::Positive, true},
-            {u("Теплопроводность Б"), K::Materials, Field::CondB, 0, Value::Positive, false},
-            {u("Паропроницаемость"), K::Materials, Field::Permeability, 0, Value::Positive, true},
-            {u("Источник"), K::Materials, Field::Source, 0, Value::Text, false},
-            {u("Пункт"), K::Climates, Field::Place, 0, Value::Text, true},
-        };
-        for (int m = 0; m < 12; ++m)
-            c.push_back({QStringLiteral("t%1").arg(m + 1), K::Climates, Field::Temp, m,
-                         Value::Temperature, true});
-        for (int m = 0; m < 12; ++m)
-            c.push_back({QStringLiteral("e%1").arg(m + 1), K::Climates, Field::Pressure, m,
-                         Value::Pressure, true});
-        c.push_back({u("Источник"), K::Climates, Field::Source, 0, Value::Text, false});
-        return c;
-    }();
-    return all;
-}
 
 QString foldCase(const QString& text) {
     QString s = text.toLower();
     s.replace(QChar(0x0451), QChar(0x0435));  // ё → е
-    return s;
-}
-
-// A heading compares by what stands before its unit: "Плотность, кг/м³" is "Плотность". A
-// Cyrillic letter that looks like a Latin one compares as that one, so that "е1" typed on the
-// Russian layout is "e1", and "Теплопроводность A" with a Latin A is "Теплопроводность А".
-QString headingKey(const QString& heading) {
-    QString s = heading;
-    const qsizetype cut = s.indexOf(QRegularExpression(QStringLiteral("[,(]")));
-    if (cut >= 0) s.truncate(cut);
-    s = foldCase(s.simplified());
-    static const QHash<QChar, QChar> lookalikes = {
-        {QChar(0x0430), u'a'}, {QChar(0x0432), u'b'}, {QChar(0x0435), u'e'}, {QChar(0x043A), u'k'},
-        {QChar(0x043C), u'm'}, {QChar(0x043D), u'h'}, {QChar(0x043E), u'o'}, {QChar(0x0440), u'p'},
-        {QChar(0x0441), u'c'}, {QChar(0x0442), u't'}, {QChar(0x0443), u'y'}, {QChar(0x0445), u'x'},
-    };
-    for (QChar& c : s)
-        if (const auto it = lookalikes.constFind(c); it != lookalikes.cend()) c = *it;
     return s;
 }
 
@@ -100,24 +28,27 @@ QString oneLineText(const QString& cell) {
     return cell.simplified();
 }
 
-std::optional<QString> rangeProblem(Value v, double x) {
-    const bool fitsFloat = std::abs(x) <= double(std::numeric_limits<float>::max());
-    switch (v) {
-        case Value::Positive:
-            if (!(x > 0) || !fitsFloat) return u("должно быть больше 0");
-            break;
-        case Value::Temperature:
-            if (!(x >= -70 && x <= 50)) return u("должно быть от -70 до +50 °С");
-            break;
-        case Value::Pressure:
-            if (!(x >= 0) || !fitsFloat) return u("не может быть меньше 0");
-            break;
-        case Value::Text:
-            break;
-    }
-    if (!fitsFloat) return u("слишком большое число");
-    return std::nullopt;
+bool blank(const CsvRecord& r) {
+    return std::all_of(r.cells.begin(), r.cells.end(),
+                       [](const QString& c) { return c.trimmed().isEmpty(); });
 }
+
+// The kind a row of headings names, if any.
+std::optional<CatalogueKind> kindOfHeadings(const QStringList& cells, bool* both) {
+    bool materials = false, climates = false;
+    for (const QString& h : cells) {
+        const Column* m = columnOf(h, CatalogueKind::Materials);
+        const Column* c = columnOf(h, CatalogueKind::Climates);
+        materials = materials || (m && m->field == Field::Name);
+        climates = climates || (c && c->field == Field::Place);
+    }
+    *both = materials && climates;
+    if (materials == climates) return std::nullopt;
+    return materials ? CatalogueKind::Materials : CatalogueKind::Climates;
+}
+
+// Rows above the headings (a table's title, an empty row) are looked through this far.
+constexpr std::size_t kHeadingSearch = 10;
 
 }  // namespace
 
@@ -185,8 +116,11 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
     f.path = path;
     const CsvTable t = readCsv(bytes);
     f.byteOrderMark = t.byteOrderMark;
+    f.windows1251 = t.encoding == CsvEncoding::Windows1251;
     f.lineEnd = t.lineEnd;
     f.endsWithLineEnd = t.endsWithLineEnd;
+    if (f.windows1251)
+        f.notes << u("файл прочитан в кодировке Windows-1251 (он не в UTF-8)");
     const auto fail = [&](int line, int column, const QString& heading, const QString& why) {
         f.problems.push_back({line, column, heading, why});
         f.usable = false;
@@ -195,32 +129,74 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
     };
     if (!t.error.isEmpty()) return fail(t.fatal.line, t.fatal.column, QString(), t.error);
 
-    const auto blank = [](const CsvRecord& r) {
-        return std::all_of(r.cells.begin(), r.cells.end(),
-                           [](const QString& c) { return c.trimmed().isEmpty(); });
-    };
     std::size_t first = 0;
     while (first < t.records.size() && blank(t.records[first])) ++first;
     if (first == t.records.size())
         return fail(1, 0, QString(), u("файл пуст: нет строки с названиями столбцов"));
-    const CsvRecord& header = t.records[first];
+    // The headings are the first row that names a kind; a title above them is passed over.
+    std::size_t at = first;
+    bool both = false;
+    std::optional<CatalogueKind> kind;
+    for (std::size_t r = first, seen = 0; r < t.records.size() && seen < kHeadingSearch; ++r) {
+        if (blank(t.records[r])) continue;
+        ++seen;
+        if (t.records[r].cells.size() > CatalogueColumnLimit) break;
+        kind = kindOfHeadings(t.records[r].cells, &both);
+        if (kind || both) {
+            at = r;
+            break;
+        }
+    }
+    const CsvRecord& header = t.records[at];
+    f.headingLine = header.line;
+    if (header.cells.size() > CatalogueColumnLimit)
+        return fail(header.line, 0, QString(),
+                    QStringLiteral("в строке названий столбцов %1 столбцов, а в справочнике их "
+                                   "может быть не больше %2")
+                        .arg(header.cells.size())
+                        .arg(CatalogueColumnLimit));
     for (const QString& h : header.cells) f.headings << h.trimmed();
+    if (at != first)
+        f.notes << QStringLiteral("названия столбцов — в строке %1; строки выше пропущены")
+                       .arg(header.line);
 
     // The remarks of the reader stand among the problems in the order of the file.
     std::vector<CatalogueProblem> remarks;
-    for (const CsvRemark& r : t.remarks) remarks.push_back({r.line, r.column, QString(), r.text});
+    for (const CsvRemark& r : t.remarks)
+        if (r.line > header.line) remarks.push_back({r.line, r.column, QString(), r.text});
 
     if (header.cells.size() == 1 &&
         (header.cells[0].contains(QLatin1Char(',')) || header.cells[0].contains(u'\t')))
         return fail(header.line, 0, QString(),
                     u("в строке названий столбцов один столбец: похоже, столбцы разделены "
                       "запятой или табуляцией, а нужна точка с запятой «;»"));
+    if (both)
+        return fail(header.line, 0, QString(),
+                    u("есть и столбец «Название» (справочник материалов), и столбец «Пункт» "
+                      "(справочник климата): вид справочника неясен"));
+    if (!kind) {
+        const auto filled = std::count_if(header.cells.begin(), header.cells.end(),
+                                          [](const QString& c) { return !c.trimmed().isEmpty(); });
+        return fail(header.line, 0, QString(),
+                    u("нет ни столбца «Название» (справочник материалов), ни столбца «Пункт» "
+                      "(справочник климата)") +
+                        (filled <= 2 ? u("; если над названиями столбцов стоит заголовок "
+                                         "таблицы, удалите его")
+                                     : QString()));
+    }
+    f.kind = *kind;
+    const bool materials = *kind == CatalogueKind::Materials;
 
-    QHash<QString, int> at;  // heading key → cell index
+    struct Present {
+        const Column* column;
+        int index;
+    };
+    std::vector<Present> present;
+    QHash<const Column*, int> columnAt;
     for (qsizetype i = 0; i < f.headings.size(); ++i) {
-        const QString key = headingKey(f.headings[i]);
-        if (key.isEmpty()) continue;
-        if (const auto it = at.constFind(key); it != at.cend()) {
+        const Column* c = columnOf(f.headings[i], *kind);
+        if (!c) continue;
+        if (const auto it = columnAt.constFind(c); it != columnAt.cend()) {
             f.problems.push_back(
                 {header.line, int(i) + 1, f.headings[i],
                  QStringLiteral("столбец повторяется (он уже есть: столбец %1); значения берутся "
@@ -228,42 +204,32 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
                      .arg(columnLetters(*it + 1))});
             continue;
         }
-        at.insert(key, int(i));
+        columnAt.insert(c, int(i));
+        present.push_back({c, int(i)});
     }
-    const bool materials = at.contains(headingKey(u("Название")));
-    const bool climates = at.contains(headingKey(u("Пункт")));
-    if (materials && climates)
-        return fail(header.line, 0, QString(),
-                    u("есть и столбец «Название» (справочник материалов), и столбец «Пункт» "
-                      "(справочник климата): вид справочника неясен"));
-    if (!materials && !climates)
-        return fail(header.line, 0, QString(),
-                    u("нет ни столбца «Название» (справочник материалов), ни столбца «Пункт» "
-                      "(справочник климата)"));
-    f.kind = materials ? CatalogueKind::Materials : CatalogueKind::Climates;
-
-    struct Present {
-        const Column* column;
-        int index;
+    const auto has = [&](Field field) {
+        return std::any_of(present.begin(), present.end(),
+                           [&](const Present& p) { return p.column->field == field; });
     };
-    std::vector<Present> present;
-    bool complete = true;
-    for (const Column& c : columns()) {
-        if (c.kind != *f.kind) continue;
-        const auto it = at.constFind(headingKey(c.heading));
-        if (it == at.cend()) {
-            if (c.required) {
-                f.problems.push_back(
-                    {header.line, 0, QString(), QStringLiteral("нет столбца «%1»").arg(c.heading)});
-                complete = false;
-            }
-            continue;
-        }
-        present.push_back({&c, *it});
+    QStringList missingColumns;
+    const auto missing = [&](const QString& heading) {
+        missingColumns << QStringLiteral("нет столбца «%1»").arg(heading);
+    };
+    for (const Column& c : columns())
+        if (c.kind == *kind && c.required && !columnAt.contains(&c)) missing(c.heading);
+    if (materials) {
+        const bool sheets = has(Field::Resistance);
+        if (!has(Field::Permeability) && !sheets)
+            missingColumns << u(
+                "нет столбца «Паропроницаемость» (или «Сопротивление паропроницанию» для "
+                "листовых материалов)");
+        if (has(Field::Permeability) && !has(Field::CondA)) missing(u("Теплопроводность А"));
+        if (sheets && !has(Field::Thickness)) missing(u("Толщина"));
     }
-    if (!complete) {
+    if (!missingColumns.isEmpty()) {
+        for (const QString& m : missingColumns)
+            f.problems.push_back({header.line, 0, QString(), m});
         f.usable = false;
-        f.reason = problemText(f.problems.front());
         for (const CatalogueProblem& p : f.problems)
             if (p.column == 0 && p.line == header.line) {
                 f.reason = problemText(p);
@@ -274,9 +240,11 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
     f.usable = true;
 
     bool sawPoint = false, sawComma = false;
-    QHash<QString, int> seen;  // entry key → line of the row read
+    int pascals = 0;  // the line of the first pressure that looks like pascals
+    QHash<QString, std::size_t> seen;  // entry key → index of the entry read
+    std::vector<bool> replaced;        // entries a later row of the same name replaces
     auto remark = remarks.begin();
-    for (std::size_t r = first + 1; r < t.records.size(); ++r) {
+    for (std::size_t r = at + 1; r < t.records.size(); ++r) {
         const CsvRecord& rec = t.records[r];
         for (; remark != remarks.end() && remark->line <= rec.line; ++remark)
             f.problems.push_back(*remark);
@@ -286,100 +254,148 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         m.file = p.file = path;
         m.line = p.line = rec.line;
         int nameColumn = 0;
-        for (const Present& c : present) {
-            const QString cell = c.index < rec.cells.size() ? rec.cells[c.index] : QString();
-            const QString heading = f.headings[c.index];
-            const auto problem = [&](const QString& why) {
-                f.problems.push_back({rec.line, c.index + 1, heading, why});
-            };
+        struct Cell {
+            const Column* column = nullptr;
+            int index = 0;
+            QString text;
             std::optional<double> value;
-            if (c.column->value != Value::Text && !cell.trimmed().isEmpty()) {
-                value = catalogueNumber(cell);
-                if (!value) {
-                    problem(QStringLiteral("«%1» — не число").arg(cell.trimmed()));
-                } else if (const auto why = rangeProblem(c.column->value, *value)) {
-                    problem(
-                        QStringLiteral("значение %1 недопустимо: %2").arg(cell.trimmed(), *why));
-                    value.reset();
+            bool bad = false;  // given but not a number in range
+        };
+        std::vector<Cell> cells;
+        cells.reserve(present.size());
+        for (const Present& c : present) {
+            Cell cell{c.column, c.index, c.index < rec.cells.size() ? rec.cells[c.index] : QString(),
+                      std::nullopt, false};
+            const QString heading = f.headings[c.index];
+            const QString given = cell.text.trimmed();
+            if (c.column->value != Value::Text && !given.isEmpty()) {
+                cell.value = catalogueNumber(cell.text);
+                if (!cell.value) {
+                    f.problems.push_back({rec.line, c.index + 1, heading,
+                                          QStringLiteral("«%1» — не число").arg(given)});
+                    cell.bad = true;
+                } else if (const auto why = rangeProblem(c.column->value, *cell.value)) {
+                    if (c.column->value == Value::Pressure && *cell.value > 50 && pascals == 0)
+                        pascals = rec.line;
+                    f.problems.push_back(
+                        {rec.line, c.index + 1, heading,
+                         QStringLiteral("значение %1 недопустимо: %2").arg(given, *why)});
+                    cell.value.reset();
+                    cell.bad = true;
                 } else {
-                    sawPoint = sawPoint || cell.contains(QLatin1Char('.'));
-                    sawComma = sawComma || cell.contains(QLatin1Char(','));
+                    sawPoint = sawPoint || cell.text.contains(QLatin1Char('.'));
+                    sawComma = sawComma || cell.text.contains(QLatin1Char(','));
                 }
             }
+            const std::optional<double> value = cell.value;
             switch (c.column->field) {
                 case Field::Name:
                 case Field::Place:
-                    m.name = p.name = oneLineText(cell);
+                    m.name = p.name = oneLineText(cell.text);
                     nameColumn = c.index + 1;
                     break;
                 case Field::ShortName:
-                    m.shortName = oneLineText(cell);
+                    m.shortName = oneLineText(cell.text);
                     if (m.shortName.size() > CatalogueNameLimit)
-                        problem(QStringLiteral("краткое название длиннее %1 знаков (%2): в имя "
-                                               "слоя запишутся первые %1")
-                                    .arg(CatalogueNameLimit)
-                                    .arg(m.shortName.size()));
+                        f.problems.push_back(
+                            {rec.line, c.index + 1, heading,
+                             QStringLiteral("краткое название длиннее %1 знаков (%2): в имя "
+                                            "слоя запишутся первые %1")
+                                 .arg(CatalogueNameLimit)
+                                 .arg(m.shortName.size())});
                     break;
-                case Field::Source:
-                    m.source = p.source = oneLineText(cell);
-                    break;
-                case Field::Density:
-                    m.density = value;
-                    break;
-                case Field::HeatCapacity:
-                    m.heatCapacity = value;
-                    break;
-                case Field::CondA:
-                    m.conductivityA = value;
-                    break;
-                case Field::CondB:
-                    m.conductivityB = value;
-                    break;
-                case Field::Permeability:
-                    m.permeability = value;
-                    break;
-                case Field::Temp:
-                    p.temperature[std::size_t(c.column->slot)] = value;
-                    break;
-                case Field::Pressure:
-                    p.pressure[std::size_t(c.column->slot)] = value;
-                    break;
+                case Field::Source: m.source = p.source = oneLineText(cell.text); break;
+                case Field::Density: m.density = value; break;
+                case Field::HeatCapacity: m.heatCapacity = value; break;
+                case Field::CondA: m.conductivityA = value; break;
+                case Field::CondB: m.conductivityB = value; break;
+                case Field::Permeability: m.permeability = value; break;
+                case Field::Thickness: m.thickness = value; break;
+                case Field::Resistance: m.resistance = value; break;
+                case Field::Temp: p.temperature[std::size_t(c.column->slot)] = value; break;
+                case Field::Pressure: p.pressure[std::size_t(c.column->slot)] = value; break;
+                case Field::HeatingDays: p.heatingDays = value; break;
+                case Field::HeatingTemp: p.heatingTemperature = value; break;
+                case Field::HeatingDays10: p.heatingDays10 = value; break;
+                case Field::HeatingTemp10: p.heatingTemperature10 = value; break;
+                case Field::ColdestFiveDays: p.coldestFiveDays = value; break;
             }
+            cells.push_back(std::move(cell));
         }
+        const QString nameHeading = nameColumn > 0 ? f.headings[nameColumn - 1] : QString();
         if (m.name.isEmpty()) {
-            f.problems.push_back({rec.line, nameColumn, f.headings[nameColumn - 1],
+            f.problems.push_back({rec.line, nameColumn, nameHeading,
                                   materials ? u("нет названия материала: строка пропущена")
                                             : u("нет названия пункта: строка пропущена")});
             continue;
         }
-        // A name given twice: the later row is the one read, as a later file replaces an
-        // earlier one.
+        // A row that lacks a value it must give is left out whole, so that no pick fills some
+        // boxes and leaves the others as they were.
+        const bool sheet = materials && (m.resistance || std::any_of(cells.begin(), cells.end(), [](const Cell& c) {
+                                             return c.column->field == Field::Resistance && c.bad;
+                                         }));
+        const auto requiredHere = [&](Field field) {
+            if (!materials) return field == Field::Temp || field == Field::Pressure;
+            if (sheet) return field == Field::Thickness || field == Field::Resistance;
+            return field == Field::CondA || field == Field::Permeability;
+        };
+        bool leftOut = false;
+        for (const Cell& c : cells) {
+            if (!requiredHere(c.column->field) || c.value) continue;
+            leftOut = true;
+            if (c.bad) {
+                for (auto it = f.problems.rbegin(); it != f.problems.rend(); ++it)
+                    if (it->line == rec.line && it->column == c.index + 1) {
+                        if (!it->text.endsWith(u("; строка пропущена")))
+                            it->text += u("; строка пропущена");
+                        break;
+                    }
+            } else {
+                f.problems.push_back({rec.line, c.index + 1, f.headings[c.index],
+                                      u("нет значения: строка пропущена")});
+            }
+        }
+        if (leftOut) continue;
         const QString key = entryKey(m.name);
         if (const auto it = seen.constFind(key); it != seen.cend()) {
-            f.problems.push_back({rec.line, nameColumn, f.headings[nameColumn - 1],
+            const int earlier = materials ? f.materials[*it].line : f.places[*it].line;
+            f.problems.push_back({rec.line, nameColumn, nameHeading,
                                   QStringLiteral("«%1» уже есть в строке %2; читается эта строка")
                                       .arg(m.name)
-                                      .arg(*it)});
-            if (materials)
-                std::erase_if(f.materials,
-                              [&](const MaterialEntry& e) { return entryKey(e.name) == key; });
-            else
-                std::erase_if(f.places,
-                              [&](const PlaceEntry& e) { return entryKey(e.name) == key; });
+                                      .arg(earlier)});
+            replaced[*it] = true;
         }
-        seen.insert(key, rec.line);
+        seen.insert(key, materials ? f.materials.size() : f.places.size());
+        replaced.push_back(false);
         if (materials)
             f.materials.push_back(std::move(m));
         else
             f.places.push_back(std::move(p));
     }
     for (; remark != remarks.end(); ++remark) f.problems.push_back(*remark);
+    // A name given twice: the later row is the one read, where it stands.
+    const auto compact = [&](auto& entries) {
+        std::size_t i = 0;
+        std::erase_if(entries, [&](const auto&) { return replaced[i++]; });
+    };
+    if (materials)
+        compact(f.materials);
+    else
+        compact(f.places);
     // In the order of the file, as a teacher goes through it.
     std::stable_sort(f.problems.begin(), f.problems.end(),
                      [](const CatalogueProblem& a, const CatalogueProblem& b) {
                          return a.line != b.line ? a.line < b.line : a.column < b.column;
                      });
     f.decimalPoint = sawPoint && !sawComma;
+    if (pascals > 0) {
+        f.usable = false;
+        f.reason = QStringLiteral(
+                       "строка %1: давления e больше 50 гПа — похоже, они записаны в паскалях; "
+                       "в справочнике климата они в гПа (разделите на 100)")
+                       .arg(pascals);
+        f.places.clear();
+    }
     return f;
 }
 
@@ -399,99 +415,6 @@ std::optional<CatalogueFile> readCatalogueFile(const QString& path, QString* err
                         .arg(CatalogueReadLimit >> 20));
     if (bytesRead) *bytesRead = *bytes;
     return parseCatalogue(*bytes, path);
-}
-
-QStringList placeHeadings() {
-    QStringList h{u("Пункт")};
-    for (int m = 1; m <= 12; ++m) h << QStringLiteral("t%1").arg(m);
-    for (int m = 1; m <= 12; ++m) h << QStringLiteral("e%1").arg(m);
-    h << u("Источник");
-    return h;
-}
-
-QByteArray withPlaceAppended(const std::optional<QByteArray>& existing, const PlaceEntry& place,
-                             QString* error) {
-    const auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return QByteArray();
-    };
-    const QString name = place.name.simplified();
-    if (name.isEmpty()) return fail(u("в проекте не указан район строительства"));
-    for (int m = 0; m < 12; ++m) {
-        const auto check = [&](const std::optional<double>& v, Value kind, const char* symbol) {
-            if (!v)
-                return QStringLiteral("нет значения %1%2").arg(QLatin1String(symbol)).arg(m + 1);
-            if (const auto why = rangeProblem(kind, *v))
-                return QStringLiteral("значение %1%2 = %3 недопустимо: %4")
-                    .arg(QLatin1String(symbol))
-                    .arg(m + 1)
-                    .arg(catalogueValueText(*v, false), *why);
-            return QString();
-        };
-        for (const QString& why :
-             {check(place.temperature[std::size_t(m)], Value::Temperature, "t"),
-              check(place.pressure[std::size_t(m)], Value::Pressure, "e")})
-            if (!why.isEmpty()) return fail(why);
-    }
-
-    // A file that holds nothing yet (created empty to be filled) is a new one.
-    const bool fresh =
-        !existing || QByteArray(*existing).replace("\xEF\xBB\xBF", "").trimmed().isEmpty();
-    CatalogueFile file;
-    if (!fresh) {
-        file = parseCatalogue(*existing);
-        if (!file.usable) return fail(u("справочник нельзя дополнить: ") + file.reason);
-        if (file.kind != CatalogueKind::Climates)
-            return fail(u("это справочник материалов, а пункт добавляется в справочник климата"));
-        for (const PlaceEntry& p : file.places)
-            if (entryKey(p.name) == entryKey(name))
-                return fail(QStringLiteral("пункт «%1» уже есть в справочнике (строка %2)")
-                                .arg(p.name)
-                                .arg(p.line));
-    } else {
-        file.headings = placeHeadings();
-        file.byteOrderMark = true;
-    }
-
-    QStringList cells;
-    QHash<QString, bool> filled;
-    for (const QString& heading : file.headings) {
-        const QString key = headingKey(heading);
-        QString cell;
-        if (!filled.contains(key)) {
-            filled.insert(key, true);
-            for (const Column& c : columns()) {
-                if (c.kind != CatalogueKind::Climates || headingKey(c.heading) != key) continue;
-                const auto slot = std::size_t(c.slot);
-                switch (c.field) {
-                    case Field::Place:
-                        cell = name;
-                        break;
-                    case Field::Source:
-                        cell = place.source;
-                        break;
-                    case Field::Temp:
-                        cell = catalogueValueText(*place.temperature[slot], file.decimalPoint);
-                        break;
-                    case Field::Pressure:
-                        cell = catalogueValueText(*place.pressure[slot], file.decimalPoint);
-                        break;
-                    default:
-                        break;
-                }
-            }
-        }
-        cells << cell;
-    }
-
-    QByteArray out;
-    if (!fresh) {
-        out = *existing;
-        if (!file.endsWithLineEnd) out += file.lineEnd;
-    } else {
-        out = "\xEF\xBB\xBF" + csvLine(file.headings) + file.lineEnd;
-    }
-    return out + csvLine(cells) + file.lineEnd;
 }
 
 }  // namespace kvr

@@ -25,13 +25,19 @@ struct CatalogueProblem {
 struct CatalogueFile {
     QString path;  // empty for the built-in sample
     std::optional<CatalogueKind> kind;
-    // False when the file as a whole cannot serve (not UTF-8, a quote never closed, no kind,
-    // a required column missing): the program skips it and names it.
+    // False when the file as a whole cannot serve (UTF-16, a quote never closed, no kind, a
+    // required column missing, pressures in pascals): the program skips it and names it.
     bool usable = false;
     QString reason;  // why it is not usable
     std::vector<MaterialEntry> materials;
     std::vector<PlaceEntry> places;
     std::vector<CatalogueProblem> problems;  // in the order of the file
+
+    // What `check` says besides the problems: the encoding read when it is not UTF-8, the row
+    // of the headings when rows stand above it.
+    QStringList notes;
+    bool windows1251 = false;
+    int headingLine = 0;
 
     // How the text is written, so that a row added to it matches.
     QStringList headings;
@@ -44,6 +50,8 @@ struct CatalogueFile {
 // Reads the text of a catalogue. `path` is only recorded in the entries.
 CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path = QString());
 
+// The most columns a heading row may have: more is no catalogue.
+inline constexpr int CatalogueColumnLimit = 1000;
 // The largest catalogue file read.
 inline constexpr qint64 CatalogueReadLimit = 16 << 20;
 
@@ -68,14 +76,5 @@ std::optional<double> catalogueNumber(const QString& cell);
 // A value as `kvr catalogue list` and written rows show it: the shortest text, `point` or a
 // decimal comma.
 QString catalogueValueText(double value, bool point = true);
-
-// The headings of a new climates catalogue.
-QStringList placeHeadings();
-// The whole text of the catalogue `existing` (the bytes of a readable climates catalogue, or
-// none for a new file) with the row of `place` appended, in the columns of that file. Empty,
-// with the reason in *error, when the row cannot be added (another kind of file, the place
-// already there, a value outside its range).
-QByteArray withPlaceAppended(const std::optional<QByteArray>& existing, const PlaceEntry& place,
-                             QString* error);
 
 }  // namespace kvr

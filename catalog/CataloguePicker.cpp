@@ -12,11 +12,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "format/FilePaths.h"
 #include "format/FixedText.h"
+#include "catalog/CatalogueWrite.h"
 #include "format/NumberText.h"
 #include "ui/MsgBox.h"
 #include "ui/NumericBox.h"
@@ -37,27 +40,12 @@ QSettings settings() {
     return QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"));
 }
 
-// The columns of the materials' table: the value, its symbol and unit.
-// Each form sees the values it fills.
-struct ValueColumn {
-    const char* heading;
-    std::optional<double> MaterialEntry::*value;
-    bool rosna, volna;
-};
-constexpr ValueColumn kMaterialColumns[] = {
-    {"ρ,\nкг/м³", &MaterialEntry::density, false, true},
-    {"c,\nкДж/(кг·°С)", &MaterialEntry::heatCapacity, false, true},
-    {"λА,\nВт/(м·°С)", &MaterialEntry::conductivityA, true, true},
-    {"λБ,\nВт/(м·°С)", &MaterialEntry::conductivityB, true, true},
-    {"μ,\nмг/(м·ч·Па)", &MaterialEntry::permeability, true, false},
-};
-
 QString valueText(const std::optional<double>& v) {
     return v ? generalText(float(*v)) : QStringLiteral("—");
 }
 
 QString fileColumnText(const QString& file) {
-    return file.isEmpty() ? u("образец") : printablePath(QFileInfo(file).fileName());
+    return file.isEmpty() ? u("встроенный") : visibleText(QFileInfo(file).fileName());
 }
 
 // A name cut to the field; the blanks the cut leaves at its end are padding in the file.
@@ -73,7 +61,7 @@ QString storedText(const QString& name) {
 }
 
 // Rows as high as a line of the font, so that the list shows many.
-void compactRows(QTableWidget* t) {
+void compactRows(QTableView* t) {
     t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
 }
@@ -91,13 +79,141 @@ QString folderHint() {
         "или /usr/share/kvr/catalogues/");
 }
 
+
+// A column of the materials' table: its heading (symbol and unit) and the value it shows.
+struct ValueColumn {
+    const char* heading;
+    std::optional<double> MaterialEntry::*value;
+    MaterialValue shownFor;  // the form's value the column serves
+};
+constexpr ValueColumn kMaterialColumns[] = {
+    {"ρ,\nкг/м³", &MaterialEntry::density, MaterialValue::Density},
+    {"c,\nкДж/(кг·°С)", &MaterialEntry::heatCapacity, MaterialValue::HeatCapacity},
+    {"λА,\nВт/(м·°С)", &MaterialEntry::conductivityA, MaterialValue::Conductivity},
+    {"λБ,\nВт/(м·°С)", &MaterialEntry::conductivityB, MaterialValue::Conductivity},
+    {"μ,\nмг/(м·ч·Па)", &MaterialEntry::permeability, MaterialValue::Permeability},
+    {"δ листа,\nм", &MaterialEntry::thickness, MaterialValue::Thickness},
+    {"Rп листа,\nм²·ч·Па/мг", &MaterialEntry::resistance, MaterialValue::Thickness},
+};
+
 }  // namespace
 
-CataloguePicker::CataloguePicker(Catalogue catalogue, PickerUse use, QWidget* parent)
-    : QDialog(parent), catalogue_(std::move(catalogue)), use_(use) {
-    const bool places = use_ == PickerUse::Climate;
+// The entries the filter lets through, as indexes into the catalogue: a keystroke rebuilds the
+// index in one pass (narrowing the last one when the text was typed on), and the view asks
+// only for the rows it shows.
+class CatalogueEntriesModel : public QAbstractTableModel {
+  public:
+    CatalogueEntriesModel(const Catalogue& c, CatalogueKind kind, std::vector<int> columns,
+                          QObject* parent)
+        : QAbstractTableModel(parent), c_(c), kind_(kind), columns_(std::move(columns)) {
+        setFilter(QString());
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(columns_.size()) + 2;
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        if (section == 0) return kind_ == CatalogueKind::Climates ? u("Пункт") : u("Название");
+        if (section == columnCount() - 1) return u("Файл");
+        return u(kMaterialColumns[columns_[std::size_t(section - 1)]].heading);
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) return {};
+        const int entry = rows_[std::size_t(index.row())];
+        const int last = columnCount() - 1;
+        if (role == Qt::TextAlignmentRole)
+            return int((index.column() == 0 || index.column() == last ? Qt::AlignLeft
+                                                                      : Qt::AlignRight) |
+                       Qt::AlignVCenter);
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+        const bool places = kind_ == CatalogueKind::Climates;
+        const QString& name = places ? c_.places[std::size_t(entry)].name
+                                     : c_.materials[std::size_t(entry)].name;
+        const QString& file = places ? c_.places[std::size_t(entry)].file
+                                     : c_.materials[std::size_t(entry)].file;
+        // A long name is cut in its column; the whole of it shows on pointing and below.
+        if (index.column() == 0) return visibleText(name);
+        if (role == Qt::ToolTipRole) return {};
+        if (index.column() == last) return fileColumnText(file);
+        const MaterialEntry& m = c_.materials[std::size_t(entry)];
+        return valueText(m.*(kMaterialColumns[columns_[std::size_t(index.column() - 1)]].value));
+    }
+
+    void setFilter(const QString& text) {
+        const SearchWords words(text);
+        const std::vector<QString>& keys =
+            kind_ == CatalogueKind::Climates ? c_.placeKeys : c_.materialKeys;
+        std::vector<int> rows;
+        if (words.empty()) {
+            rows.resize(keys.size());
+            for (std::size_t i = 0; i < keys.size(); ++i) rows[i] = int(i);
+        } else if (filtered_ && last_.narrowedBy(words)) {
+            for (int r : rows_)
+                if (words.matches(keys[std::size_t(r)])) rows.push_back(r);
+        } else {
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                if (words.matches(keys[i])) rows.push_back(int(i));
+        }
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+        last_ = words;
+        filtered_ = true;
+    }
+    int entryAt(int row) const {
+        return row >= 0 && row < rowCount() ? rows_[std::size_t(row)] : -1;
+    }
+
+  private:
+    const Catalogue& c_;
+    CatalogueKind kind_;
+    std::vector<int> columns_;  // indexes into kMaterialColumns
+    std::vector<int> rows_;
+    SearchWords last_{QString()};
+    bool filtered_ = false;
+};
+
+bool MaterialFill::fills(MaterialValue v) const {
+    return std::find(values.begin(), values.end(), v) != values.end();
+}
+
+bool MaterialPick::writes(MaterialValue v) const {
+    return std::any_of(values.begin(), values.end(),
+                       [&](const PickedValue& p) { return p.what == v; });
+}
+
+std::optional<double> MaterialPick::value(MaterialValue v) const {
+    for (const PickedValue& p : values)
+        if (p.what == v) return p.value;
+    return std::nullopt;
+}
+
+CataloguePicker::CataloguePicker(std::shared_ptr<const Catalogue> catalogue, MaterialFill fill,
+                                 QWidget* parent)
+    : CataloguePicker(std::move(catalogue), CatalogueKind::Materials, std::move(fill), {},
+                      parent) {}
+
+CataloguePicker::CataloguePicker(std::shared_ptr<const Catalogue> catalogue, PlaceFill fill,
+                                 QWidget* parent)
+    : CataloguePicker(std::move(catalogue), CatalogueKind::Climates, {}, std::move(fill),
+                      parent) {}
+
+CataloguePicker::~CataloguePicker() = default;
+
+CataloguePicker::CataloguePicker(std::shared_ptr<const Catalogue> catalogue, CatalogueKind kind,
+                                 MaterialFill materials, PlaceFill places, QWidget* parent)
+    : QDialog(parent),
+      catalogue_(catalogue ? std::move(catalogue) : std::make_shared<const Catalogue>()),
+      kind_(kind),
+      materialFill_(std::move(materials)),
+      placeFill_(std::move(places)) {
+    const bool climates = kind_ == CatalogueKind::Climates;
     setObjectName(QStringLiteral("CataloguePicker"));
-    setWindowTitle(places ? u("Справочник климата") : u("Справочник материалов"));
+    setWindowTitle(climates ? u("Справочник климата") : u("Справочник материалов"));
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -106,15 +222,15 @@ CataloguePicker::CataloguePicker(Catalogue catalogue, PickerUse use, QWidget* pa
     filter_ = new QLineEdit(this);
     filter_->setObjectName(QStringLiteral("filter"));
     filter_->setAccessibleName(u("Найти"));
-    filter_->setPlaceholderText(places ? u("начните вводить название пункта")
-                                       : u("начните вводить название материала"));
+    filter_->setPlaceholderText(climates ? u("начните вводить название пункта")
+                                         : u("начните вводить название материала"));
     filter_->setClearButtonEnabled(true);
     findLabel->setBuddy(filter_);
     top->addWidget(findLabel);
     top->addWidget(filter_, 1);
     layout->addLayout(top);
 
-    if (!places) {
+    if (!climates && materialFill_.fills(MaterialValue::Conductivity)) {
         auto* row = new QHBoxLayout;
         auto* label = new QLabel(u("Теплопроводность для условий эксплуатации:"), this);
         auto* a = new QRadioButton(u("&А"), this);
@@ -143,56 +259,43 @@ CataloguePicker::CataloguePicker(Catalogue catalogue, PickerUse use, QWidget* pa
         layout->addLayout(row);
     }
 
-    table_ = new QTableWidget(this);
+    // The columns of the values this form fills.
+    std::vector<int> columns;
+    if (!climates)
+        for (std::size_t i = 0; i < std::size(kMaterialColumns); ++i)
+            if (materialFill_.fills(kMaterialColumns[i].shownFor)) columns.push_back(int(i));
+    model_ = new CatalogueEntriesModel(*catalogue_, kind_, columns, this);
+    table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("entries"));
-    table_->setAccessibleName(places ? u("Пункты") : u("Материалы"));
+    table_->setAccessibleName(climates ? u("Пункты") : u("Материалы"));
+    table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setWordWrap(false);
     table_->verticalHeader()->hide();
     table_->setTabKeyNavigation(false);
-    QStringList headings{places ? u("Пункт") : u("Название")};
-    if (!places)
-        for (const ValueColumn& c : kMaterialColumns) headings << u(c.heading);
-    headings << u("Файл");
-    table_->setColumnCount(int(headings.size()));
-    table_->setHorizontalHeaderLabels(headings);
-    const int rows = int(places ? catalogue_.places.size() : catalogue_.materials.size());
-    table_->setRowCount(rows);
-    for (int r = 0; r < rows; ++r) {
-        int c = 0;
-        if (places) {
-            const PlaceEntry& p = catalogue_.places[std::size_t(r)];
-            table_->setItem(r, c++, item(p.name));
-            table_->item(r, 0)->setToolTip(p.name);
-            table_->setItem(r, c++, item(fileColumnText(p.file)));
-            continue;
-        }
-        const MaterialEntry& m = catalogue_.materials[std::size_t(r)];
-        table_->setItem(r, c++, item(m.name));
-        // A long name is cut in its column; the whole of it shows on pointing and below.
-        table_->item(r, 0)->setToolTip(m.name);
-        for (const ValueColumn& v : kMaterialColumns)
-            table_->setItem(r, c++, item(valueText(m.*(v.value)), Qt::AlignRight));
-        table_->setItem(r, c++, item(fileColumnText(m.file)));
-    }
-    if (!places)
-        for (std::size_t i = 0; i < std::size(kMaterialColumns); ++i)
-            table_->setColumnHidden(int(i) + 1, use_ == PickerUse::RosnaLayer
-                                                    ? !kMaterialColumns[i].rosna
-                                                    : !kMaterialColumns[i].volna);
     QHeaderView* h = table_->horizontalHeader();
     h->setDefaultAlignment(Qt::AlignCenter);
-    h->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Widths from the headings and the widest number, never from measuring every row.
+    const QFontMetrics fm = fontMetrics();
+    for (int c = 1; c < model_->columnCount(); ++c) {
+        int width = fm.horizontalAdvance(QStringLiteral("00000,000"));
+        for (const QString& part : model_->headerData(c, Qt::Horizontal, Qt::DisplayRole)
+                                       .toString()
+                                       .split(QLatin1Char('\n')))
+            width = std::max(width, fm.horizontalAdvance(part));
+        h->setSectionResizeMode(c, QHeaderView::Fixed);
+        h->resizeSection(c, width + 16);
+    }
     h->setSectionResizeMode(0, QHeaderView::Stretch);
     compactRows(table_);
-    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    const int em = fm.horizontalAdvance(QLatin1Char('M'));
     table_->setMinimumWidth(60 * em);
     table_->setMinimumHeight(12 * table_->verticalHeader()->defaultSectionSize());
     layout->addWidget(table_, 1);
 
-    if (places) {
+    if (climates) {
         months_ = new QTableWidget(2, 12, this);
         months_->setObjectName(QStringLiteral("months"));
         months_->setAccessibleName(u("Среднемесячные значения"));
@@ -205,7 +308,7 @@ CataloguePicker::CataloguePicker(Catalogue catalogue, PickerUse use, QWidget* pa
         months_->setVerticalHeaderLabels({u("t, °С"), u("e, гПа")});
         compactRows(months_);
         // Room for "-00,0" in every month.
-        const int cell = fontMetrics().horizontalAdvance(QStringLiteral("-00,00")) + 8;
+        const int cell = fm.horizontalAdvance(QStringLiteral("-00,00")) + 8;
         months_->horizontalHeader()->setMinimumSectionSize(cell);
         months_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         months_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -243,6 +346,15 @@ CataloguePicker::CataloguePicker(Catalogue catalogue, PickerUse use, QWidget* pa
     note_->setPalette(warn);
 
     auto* buttons = new QDialogButtonBox(this);
+    if (climates && placeFill_.projectPlace) {
+        addPlace_ = buttons->addButton(u(AddProjectPlaceText), QDialogButtonBox::ActionRole);
+        addPlace_->setObjectName(QStringLiteral("addProjectPlace"));
+        addPlace_->setAutoDefault(false);
+        addPlace_->setToolTip(u("Записать район строительства проекта и его климат в свой "
+                                "справочник: ") +
+                              visibleText(userPlacesFile()));
+        connect(addPlace_, &QPushButton::clicked, this, &CataloguePicker::addProjectPlace);
+    }
     take_ = buttons->addButton(u("Выбрать"), QDialogButtonBox::AcceptRole);
     take_->setObjectName(QStringLiteral("take"));
     QPushButton* cancel = buttons->addButton(u("Отмена"), QDialogButtonBox::RejectRole);
@@ -256,8 +368,9 @@ CataloguePicker::CataloguePicker(Catalogue catalogue, PickerUse use, QWidget* pa
     layout->addWidget(buttons);
 
     connect(filter_, &QLineEdit::textChanged, this, &CataloguePicker::filter);
-    connect(table_, &QTableWidget::currentCellChanged, this, [this] { showCurrent(); });
-    connect(table_, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showCurrent(); });
+    connect(table_, &QTableView::doubleClicked, this, [this] {
         if (currentEntry() >= 0) accept();
     });
     filter_->installEventFilter(this);
@@ -281,42 +394,42 @@ bool CataloguePicker::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CataloguePicker::filter(const QString& text) {
-    const QString key = searchKey(text);
-    int first = -1;
-    for (int r = 0; r < table_->rowCount(); ++r) {
-        bool match = key.isEmpty();
-        if (!match && use_ == PickerUse::Climate) {
-            match = searchKey(catalogue_.places[std::size_t(r)].name).contains(key);
-        } else if (!match) {
-            const MaterialEntry& m = catalogue_.materials[std::size_t(r)];
-            match = searchKey(m.name).contains(key) || searchKey(m.shortName).contains(key);
-        }
-        table_->setRowHidden(r, !match);
-        if (match && first < 0) first = r;
-    }
-    const int current = table_->currentRow();
-    if (first < 0) {
+    // The entry shown stays current while the filter keeps it.
+    const int before = model_->entryAt(table_->currentIndex().row());
+    model_->setFilter(text);
+    int row = -1;
+    if (before >= 0)
+        for (int r = 0; r < model_->rowCount() && row < 0; ++r)
+            if (model_->entryAt(r) == before) row = r;
+    if (row < 0 && model_->rowCount() > 0) row = 0;
+    if (row >= 0) {
+        table_->setCurrentIndex(model_->index(row, 0));
+        table_->scrollTo(model_->index(row, 0));
+    } else {
         table_->clearSelection();
-        table_->setCurrentCell(-1, -1);
-    } else if (current < 0 || table_->isRowHidden(current)) {
-        table_->setCurrentCell(first, 0);
     }
     showCurrent();
 }
 
+int CataloguePicker::shownEntries() const {
+    return model_->rowCount();
+}
+
 int CataloguePicker::currentEntry() const {
-    const int r = table_->currentRow();
-    return r >= 0 && !table_->isRowHidden(r) ? r : -1;
+    const QModelIndex i = table_->currentIndex();
+    return i.isValid() ? model_->entryAt(i.row()) : -1;
 }
 
 const MaterialEntry* CataloguePicker::currentMaterial() const {
     const int r = currentEntry();
-    return use_ != PickerUse::Climate && r >= 0 ? &catalogue_.materials[std::size_t(r)] : nullptr;
+    return kind_ == CatalogueKind::Materials && r >= 0 ? &catalogue_->materials[std::size_t(r)]
+                                                       : nullptr;
 }
 
 const PlaceEntry* CataloguePicker::currentPlace() const {
     const int r = currentEntry();
-    return use_ == PickerUse::Climate && r >= 0 ? &catalogue_.places[std::size_t(r)] : nullptr;
+    return kind_ == CatalogueKind::Climates && r >= 0 ? &catalogue_->places[std::size_t(r)]
+                                                      : nullptr;
 }
 
 Condition CataloguePicker::condition() const {
@@ -328,12 +441,27 @@ MaterialPick CataloguePicker::materialPick() const {
     const MaterialEntry* m = currentMaterial();
     if (!m) return p;
     p.name = cutName(m->layerName());
-    p.conductivity = condition() == Condition::B ? m->conductivityB : m->conductivityA;
-    if (use_ == PickerUse::RosnaLayer) {
-        p.permeability = m->permeability;
-    } else {
-        p.heatCapacity = m->heatCapacity;
-        p.density = m->density;
+    p.sheet = m->sheet();
+    for (MaterialValue v : materialFill_.values) {
+        switch (v) {
+            case MaterialValue::Conductivity:
+                p.values.push_back(
+                    {v, condition() == Condition::B ? m->conductivityB : m->conductivityA});
+                break;
+            case MaterialValue::Permeability:
+                p.values.push_back({v, m->layerPermeability()});
+                break;
+            case MaterialValue::HeatCapacity:
+                p.values.push_back({v, m->heatCapacity});
+                break;
+            case MaterialValue::Density:
+                p.values.push_back({v, m->density});
+                break;
+            case MaterialValue::Thickness:
+                // A layer's thickness is the student's, but a sheet is as thick as it is made.
+                if (m->sheet()) p.values.push_back({v, m->thickness});
+                break;
+        }
     }
     return p;
 }
@@ -343,54 +471,56 @@ PlacePick CataloguePicker::placePick() const {
     const PlaceEntry* e = currentPlace();
     if (!e) return p;
     p.name = cutName(e->name);
-    p.temperature = e->temperature;
-    p.pressure = e->pressure;
+    p.place = *e;
     return p;
 }
 
 void CataloguePicker::showCurrent() {
-    const bool places = use_ == PickerUse::Climate;
+    const bool climates = kind_ == CatalogueKind::Climates;
+    const Catalogue& c = *catalogue_;
     const int r = currentEntry();
     take_->setEnabled(r >= 0);
     QStringList notes;
-    if (places && catalogue_.places.empty()) {
+    if (climates && c.places.empty()) {
         notes << u("В справочнике нет ни одного пункта: пункты берутся из файла кафедры (") +
                      folderHint() + u(") или добавляются командой kvr catalogue add-place.");
-    } else if (!places && catalogue_.sampleOnly(CatalogueKind::Materials)) {
-        notes << u("Это встроенный образец из нескольких материалов, а не справочник кафедры; ") +
-                     folderHint() + QLatin1Char('.');
     }
-    for (const FileWithProblems& f : catalogue_.withProblems)
+    for (const FileWithProblems& f : c.withProblems)
         notes << QStringLiteral(
                      "В файле %1 есть ошибки (%2), строки или значения с ними не "
                      "прочитаны; их перечислит kvr catalogue check.")
-                     .arg(printablePath(f.path))
+                     .arg(visibleText(f.path))
                      .arg(f.problems);
     if (r < 0) {
         name_->setText(QString());
         source_->setText(u("Источник: —"));
         file_->setText(u("Файл: —"));
-        written_->setText(table_->rowCount() > 0 ? u("Ничего не найдено.") : QString());
+        const bool any = climates ? !c.places.empty() : !c.materials.empty();
+        written_->setText(any ? u("Ничего не найдено.") : QString());
         if (months_)
             for (int row = 0; row < 2; ++row)
                 for (int m = 0; m < 12; ++m) months_->item(row, m)->setText(QString());
         note_->setText(notes.join(QLatin1Char('\n')));
         return;
     }
-    const QString name = places ? catalogue_.places[std::size_t(r)].name
-                                : catalogue_.materials[std::size_t(r)].layerName();
-    const QString source = places ? catalogue_.places[std::size_t(r)].source
-                                  : catalogue_.materials[std::size_t(r)].source;
-    const QString file =
-        places ? catalogue_.places[std::size_t(r)].file : catalogue_.materials[std::size_t(r)].file;
-    name_->setText(places ? catalogue_.places[std::size_t(r)].name
-                          : catalogue_.materials[std::size_t(r)].name);
-    source_->setText(u("Источник: ") + (source.isEmpty() ? u("не указан") : source));
-    file_->setText(u("Файл: ") + entryFileText(file));
+    const std::size_t i = std::size_t(r);
+    const QString fullName = climates ? c.places[i].name : c.materials[i].name;
+    const QString name = climates ? c.places[i].name : c.materials[i].layerName();
+    const QString source = climates ? c.places[i].source : c.materials[i].source;
+    const QString file = climates ? c.places[i].file : c.materials[i].file;
+    name_->setText(visibleText(fullName));
+    source_->setText(u("Источник: ") + (source.isEmpty() ? u("не указан") : visibleText(source)));
+    QString fileText = u("Файл: ") + entryFileText(file);
+    if (const QString replaced =
+            c.replacedText(climates ? CatalogueKind::Climates : CatalogueKind::Materials,
+                           fullName, file);
+        !replaced.isEmpty())
+        fileText += u(" (") + replaced + u(")");
+    file_->setText(fileText);
     const QString stored = storedText(name);
     written_->setText(
-        (places ? u("В «Район строительства» запишется: «") : u("В имя слоя запишется: «")) +
-        stored + u("»"));
+        (climates ? u("В «Район строительства» запишется: «") : u("В имя слоя запишется: «")) +
+        visibleText(stored) + u("»"));
     if (name.size() > CatalogueNameLimit)
         notes.prepend(QStringLiteral("Название длиннее %1 знаков: записаны будут только первые %1.")
                           .arg(CatalogueNameLimit));
@@ -398,25 +528,77 @@ void CataloguePicker::showCurrent() {
         notes.prepend(u("Знаки, которых нет в кодировке файла проекта, запишутся как «?»."));
 
     QStringList missing;
-    if (places) {
-        const PlaceEntry& p = catalogue_.places[std::size_t(r)];
+    if (climates) {
+        const PlaceEntry& p = c.places[i];
         for (int m = 0; m < 12; ++m) {
             months_->item(0, m)->setText(valueText(p.temperature[std::size_t(m)]));
             months_->item(1, m)->setText(valueText(p.pressure[std::size_t(m)]));
-            if (!p.temperature[std::size_t(m)]) missing << QStringLiteral("t%1").arg(m + 1);
-            if (!p.pressure[std::size_t(m)]) missing << QStringLiteral("e%1").arg(m + 1);
         }
     } else {
         const MaterialPick pick = materialPick();
-        if (!pick.conductivity) missing << (condition() == Condition::B ? u("λБ") : u("λА"));
-        if (use_ == PickerUse::RosnaLayer && !pick.permeability) missing << u("μ");
-        if (use_ == PickerUse::VolnaLayer && !pick.heatCapacity) missing << u("c");
-        if (use_ == PickerUse::VolnaLayer && !pick.density) missing << u("ρ");
+        for (const PickedValue& v : pick.values) {
+            if (v.value) continue;
+            switch (v.what) {
+                case MaterialValue::Conductivity:
+                    missing << (condition() == Condition::B ? u("λБ") : u("λА"));
+                    break;
+                case MaterialValue::Permeability: missing << u("μ"); break;
+                case MaterialValue::HeatCapacity: missing << u("c"); break;
+                case MaterialValue::Density: missing << u("ρ"); break;
+                case MaterialValue::Thickness: missing << u("δ"); break;
+            }
+        }
+        if (pick.sheet && materialFill_.fills(MaterialValue::Permeability))
+            notes.prepend(u("Листовой материал: запишутся его толщина и μ = δ / Rп, так что "
+                            "сопротивление слоя паропроницанию равно Rп листа."));
     }
     if (!missing.isEmpty())
         notes.prepend(u("Нет значений ") + missing.join(QStringLiteral(", ")) +
-                      u(": их поля останутся как были."));
+                      u(": их поля останутся пустыми, впишите значения сами."));
     note_->setText(notes.join(QLatin1Char('\n')));
+}
+
+void CataloguePicker::addProjectPlace() {
+    const std::optional<PlaceEntry> place = placeFill_.projectPlace();
+    if (!place) {
+        message(u("В проекте нет района строительства с климатом."), MsgIcon::Warning);
+        return;
+    }
+    const QString path = userPlacesFile();
+    QString error;
+    const AddPlaceResult result = addPlaceToFile(path, *place, &error);
+    if (result != AddPlaceResult::Added) {
+        message(QStringLiteral("Пункт не добавлен в «%1»: %2").arg(visibleText(path), error),
+                MsgIcon::Warning);
+        return;
+    }
+    message(QStringLiteral("Пункт «%1» добавлен в «%2».").arg(visibleText(place->name), visibleText(path)),
+            MsgIcon::Information);
+    // The picker shows the catalogue with the new place, chosen; the old one lives on until
+    // its model is gone.
+    const std::shared_ptr<const Catalogue> previous = catalogue_;
+    catalogue_ = loadCatalogue();
+    const QString key = entryKey(place->name);
+    auto* model = new CatalogueEntriesModel(*catalogue_, kind_, {}, this);
+    table_->setModel(model);
+    delete model_;
+    model_ = model;
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showCurrent(); });
+    filter_->blockSignals(true);
+    filter_->clear();
+    filter_->blockSignals(false);
+    model_->setFilter(QString());
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        const int e = model_->entryAt(r);
+        const PlaceEntry& p = catalogue_->places[std::size_t(e)];
+        if (entryKey(p.name) == key && p.file == path) {
+            table_->setCurrentIndex(model_->index(r, 0));
+            table_->scrollTo(model_->index(r, 0));
+            break;
+        }
+    }
+    showCurrent();
 }
 
 namespace {
@@ -432,24 +614,24 @@ void nameSkippedFiles(const Catalogue& c) {
 
 }  // namespace
 
-std::optional<MaterialPick> pickMaterial(PickerUse use, QWidget* parent) {
-    Catalogue c = loadCatalogue();
-    nameSkippedFiles(c);
-    CataloguePicker picker(std::move(c), use, parent);
+std::optional<MaterialPick> pickMaterial(const MaterialFill& fill, QWidget* parent) {
+    std::shared_ptr<const Catalogue> c = loadCatalogue();
+    nameSkippedFiles(*c);
+    CataloguePicker picker(std::move(c), fill, parent);
     if (picker.exec() != QDialog::Accepted || !picker.currentMaterial()) return std::nullopt;
     return picker.materialPick();
 }
 
-std::optional<PlacePick> pickPlace(QWidget* parent) {
-    Catalogue c = loadCatalogue();
-    nameSkippedFiles(c);
-    CataloguePicker picker(std::move(c), PickerUse::Climate, parent);
+std::optional<PlacePick> pickPlace(const PlaceFill& fill, QWidget* parent) {
+    std::shared_ptr<const Catalogue> c = loadCatalogue();
+    nameSkippedFiles(*c);
+    CataloguePicker picker(std::move(c), fill, parent);
     if (picker.exec() != QDialog::Accepted || !picker.currentPlace()) return std::nullopt;
     return picker.placePick();
 }
 
 void writePickedValue(QLineEdit* box, const std::optional<double>& value) {
-    if (value) setBoxText(box, generalText(float(*value)));
+    setBoxText(box, value ? generalText(float(*value)) : QString());
 }
 
 }  // namespace kvr

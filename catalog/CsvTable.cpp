@@ -1,5 +1,9 @@
 #include "catalog/CsvTable.h"
 
+#include <algorithm>
+
+#include "format/FixedText.h"
+
 namespace kvr {
 
 namespace {
@@ -41,6 +45,22 @@ qsizetype firstBadUtf8(QByteArrayView b) {
     return -1;
 }
 
+// Why the text is UTF-16 (a byte-order mark, or the zero bytes of ASCII characters written in
+// two bytes); empty when it is not.
+QString utf16Text(QByteArrayView b) {
+    const QString save = QStringLiteral(": сохраните его как CSV в кодировке UTF-8 или Windows-1251");
+    if (b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF"))
+        return QStringLiteral("файл в кодировке UTF-16") + save;
+    const qsizetype n = std::min<qsizetype>(b.size(), 4096);
+    if (n < 4) return QString();
+    qsizetype zeros = 0;
+    for (qsizetype i = 0; i < n; ++i) zeros += b[i] == 0;
+    if (zeros * 4 >= n)
+        return QStringLiteral("похоже, файл в кодировке UTF-16 (без метки порядка байтов)") +
+               save;
+    return QString();
+}
+
 }  // namespace
 
 CsvTable readCsv(QByteArrayView bytes) {
@@ -49,18 +69,20 @@ CsvTable readCsv(QByteArrayView bytes) {
         t.byteOrderMark = true;
         bytes = bytes.sliced(3);
     }
-    if (const qsizetype bad = firstBadUtf8(bytes); bad >= 0) {
-        const QByteArrayView before = bytes.first(bad);
-        const qsizetype lineStart = before.lastIndexOf('\n') + 1;
-        const qsizetype position = QString::fromUtf8(before.sliced(lineStart)).size() + 1;
-        t.error = QStringLiteral(
-                      "знак %1 строки не в кодировке UTF-8: сохраните файл как "
-                      "«CSV UTF-8» (в LibreOffice — кодировка «Юникод (UTF-8)»)")
-                      .arg(position);
-        t.fatal = {int(before.count('\n')) + 1, 0, t.error};
+    if (const QString why = utf16Text(bytes); !why.isEmpty()) {
+        t.error = why;
+        t.fatal = {1, 0, t.error};
         return t;
     }
-    const QString text = QString::fromUtf8(bytes);
+    QString text;
+    // Cyrillic text in Windows-1251 is almost never valid UTF-8: a file that is not is the
+    // code page a Russian spreadsheet saves by default.
+    if (firstBadUtf8(bytes) >= 0) {
+        t.encoding = CsvEncoding::Windows1251;
+        text = decodeCp1251(bytes);
+    } else {
+        text = QString::fromUtf8(bytes);
+    }
     if (const qsizetype lf = text.indexOf(QLatin1Char('\n')); lf >= 0)
         t.lineEnd = lf > 0 && text.at(lf - 1) == QLatin1Char('\r') ? "\r\n" : "\n";
     else if (text.contains(QLatin1Char('\r')))

@@ -1,6 +1,6 @@
 #pragma once
 // The cells of a spreadsheet's CSV text: ";" between cells, quotes as RFC 4180 allows them,
-// UTF-8 with or without a byte-order mark, CRLF, LF or CR line ends.
+// UTF-8 with or without a byte-order mark or else Windows-1251, CRLF, LF or CR line ends.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -8,6 +8,8 @@
 #include <vector>
 
 namespace kvr {
+
+enum class CsvEncoding { Utf8, Windows1251 };
 
 struct CsvRecord {
     int line = 0;  // the physical line (from 1) where the record begins
@@ -23,7 +25,7 @@ struct CsvRemark {
 
 struct CsvTable {
     std::vector<CsvRecord> records;
-    // Non-empty when the text cannot be read as a table at all (not UTF-8, a quote never
+    // Non-empty when the text cannot be read as a table at all (UTF-16, a quote never
     // closed); `fatal` says where.
     QString error;
     CsvRemark fatal;
@@ -31,6 +33,7 @@ struct CsvTable {
     std::vector<CsvRemark> remarks;
     // How the text was written, so that a line added to it matches.
     bool byteOrderMark = false;
+    CsvEncoding encoding = CsvEncoding::Utf8;
     QByteArray lineEnd = "\r\n";
     bool endsWithLineEnd = true;
 };

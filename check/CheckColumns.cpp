@@ -267,18 +267,7 @@ QString sameInputHeading() {
 }
 
 QString shownName(const QString& file) {
-    QString out;
-    const QString printable = printablePath(file);
-    out.reserve(printable.size());
-    for (const QChar c : printable) {
-        const char16_t v = c.unicode();
-        if ((v >= 0x202A && v <= 0x202E) || (v >= 0x2066 && v <= 0x2069))
-            out += QStringLiteral("\\u") +
-                   QStringLiteral("%1").arg(unsigned(v), 4, 16, QLatin1Char('0')).toUpper();
-        else
-            out += c;
-    }
-    return out;
+    return visibleText(file);
 }
 
 QString isolatedName(const QString& file) {

@@ -13,6 +13,7 @@
 #include "check/CheckColumns.h"
 #include "format/JsonValues.h"
 #include "format/NumberText.h"
+#include "format/SheetText.h"
 #include "page/Footer.h"
 
 namespace kvr {
@@ -117,9 +118,7 @@ struct TerminalRecord {
 
 // A text that a spreadsheet would take for a formula starts with an apostrophe.
 QString csvText(const QString& s) {
-    QString t = s;
-    if (!t.isEmpty() && QStringLiteral("=+-@\t\r").contains(t.front()))
-        t.prepend(QLatin1Char('\''));
+    QString t = formulaGuarded(s);
     if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('"')) ||
         t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r')) || t != t.trimmed()) {
         t.replace(QLatin1String("\""), QLatin1String("\"\""));

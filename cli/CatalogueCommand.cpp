@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "catalog/Catalogue.h"
+#include "catalog/CatalogueWrite.h"
 #include "cli/Headless.h"
-#include "format/AtomicWrite.h"
 #include "format/FilePaths.h"
-#include "format/FixedText.h"
+#include "project/Modules.h"
 #include "format/NumberText.h"
 #include "project/ProjectFile.h"
 
@@ -67,23 +67,22 @@ int runCheck(const QStringList& args) {
         return failure(
             QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(printablePath(path), error));
     QString out;
-    for (const CatalogueProblem& p : f->problems) out += problemText(p) + QLatin1Char('\n');
-    const QString name = printablePath(path);
+    for (const QString& note : f->notes) out += visibleText(note) + QLatin1Char('\n');
+    for (const CatalogueProblem& p : f->problems) out += visibleText(problemText(p)) + QLatin1Char('\n');
+    const QString name = visibleText(path);
     if (!f->usable) {
-        out += QStringLiteral("«%1»: справочник не может быть прочитан программой.\n").arg(name);
+        out += QStringLiteral("«%1»: справочник не может быть прочитан программой: %2\n")
+                   .arg(name, visibleText(f->reason));
     } else {
         const std::size_t entries =
             f->kind == CatalogueKind::Materials ? f->materials.size() : f->places.size();
         out += QStringLiteral("«%1»: %2, записей: %3, ").arg(name, kindText(*f->kind)).arg(entries);
+        if (f->windows1251) out += u("кодировка Windows-1251, ");
         out += f->problems.empty() ? u("замечаний нет.\n")
                                    : QStringLiteral("замечаний: %1.\n").arg(f->problems.size());
     }
     writeOut(out);
     return f->problems.empty() ? 0 : kProblems;
-}
-
-QString value(const std::optional<double>& v) {
-    return v ? catalogueValueText(*v) : QString();
 }
 
 int runList(const QStringList& args) {
@@ -111,36 +110,55 @@ int runList(const QStringList& args) {
     if (!positional(rest, &none, &error)) return usageError(error);
     if (!none.isEmpty()) return usageError(u("лишний аргумент ") + printablePath(none[0]));
 
-    const Catalogue c = loadCatalogue();
+    const std::shared_ptr<const Catalogue> kept = loadCatalogue();
+    const Catalogue& c = *kept;
     for (const SkippedFile& s : c.skipped)
-        errorLine(
-            QStringLiteral("справочник «%1» пропущен: %2").arg(printablePath(s.path), s.reason));
+        errorLine(QStringLiteral("справочник «%1» пропущен: %2")
+                      .arg(visibleText(s.path), visibleText(s.reason)));
+    for (const Replacement& r : c.replacements)
+        if (!only || *only == r.kind)
+            errorLine(QStringLiteral("%1 «%2» из «%3» заменяет запись из «%4»")
+                          .arg(r.kind == CatalogueKind::Materials ? u("материал") : u("пункт"),
+                               visibleText(r.name), visibleText(r.file), visibleText(r.replaced)));
     const auto file = [](const QString& f) {
-        return f.isEmpty() ? QStringLiteral("builtin") : printablePath(f);
+        return f.isEmpty() ? QStringLiteral("builtin") : visibleText(f);
     };
+    // A tab or a line break inside a name would split its line: every text is shown escaped.
     QString out;
+    out.reserve(int(c.materials.size() + c.places.size()) * 160);
     const QChar tab(u'\t');
+    const auto field = [&](const QString& text) {
+        out += visibleText(text);
+        out += tab;
+    };
+    const auto number = [&](const std::optional<double>& v) {
+        if (v) out += catalogueValueText(*v);
+        out += tab;
+    };
     if (!only || *only == CatalogueKind::Materials)
-        for (const MaterialEntry& m : c.materials)
-            out += QStringList{QStringLiteral("material"),
-                               m.name,
-                               m.shortName,
-                               value(m.density),
-                               value(m.heatCapacity),
-                               value(m.conductivityA),
-                               value(m.conductivityB),
-                               value(m.permeability),
-                               m.source,
-                               file(m.file)}
-                       .join(tab) +
-                   QLatin1Char('\n');
+        for (const MaterialEntry& m : c.materials) {
+            out += QLatin1String("material\t");
+            field(m.name);
+            field(m.shortName);
+            for (const auto& v : {m.density, m.heatCapacity, m.conductivityA, m.conductivityB,
+                                  m.permeability, m.thickness, m.resistance})
+                number(v);
+            field(m.source);
+            out += file(m.file);
+            out += QLatin1Char('\n');
+        }
     if (!only || *only == CatalogueKind::Climates)
         for (const PlaceEntry& p : c.places) {
-            QStringList fields{QStringLiteral("place"), p.name};
-            for (const auto& t : p.temperature) fields << value(t);
-            for (const auto& e : p.pressure) fields << value(e);
-            fields << p.source << file(p.file);
-            out += fields.join(tab) + QLatin1Char('\n');
+            out += QLatin1String("place\t");
+            field(p.name);
+            for (const auto& t : p.temperature) number(t);
+            for (const auto& e : p.pressure) number(e);
+            for (const auto& v : {p.heatingDays, p.heatingTemperature, p.heatingDays10,
+                                  p.heatingTemperature10, p.coldestFiveDays})
+                number(v);
+            field(p.source);
+            out += file(p.file);
+            out += QLatin1Char('\n');
         }
     writeOut(out);
     return 0;
@@ -165,35 +183,31 @@ int runAddPlace(const QStringList& args) {
     const QLocale c = numberLocale(QLocale::c());
     Project doc;
     doc.open(*read, c);
-    const rosna::RosnaModel& m = doc.rosna;
+    std::optional<ProjectClimate> climate;
+    for (Module m : AllModules)
+        if (const auto reader = moduleEntry(m).climate; reader && !climate) climate = reader(doc);
+    if (!climate) return failure(u("в проекте нет района строительства с климатом"));
 
     PlaceEntry place;
-    QString city = fromFixedText(QByteArrayView(m.City.data(), qsizetype(m.City.size())));
-    city.remove(QChar(0));
-    place.name = city.simplified();
-    for (std::size_t i = 0; i < 12; ++i) {
-        place.temperature[i] = catalogueNumber(generalText(m.MonthTemp[i + 1], c));
-        place.pressure[i] = catalogueNumber(generalText(m.MonthVapourPressure[i + 1], c));
-    }
-    place.source = u("проект ") + printablePath(QFileInfo(project).fileName());
+    place.name = climate->city;
+    place.temperature = climate->temperature;
+    place.pressure = climate->pressure;
+    place.source = u("проект ") + QFileInfo(project).fileName();
 
-    std::optional<QByteArray> existing;
-    if (pathExists(catalogue)) {
-        QByteArray old;
-        if (!readCatalogueFile(catalogue, &error, &old))
-            return failure(QStringLiteral("Не удалось прочитать файл «%1»: %2")
-                               .arg(printablePath(catalogue), error));
-        existing = old;
+    const AddPlaceResult added = addPlaceToFile(catalogue, place, &error);
+    const QString target = visibleText(catalogue);
+    switch (added) {
+        case AddPlaceResult::Added:
+            break;
+        case AddPlaceResult::Refused:
+            return failure(QStringLiteral("Пункт не добавлен в «%1»: %2").arg(target, visibleText(error)));
+        case AddPlaceResult::Busy:
+            return failure(QStringLiteral("Пункт не добавлен: «%1» — %2; повторите позже")
+                               .arg(target, error));
+        case AddPlaceResult::Failed:
+            return failure(QStringLiteral("Не удалось дополнить файл «%1»: %2").arg(target, visibleText(error)));
     }
-    const QByteArray text = withPlaceAppended(existing, place, &error);
-    if (text.isEmpty())
-        return failure(
-            QStringLiteral("Пункт не добавлен в «%1»: %2").arg(printablePath(catalogue), error));
-    if (!saveFileAtomically(catalogue, text, &error))
-        return failure(QStringLiteral("Не удалось записать файл «%1»: %2")
-                           .arg(printablePath(catalogue), error));
-    writeOut(
-        QStringLiteral("Пункт «%1» добавлен в «%2».\n").arg(place.name, printablePath(catalogue)));
+    writeOut(QStringLiteral("Пункт «%1» добавлен в «%2».\n").arg(visibleText(place.name), target));
     return 0;
 }
 

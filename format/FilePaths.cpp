@@ -137,6 +137,20 @@ QString printablePath(const QString& path) {
     return out;
 }
 
+QString visibleText(const QString& text) {
+    QString out;
+    const QString printable = printablePath(text);
+    out.reserve(printable.size());
+    for (const QChar c : printable) {
+        const char16_t v = c.unicode();
+        if ((v >= 0x202A && v <= 0x202E) || (v >= 0x2066 && v <= 0x2069))
+            out += QStringLiteral("\\u") + hex(v, 4);
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString oneLine(const QString& text) {
     QString out;
     out.reserve(text.size());

@@ -18,6 +18,10 @@ QByteArray encodePath(const QString& path);
 // \xHH, bytes that are no character as \xHH, the Unicode line breaks as \uHHHH, a backslash as
 // \\ (so that the escapes are unambiguous).
 QString printablePath(const QString& path);
+// A text as the terminal and the files a user reads show it: printablePath, and the characters
+// that set the direction of the text (embeddings, overrides, isolates) escaped as \uHHHH, so
+// that no name can read as another.
+QString visibleText(const QString& text);
 // A message on one line: control characters and line breaks as above; nothing else changes.
 QString oneLine(const QString& text);
 

@@ -6,6 +6,8 @@
 #include "komnar/KomnarRefresh.h"
 #include "komnar/KomnarReport.h"
 #include "project/Project.h"
+#include "format/FixedText.h"
+#include "format/NumberText.h"
 #include "project/ProjectFile.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/RosnaGraph.h"
@@ -106,10 +108,29 @@ void drawKomnar(const Project& doc, ReportSurface& s, const StudentData& student
     komnar::ResKomnar(s, student, doc.komnar, doc.komnarState.results());
 }
 
+std::optional<ProjectClimate> rosnaClimate(const Project& p) {
+    const rosna::RosnaModel& m = p.rosna;
+    ProjectClimate c;
+    c.city = fromFixedText(QByteArrayView(m.City.data(), qsizetype(m.City.size())));
+    c.city.remove(QChar(0));
+    c.city = c.city.simplified();
+    // The values as the form shows them, not the float's long tail.
+    const QLocale locale = numberLocale(QLocale::c());
+    for (std::size_t i = 0; i < 12; ++i) {
+        const auto number = [&](float v) {
+            return locale.toDouble(generalText(v, locale));
+        };
+        c.temperature[i] = number(m.MonthTemp[i + 1]);
+        c.pressure[i] = number(m.MonthVapourPressure[i + 1]);
+    }
+    return c;
+}
+
 const std::array<ModuleEntry, ModuleCount> kModules{{
     {Module::Rosna, "rosna", "Rosna", RosnaCaption,
      [](const Project& p) { return rosna::saveRosnaBlock(p.rosna); }, openRosna, calculateRosnaOf,
-     [](const Project& p) { return rosna::rosnaCalcJson(p.rosnaState.outcome); }, drawRosna},
+     [](const Project& p) { return rosna::rosnaCalcJson(p.rosnaState.outcome); }, drawRosna,
+     rosnaClimate},
     {Module::Volna, "volna", "Volna", VolnaCaption,
      [](const Project& p) { return volna::saveVolnaBlock(p.volna); }, openVolna, calculateVolnaOf,
      [](const Project& p) { return volna::volnaCalcJson(p.volnaState.outcome); }, drawVolna},

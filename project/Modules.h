@@ -20,6 +20,13 @@ inline constexpr int ModuleCount = 3;
 inline constexpr std::array<Module, ModuleCount> AllModules{Module::Rosna, Module::Volna,
                                                             Module::Komnar};
 
+// The place a project holds (its city and the monthly climate as the form shows them), which
+// `kvr catalogue add-place` and the climate picker add to a catalogue.
+struct ProjectClimate {
+    QString city;
+    std::array<std::optional<double>, 12> temperature, pressure;  // °С, гПа; January first
+};
+
 struct ModuleEntry {
     Module module;
     const char* key;      // "rosna": its key in the commands' JSON and their --module value
@@ -38,6 +45,8 @@ struct ModuleEntry {
     QCborMap (*calcJson)(const Project&);
     // The report page on `surface`, the results printed only while they are current.
     void (*draw)(const Project&, ReportSurface& surface, const StudentData& student);
+    // The module's place of the project, for a climates catalogue; null when it keeps none.
+    std::optional<ProjectClimate> (*climate)(const Project&) = nullptr;
 };
 
 const ModuleEntry& moduleEntry(Module module);

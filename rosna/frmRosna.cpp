@@ -322,29 +322,59 @@ void frmRosna::removeLayer() {
 }
 
 void frmRosna::pickPlace() {
-    const std::optional<kvr::PlacePick> pick = kvr::pickPlace(this);
+    kvr::PlaceFill fill;
+    // The form's own place, as its boxes show it, for "Добавить пункт из проекта".
+    fill.projectPlace = [this]() -> std::optional<kvr::PlaceEntry> {
+        kvr::PlaceEntry p;
+        p.name = cityBox_->text().simplified();
+        const QLocale locale = numberLocale();
+        for (std::size_t m = 0; m < 12; ++m) {
+            p.temperature[m] = locale.toDouble(generalText(doc_.rosna.MonthTemp[m + 1]));
+            p.pressure[m] = locale.toDouble(generalText(doc_.rosna.MonthVapourPressure[m + 1]));
+        }
+        p.source = QStringLiteral("проект");
+        return p;
+    };
+    const std::optional<kvr::PlacePick> pick = kvr::pickPlace(fill, this);
     if (!pick) return;
     setBoxText(cityBox_, pick->name);
     for (const NumericBox& b : numericBoxes_) {
         const auto m = std::size_t(b.index - 1);
-        if (b.field == Field::MonthTemp) writePickedValue(b.box, pick->temperature[m]);
-        if (b.field == Field::MonthVapour) writePickedValue(b.box, pick->pressure[m]);
+        if (b.field == Field::MonthTemp) writePickedValue(b.box, pick->place.temperature[m]);
+        if (b.field == Field::MonthVapour) writePickedValue(b.box, pick->place.pressure[m]);
     }
     // As leaving a monthly box: every box shows what the model now holds.
     ShowInputs();
 }
 
 void frmRosna::pickMaterial() {
+    using kvr::MaterialValue;
     if (shownLayer() < 1) return;
-    const std::optional<kvr::MaterialPick> pick = kvr::pickMaterial(PickerUse::RosnaLayer, this);
+    const kvr::MaterialFill fill{
+        {MaterialValue::Conductivity, MaterialValue::Permeability, MaterialValue::Thickness}};
+    const std::optional<kvr::MaterialPick> pick = kvr::pickMaterial(fill, this);
     if (!pick) return;
     setBoxText(materialBox_, pick->name);
-    for (const NumericBox& b : numericBoxes_) {
-        if (b.field == Field::Conductivity) writePickedValue(b.box, pick->conductivity);
-        if (b.field == Field::Permeability) writePickedValue(b.box, pick->permeability);
-    }
-    // As leaving a layer box: each shows the value it stored.
+    const auto valueOf = [](Field f) {
+        return f == Field::Conductivity   ? std::optional(MaterialValue::Conductivity)
+               : f == Field::Permeability ? std::optional(MaterialValue::Permeability)
+               : f == Field::Thickness    ? std::optional(MaterialValue::Thickness)
+                                          : std::nullopt;
+    };
+    for (const NumericBox& b : numericBoxes_)
+        if (const auto v = valueOf(b.field); v && pick->writes(*v)) {
+            writePickedValue(b.box, pick->value(*v));
+            if (!pick->value(*v)) {
+                kvr::storeInto(fieldOf(b), 0);
+                InvalidateResults();
+            }
+        }
+    // As leaving a layer box: each shows the value it stored; a value the entry lacks stays
+    // an empty box for the student to fill.
     showLayer();
+    for (const NumericBox& b : numericBoxes_)
+        if (const auto v = valueOf(b.field); v && pick->writes(*v) && !pick->value(*v))
+            setBoxText(b.box, QString());
 }
 
 void frmRosna::prepareCalculation() {

@@ -383,15 +383,29 @@ void frmVolna::showLayer() {
 }
 
 void frmVolna::pickMaterial() {
+    using kvr::MaterialValue;
     if (selectedLayer() < 1) return;
-    const std::optional<kvr::MaterialPick> pick = kvr::pickMaterial(PickerUse::VolnaLayer, this);
+    const kvr::MaterialFill fill{
+        {MaterialValue::Conductivity, MaterialValue::HeatCapacity, MaterialValue::Density}};
+    const std::optional<kvr::MaterialPick> pick = kvr::pickMaterial(fill, this);
     if (!pick) return;
     setBoxText(layerNameBox_, pick->name);
-    writePickedValue(numericBoxes_[std::size_t(VolnaBox::Conductivity)], pick->conductivity);
-    writePickedValue(numericBoxes_[std::size_t(VolnaBox::HeatCapacity)], pick->heatCapacity);
-    writePickedValue(numericBoxes_[std::size_t(VolnaBox::Density)], pick->density);
-    // As leaving a layer box: each shows the value it stored.
+    const std::pair<VolnaBox, MaterialValue> boxes[] = {
+        {VolnaBox::Conductivity, MaterialValue::Conductivity},
+        {VolnaBox::HeatCapacity, MaterialValue::HeatCapacity},
+        {VolnaBox::Density, MaterialValue::Density}};
+    for (const auto& [box, v] : boxes) {
+        writePickedValue(numericBoxes_[std::size_t(box)], pick->value(v));
+        if (!pick->value(v)) {
+            kvr::storeInto(fieldOf(box), 0);
+            InvalidateResults();
+        }
+    }
+    // As leaving a layer box: each shows the value it stored; a value the entry lacks stays
+    // an empty box for the student to fill.
     showLayer();
+    for (const auto& [box, v] : boxes)
+        if (!pick->value(v)) setBoxText(numericBoxes_[std::size_t(box)], QString());
 }
 
 void frmVolna::addLayer() {
