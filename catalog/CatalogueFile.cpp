@@ -180,7 +180,7 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         return fail(header.line, 0, QString(),
                     u("нет ни столбца «Название» (справочник материалов), ни столбца «Пункт» "
                       "(справочник климата)") +
-                        (filled <= 2 ? u("; если над названиями столбцов стоит заголовок "
+                        (filled <= 1 ? u("; если над названиями столбцов стоит заголовок "
                                          "таблицы, удалите его")
                                      : QString()));
     }

@@ -71,8 +71,7 @@ int runCheck(const QStringList& args) {
     for (const CatalogueProblem& p : f->problems) out += visibleText(problemText(p)) + QLatin1Char('\n');
     const QString name = visibleText(path);
     if (!f->usable) {
-        out += QStringLiteral("«%1»: справочник не может быть прочитан программой: %2\n")
-                   .arg(name, visibleText(f->reason));
+        out += QStringLiteral("«%1»: справочник не может быть прочитан программой.\n").arg(name);
     } else {
         const std::size_t entries =
             f->kind == CatalogueKind::Materials ? f->materials.size() : f->places.size();

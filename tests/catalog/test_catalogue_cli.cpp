@@ -4,7 +4,9 @@
 #include "CatalogueTree.h"
 #include "Files.h"
 #include "Programs.h"
+#include "catalog/CatalogueBuiltin.h"
 #include "catalog/CatalogueFile.h"
+#include "catalog/CatalogueWrite.h"
 #include "format/FixedText.h"
 #include "project/ProjectFile.h"
 
@@ -23,14 +25,14 @@ QStringList lines(const QByteArray& out) {
 }
 
 // A project whose Rosna climate the test declares.
-QByteArray projectWith(const QString& city, float t0, float e0) {
+QByteArray projectWith(const QString& city, float t0, float e0, float step = 1) {
     kvr::Project p;
     p.header = kvr::currentHeader();
     const QByteArray c = kvr::toFixedText(city, 25);
     std::copy(c.begin(), c.end(), p.rosna.City.begin());
     for (int m = 1; m <= 12; ++m) {
-        p.rosna.MonthTemp[std::size_t(m)] = t0 + 1.5f * float(m);
-        p.rosna.MonthVapourPressure[std::size_t(m)] = e0 + 0.25f * float(m);
+        p.rosna.MonthTemp[std::size_t(m)] = t0 + step * 1.5f * float(m);
+        p.rosna.MonthVapourPressure[std::size_t(m)] = e0 + step * 0.25f * float(m);
     }
     return kvr::writeProject(p);
 }
@@ -63,10 +65,11 @@ class TestCatalogueCli : public QObject {
         QCOMPARE(lines(r.out),
                  (QStringList{"строка 2, столбец 2 (B, «Плотность»): значение 0 недопустимо: "
                               "должно быть больше 0",
-                              "строка 2, столбец 3 (C, «Теплопроводность А»): «x» — не число",
+                              "строка 2, столбец 3 (C, «Теплопроводность А»): «x» — не число; "
+                              "строка пропущена",
                               "строка 4, столбец 1 (A, «Название»): «б» уже есть в строке 3; "
                               "читается эта строка",
-                              "«" + path + "»: справочник материалов, записей: 2, замечаний: 3."}));
+                              "«" + path + "»: справочник материалов, записей: 1, замечаний: 3."}));
     }
     void checkFileTheProgramSkips() {
         QTemporaryDir dir;
@@ -148,26 +151,37 @@ class TestCatalogueCli : public QObject {
                      "» пропущен: строка 1: нет ни столбца «Название» (справочник материалов), ни "
                      "столбца «Пункт» (справочник климата)\n");
         const QStringList out = lines(r.out);
-        QCOMPARE(out.size(), 6 + 1 + 1);
-        // The sample's concrete replaced where it stood, by the system file's row.
-        QCOMPARE(out[0], "material\tЖелезобетон\t\t\t\t2\t\t0.5\tт. 3\t" + system);
-        for (int i = 1; i < 6; ++i) {
+        const int materials = int(kvr::builtinCatalogues()[0].materials.size());
+        const int places = int(kvr::builtinCatalogues()[1].places.size());
+        QCOMPARE(out.size(), materials + 1 + places + 1);
+        // The built-in concrete replaced where it stood, by the system file's row: the name, the
+        // short name, ρ, c, λА, λБ, μ, a sheet's δ and Rп, the source, the file.
+        QCOMPARE(out[0], "material\tЖелезобетон\t\t\t\t2\t\t0.5\t\t\tт. 3\t" + system);
+        for (int i = 1; i < materials; ++i) {
             const QStringList f = out[i].split('\t');
-            QCOMPARE(f.size(), 10);
+            QCOMPARE(f.size(), 12);
             QCOMPARE(f[0], QStringLiteral("material"));
-            QCOMPARE(f[9], QStringLiteral("builtin"));
+            QCOMPARE(f[11], QStringLiteral("builtin"));
         }
-        QCOMPARE(out[6], "material\tМатериал Л\tЛ\t1200\t0.75\t1.5\t\t0.25\tт. 2\t" + system);
-        QCOMPARE(out[7],
+        QCOMPARE(out[materials],
+                 "material\tМатериал Л\tЛ\t1200\t0.75\t1.5\t\t0.25\t\t\tт. 2\t" + system);
+        for (int i = materials + 1; i < materials + 1 + places; ++i) {
+            const QStringList f = out[i].split('\t');
+            QCOMPARE(f.size(), 33);
+            QCOMPARE(f[0], QStringLiteral("place"));
+            QCOMPARE(f[32], QStringLiteral("builtin"));
+        }
+        // The twelve t, the twelve e, zот, tот, zот10, tот10, tн5 (none here), the source.
+        QCOMPARE(out.last(),
                  "place\tПункт П\t-1\t-2\t-3\t-4\t-5\t-6\t-7\t-8\t-9\t-10\t-11\t-12.5\t1\t2\t3\t"
-                 "4\t5\t6\t7\t8\t9\t10\t11\t12\tт. 4\t" +
+                 "4\t5\t6\t7\t8\t9\t10\t11\t12\t\t\t\t\t\tт. 4\t" +
                      user);
 
-        const Run places = runKvr({"catalogue", "list", "--kind", "climates"});
-        QCOMPARE(places.status, 0);
-        QCOMPARE(lines(places.out), QStringList{out[7]});
-        const Run materials = runKvr({"catalogue", "list", "--kind", "materials"});
-        QCOMPARE(lines(materials.out), out.mid(0, 7));
+        const Run climates = runKvr({"catalogue", "list", "--kind", "climates"});
+        QCOMPARE(climates.status, 0);
+        QCOMPARE(lines(climates.out), out.mid(materials + 1));
+        const Run onlyMaterials = runKvr({"catalogue", "list", "--kind", "materials"});
+        QCOMPARE(lines(onlyMaterials.out), out.mid(0, materials + 1));
     }
 
     // add-place: the project's city and its 24 values, into a new file with its header, then
@@ -192,11 +206,11 @@ class TestCatalogueCli : public QObject {
         const Run check = runKvr({"catalogue", "check", catalogue});
         QCOMPARE(check.status, 0);
         const Run listed = runKvr({"catalogue", "list", "--kind", "climates"});
-        QCOMPARE(lines(listed.out),
-                 QStringList{"place\tПункт Тестовый\t-18.5\t-17\t-15.5\t-14\t-12.5\t-11\t-9.5\t-8\t"
-                             "-6.5\t-5\t-3.5\t-2\t1.25\t1.5\t1.75\t2\t2.25\t2.5\t2.75\t3\t3.25\t"
-                             "3.5\t3.75\t4\tпроект студент.kvr\t" +
-                             catalogue});
+        QCOMPARE(lines(listed.out).last(),
+                 "place\tПункт Тестовый\t-18.5\t-17\t-15.5\t-14\t-12.5\t-11\t-9.5\t-8\t"
+                 "-6.5\t-5\t-3.5\t-2\t1.25\t1.5\t1.75\t2\t2.25\t2.5\t2.75\t3\t3.25\t"
+                 "3.5\t3.75\t4\t\t\t\t\t\tпроект студент.kvr\t" +
+                     catalogue);
 
         // A second place joins the file; the same one again is refused.
         const QString other = dir.filePath("другой.kvr");
@@ -223,10 +237,16 @@ class TestCatalogueCli : public QObject {
             << ok << QByteArray(kClean)
             << "Пункт не добавлен в «%2»: это справочник материалов, а пункт добавляется в "
                "справочник климата";
-        QTest::newRow("a catalogue not UTF-8")
+        QTest::newRow("a catalogue in Windows-1251 without the months")
             << ok << QByteArray("\xCF\xF3\xED\xEA\xF2\n")
-            << "Пункт не добавлен в «%2»: справочник нельзя дополнить: строка 1: знак 1 строки "
-               "не в кодировке UTF-8";
+            << "Пункт не добавлен в «%2»: справочник нельзя дополнить: строка 1: нет столбца «t1»";
+        QTest::newRow("a project with no climate")
+            << projectWith(QStringLiteral("Пункт"), 0, 0, 0) << QByteArray()
+            << "Пункт не добавлен в «%2»: в проекте нет климата района: все среднемесячные "
+               "температуры и давления пара равны 0";
+        QTest::newRow("a pressure out of range")
+            << projectWith(QStringLiteral("Пункт"), 0, 100) << QByteArray()
+            << "Пункт не добавлен в «%2»: значение e1 = 100,25 недопустимо: больше 50 гПа";
         QTest::newRow("no city") << projectWith(QString(), 0, 0) << QByteArray()
                                  << "Пункт не добавлен в «%2»: в проекте не указан район "
                                     "строительства";
@@ -260,11 +280,14 @@ class TestCatalogueCli : public QObject {
         test::writeFile(p, projectWith(QStringLiteral("Пункт"), 0, 0));
         const Run noFolder = runKvr({"catalogue", "add-place", p, dir.filePath("нет/c.csv")});
         QCOMPARE(noFolder.status, 2);
-        QVERIFY(noFolder.err.startsWith("kvr: Не удалось записать файл"));
+        QVERIFY2(noFolder.err.startsWith("kvr: Не удалось дополнить файл «" +
+                                          dir.filePath("нет/c.csv").toUtf8() +
+                                          "»: нет такой папки"),
+                 noFolder.err.constData());
         QDir().mkpath(dir.filePath("папка.csv"));
         const Run folder = runKvr({"catalogue", "add-place", p, dir.filePath("папка.csv")});
         QCOMPARE(folder.status, 2);
-        QVERIFY(folder.err.startsWith("kvr: Не удалось прочитать файл"));
+        QVERIFY2(folder.err.startsWith("kvr: Не удалось дополнить файл"), folder.err.constData());
         const Run same = runKvr({"catalogue", "add-place", p, p});
         QCOMPARE(same.status, 2);
         QVERIFY(same.err.startsWith("kvr: Справочник совпадает с файлом проекта"));

@@ -6,8 +6,10 @@
 #include "CatalogueTree.h"
 #include "Files.h"
 #include "catalog/Catalogue.h"
-#include "catalog/CatalogueSample.h"
+#include "catalog/CatalogueBuiltin.h"
+#include "catalog/CatalogueWrite.h"
 #include "catalog/CsvTable.h"
+#include "format/FixedText.h"
 
 using namespace kvr;
 
@@ -97,14 +99,30 @@ class TestCatalogueRead : public QObject {
         QTest::addColumn<QString>("contains");
         QTest::newRow("a quote never closed")
             << utf8("a;b\r\nc;\"open\r\nmore\r\n") << 2 << QStringLiteral("не закрыта");
-        QTest::newRow("Windows-1251, not UTF-8")
-            << QByteArray("a;b\r\n\xCC\xEE\xF1\xEA\xE2\xE0;1\r\n") << 2 << QStringLiteral("UTF-8");
-        QTest::newRow("a lone continuation byte")
-            << QByteArray("ok\n\nx\x80y\n") << 3 << QStringLiteral("знак 2");
-        QTest::newRow("an encoded surrogate")
-            << QByteArray("\xED\xA0\x80") << 1 << QStringLiteral("UTF-8");
-        QTest::newRow("a sequence cut at the end")
-            << QByteArray("ab\xD0") << 1 << QStringLiteral("знак 3");
+        QTest::newRow("UTF-16 with its mark")
+            << QByteArray("\xFF\xFE" "a\0;\0b\0", 8) << 1 << QStringLiteral("UTF-16");
+        QTest::newRow("UTF-16 without a mark")
+            << QByteArray("\x1F\x04;\0\x1F\x04\r\0\n\0", 10) << 1
+            << QStringLiteral("UTF-16 (без метки");
+    }
+    // Bytes that are no UTF-8 are the code page a Russian spreadsheet saves by default.
+    void notUtf8IsWindows1251_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("Cyrillic") << QByteArray("a;b\r\n\xCC\xEE\xF1\xEA\xE2\xE0;1\r\n")
+                                  << QStringLiteral("Москва");
+        QTest::newRow("a lone continuation byte") << QByteArray("ok\n\nx\x80y\n")
+                                                  << QStringLiteral("xЂy");
+        QTest::newRow("a sequence cut at the end") << QByteArray("ok\nab\xD0") << QStringLiteral("abР");
+    }
+    void notUtf8IsWindows1251() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, cell);
+        const CsvTable t = readCsv(text);
+        QVERIFY(t.error.isEmpty());
+        QCOMPARE(t.encoding, CsvEncoding::Windows1251);
+        QCOMPARE(t.records.back().cells[0], cell);
+        QVERIFY(readCsv("a;b\n\xD0\x9C;1\n").encoding == CsvEncoding::Utf8);
     }
     void csvRefusals() {
         QFETCH(QByteArray, text);
@@ -223,7 +241,10 @@ class TestCatalogueRead : public QObject {
         const QByteArray head = "Название;Плотность;Теплопроводность А;Паропроницаемость\n";
         QTest::newRow("a missing column")
             << utf8("Название;Плотность;Теплопроводность А\nМ;1;1\n")
-            << QStringList{QStringLiteral("строка 1: нет столбца «Паропроницаемость»")} << false;
+            << QStringList{QStringLiteral("строка 1: нет столбца «Паропроницаемость» (или "
+                                          "«Сопротивление паропроницанию» для листовых "
+                                          "материалов)")}
+            << false;
         QTest::newRow("text where a number belongs")
             << head + "М;много;0,5;0,1\n"
             << QStringList{QStringLiteral(
@@ -232,12 +253,13 @@ class TestCatalogueRead : public QObject {
         QTest::newRow("conductivity 0")
             << head + "М;1;0;0,1\n"
             << QStringList{QStringLiteral("строка 2, столбец 3 (C, «Теплопроводность А»): "
-                                          "значение 0 недопустимо: должно быть больше 0")}
+                                          "значение 0 недопустимо: должно быть больше 0; "
+                                          "строка пропущена")}
             << true;
         QTest::newRow("negative permeability")
             << head + "\nМ;1;1;-0,1\n"
             << QStringList{QStringLiteral("строка 3, столбец 4 (D, «Паропроницаемость»): значение "
-                                          "-0,1 недопустимо: должно быть больше 0")}
+                                          "-0,1 недопустимо: должно быть больше 0; строка пропущена")}
             << true;
         QTest::newRow("a repeated name")
             << head + "Кирпич;1;1;1\nкирпич ;2;2;2\n"
@@ -345,7 +367,8 @@ class TestCatalogueRead : public QObject {
             QVERIFY(p.column == 8 || p.column == 20);  // t7, e7
             QVERIFY(p.text.contains(QStringLiteral("недопустимо")));
         }
-        QCOMPARE(f.places[0].temperature[6].has_value(), !(problems && t != "0"));
+        // A place with a value refused is left out whole: no pick mixes it with another's.
+        QCOMPARE(f.places.size(), std::size_t(problems ? 0 : 1));
     }
 
     void columnLettersAsASpreadsheet() {
@@ -365,22 +388,89 @@ class TestCatalogueRead : public QObject {
                 entryKey(QStringLiteral("желтый кирпич")));
     }
 
-    // The built-in sample reads cleanly as a catalogue and names no file.
-    void sampleIsACatalogue() {
-        const CatalogueFile& s = catalogueSample();
-        QVERIFY(s.usable);
-        QVERIFY2(s.problems.empty(), qPrintable(problemLines(s).join('\n')));
-        QCOMPARE(s.kind, std::optional(CatalogueKind::Materials));
-        QCOMPARE(s.materials.size(), std::size_t(6));
-        for (const MaterialEntry& m : s.materials) {
-            QVERIFY(m.file.isEmpty());
-            QVERIFY(m.layerName().size() <= CatalogueNameLimit);
-            QVERIFY(m.density && m.heatCapacity && m.conductivityA && m.conductivityB &&
-                    m.permeability);
-            QVERIFY(!m.source.isEmpty());
+    // The built-in catalogue is the shipped CSV of catalog/data/, cell by cell: every row of
+    // the files is an entry with exactly its figures, read here by a plain split of its own.
+    void builtinIsTheShippedData() {
+        const auto cells = [](const QString& path) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) return std::vector<QStringList>{};
+            std::vector<QStringList> rows;
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    rows.push_back(QString::fromUtf8(line).trimmed().split(';'));
+            return rows;
+        };
+        const QString data = QStringLiteral(KVR_SOURCE_DIR "/catalog/data/");
+        const std::vector<QStringList> materials = cells(data + "materials.csv");
+        const std::vector<QStringList> climates = cells(data + "climates.csv");
+        QCOMPARE(materials.size(), std::size_t(53));
+        QCOMPARE(climates.size(), std::size_t(71));
+        // What the program compiled in is those bytes.
+        QFile m(data + "materials.csv"), c(data + "climates.csv");
+        QVERIFY(m.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
+        QCOMPARE(builtinMaterialsText(), m.readAll());
+        QCOMPARE(builtinClimatesText(), c.readAll());
+        // The repository's copy is the shared one, where it stands beside the checkout.
+        for (const char* name : {"materials.csv", "climates.csv"}) {
+            QFile shared(QStringLiteral("/work/shared/catalogues/") + name), ours(data + name);
+            if (shared.open(QIODevice::ReadOnly) && ours.open(QIODevice::ReadOnly))
+                QCOMPARE(ours.readAll(), shared.readAll());
         }
-        QVERIFY(s.places.empty());
-        QCOMPARE(entryFileText(QString()), QStringLiteral("встроенный образец"));
+
+        const auto number = [](const QString& cell) -> std::optional<double> {
+            if (cell.isEmpty()) return std::nullopt;
+            bool ok = false;
+            const double v = QString(cell).replace(',', '.').toDouble(&ok);
+            return ok ? std::optional(v) : std::nullopt;
+        };
+        const std::vector<CatalogueFile>& files = builtinCatalogues();
+        QCOMPARE(files.size(), std::size_t(2));
+        const CatalogueFile& mf = files[0];
+        const CatalogueFile& cf = files[1];
+        QVERIFY2(mf.usable && mf.problems.empty(), qPrintable(problemLines(mf).join('\n')));
+        QVERIFY2(cf.usable && cf.problems.empty(), qPrintable(problemLines(cf).join('\n')));
+        QCOMPARE(mf.materials.size(), materials.size() - 1);
+        QCOMPARE(cf.places.size(), climates.size() - 1);
+        const QStringList mh = materials[0];
+        QCOMPARE(mh.mid(0, 8), (QStringList{"Название", "Краткое название", "Плотность, кг/м³",
+                                            "Теплоёмкость, кДж/(кг·°С)",
+                                            "Теплопроводность А, Вт/(м·°С)",
+                                            "Теплопроводность Б, Вт/(м·°С)",
+                                            "Паропроницаемость, мг/(м·ч·Па)", "Источник"}));
+        for (std::size_t r = 1; r < materials.size(); ++r) {
+            const QStringList& row = materials[r];
+            const MaterialEntry& e = mf.materials[r - 1];
+            QCOMPARE(e.name, row[0]);
+            QCOMPARE(e.shortName, row[1]);
+            QCOMPARE(e.density, number(row[2]));
+            QCOMPARE(e.heatCapacity, number(row[3]));
+            QCOMPARE(e.conductivityA, number(row[4]));
+            QCOMPARE(e.conductivityB, number(row[5]));
+            QCOMPARE(e.permeability, number(row[6]));
+            QCOMPARE(e.source, row[7]);
+            QVERIFY(e.file.isEmpty());
+            QVERIFY(!e.sheet());
+        }
+        const QStringList ch = climates[0];
+        QCOMPARE(ch.size(), 31);
+        QCOMPARE(ch.mid(25, 6), (QStringList{"zот", "tот", "zот10", "tот10", "tн5", "Источник"}));
+        for (std::size_t r = 1; r < climates.size(); ++r) {
+            const QStringList& row = climates[r];
+            const PlaceEntry& p = cf.places[r - 1];
+            QCOMPARE(p.name, row[0]);
+            for (std::size_t i = 0; i < 12; ++i) {
+                QCOMPARE(p.temperature[i], number(row[int(i) + 1]));
+                QCOMPARE(p.pressure[i], number(row[int(i) + 13]));
+            }
+            QCOMPARE(p.heatingDays, number(row[25]));
+            QCOMPARE(p.heatingTemperature, number(row[26]));
+            QCOMPARE(p.heatingDays10, number(row[27]));
+            QCOMPARE(p.heatingTemperature10, number(row[28]));
+            QCOMPARE(p.coldestFiveDays, number(row[29]));
+            QCOMPARE(p.source, row[30]);
+            QVERIFY(p.file.isEmpty());
+        }
+        QCOMPARE(entryFileText(QString()), QStringLiteral("встроенный справочник"));
     }
 
     void foldersFollowTheEnvironment() {
@@ -423,8 +513,9 @@ class TestCatalogueRead : public QObject {
         tree.write("home", ".hidden.csv", "Название;Теплопроводность А;Паропроницаемость\nH;1;1\n");
         tree.write("home", "notes.txt", "Название;Теплопроводность А;Паропроницаемость\nX;1;1\n");
 
-        const Catalogue c = loadCatalogue();
-        // The sample first, the overrides where the first entry of the name stood.
+        const std::shared_ptr<const Catalogue> kept = loadCatalogue();
+        const Catalogue& c = *kept;
+        // The built-in entries first, the overrides where the first entry of the name stood.
         QCOMPARE(c.materials.front().name, QStringLiteral("Железобетон"));
         const MaterialEntry* concrete = material(c, "Железобетон");
         QVERIFY(concrete);
@@ -441,11 +532,21 @@ class TestCatalogueRead : public QObject {
         QVERIFY(!material(c, "материал общий"));
         QVERIFY(!material(c, "X"));
         QVERIFY(!material(c, "H"));
-        QCOMPARE(c.materials.size(), std::size_t(6 + 2));
-        QCOMPARE(c.places.size(), std::size_t(1));
-        QCOMPARE(c.places[0].name, QStringLiteral("пункт а"));
-        QCOMPARE(*c.places[0].temperature[0], -20.0);
-        QVERIFY(!c.sampleOnly(CatalogueKind::Materials));
+        const std::size_t builtinMaterials = builtinCatalogues()[0].materials.size();
+        const std::size_t builtinPlaces = builtinCatalogues()[1].places.size();
+        QCOMPARE(c.materials.size(), builtinMaterials + 2);
+        QCOMPARE(c.places.size(), builtinPlaces + 1);
+        QCOMPARE(c.places.back().name, QStringLiteral("пункт а"));
+        QCOMPARE(*c.places.back().temperature[0], -20.0);
+        QVERIFY(!c.builtinOnly(CatalogueKind::Materials));
+        // The user's place that replaced the department's is said.
+        QCOMPARE(c.replacedText(CatalogueKind::Climates, "пункт а",
+                                tree.folder("home") + "/z-places.csv"),
+                 QStringLiteral("заменяет запись из ") + tree.folder("system") +
+                     "/b-places.csv");
+        QCOMPARE(c.replacedText(CatalogueKind::Materials, "Железобетон",
+                                tree.folder("home") + "/my.csv"),
+                 QString());  // a built-in entry replaced is no news
 
         // The broken files are skipped, each named with its reason in the one message.
         QCOMPARE(c.skipped.size(), std::size_t(3));
@@ -453,8 +554,8 @@ class TestCatalogueRead : public QObject {
         QVERIFY(text.contains(pipe + QStringLiteral(" — это не обычный файл")));
         QVERIFY(text.startsWith(QStringLiteral("Справочники не прочитаны и пропущены:")));
         QVERIFY(text.contains(broken + QStringLiteral(" — строка 1: нет ни столбца")));
-        QVERIFY(
-            text.contains(cp1251 + QStringLiteral(" — строка 1: знак 1 строки не в кодировке")));
+        // A Windows-1251 file is read as such: this one names no kind.
+        QVERIFY(text.contains(cp1251 + QStringLiteral(" — строка 1: нет ни столбца")));
     }
 
     void unreadableFiles_data() {
@@ -566,7 +667,7 @@ class TestCatalogueRead : public QObject {
         p.name = name;
         for (int m = 0; m < 12; ++m) {
             p.temperature[std::size_t(m)] = m == 0 ? t : 0;
-            p.pressure[std::size_t(m)] = 0;
+            p.pressure[std::size_t(m)] = 1;
         }
         QString error;
         const auto old = existing.isEmpty() ? std::nullopt : std::optional(existing);
@@ -620,7 +721,8 @@ class TestCatalogueRead : public QObject {
         const std::optional<CatalogueFile> f = readCatalogueFile(path, &error);
         QVERIFY2(f, qPrintable(error));
         QVERIFY2(f->problems.empty(), qPrintable(problemLines(*f).join('\n')));
-        const Catalogue c = loadCatalogue();
+        const auto kept = loadCatalogue();
+        const Catalogue& c = *kept;
         const MaterialEntry* a = material(c, "Материал; с точкой с запятой");
         QVERIFY(a);
         QCOMPARE(a->file, path);
@@ -634,6 +736,62 @@ class TestCatalogueRead : public QObject {
         QVERIFY(b);
         QVERIFY(!b->heatCapacity && !b->conductivityB);
         QCOMPARE(*b->permeability, 0.75);
+    }
+
+    // The CSV a Russian spreadsheet saves by default: ";", Windows-1251, decimal commas, from
+    // real LibreOffice Calc. `check` says which encoding it read; add-place writes in it.
+    void windows1251FromLibreOfficeCalc() {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            QSKIP("LibreOffice is not installed (./test installs it)");
+        QTemporaryDir work;
+        const QString csv = work.filePath("places.csv");
+        QStringList row{"Пункт"};
+        for (int m = 1; m <= 12; ++m) row << QStringLiteral("t%1").arg(m);
+        for (int m = 1; m <= 12; ++m) row << QStringLiteral("e%1").arg(m);
+        QStringList values{"Пункт Ёлкино"};
+        for (int m = 1; m <= 12; ++m) values << QStringLiteral("-%1.5").arg(m);
+        for (int m = 1; m <= 12; ++m) values << QStringLiteral("%1.25").arg(m);
+        test::writeFile(csv, (row.join(';') + "\n" + values.join(';') + "\n").toUtf8());
+        QByteArray log;
+        QVERIFY2(test::runCalc(work.path(),
+                               {"--infilter=CSV:59,34,76,1,,1033", "--convert-to", "ods",
+                                "--outdir", work.path(), csv},
+                               work.filePath("places.ods"), &log),
+                 log.constData());
+        QFile::remove(csv);
+        const QString out = work.filePath("out");
+        QVERIFY2(test::runCalc(work.path(),
+                               // 34: Windows-1251 in LibreOffice's numbering (22 is
+                               // ISO-8859-15, which writes Cyrillic as "?").
+                               {"--convert-to", "csv:Text - txt - csv (StarCalc):59,34,34",
+                                "--outdir", out, work.filePath("places.ods")},
+                               out + "/places.csv", &log),
+                 log.constData());
+        const QByteArray saved = test::readAll(out + "/places.csv");
+        // Calc wrote Windows-1251 (not UTF-8) with the decimal comma.
+        QVERIFY2(saved.contains(encodeCp1251("Пункт Ёлкино;-1,5;")), saved.constData());
+        QVERIFY(!saved.contains("Пункт"));
+
+        QString error;
+        const std::optional<CatalogueFile> f = readCatalogueFile(out + "/places.csv", &error);
+        QVERIFY2(f, qPrintable(error));
+        QVERIFY(f->usable);
+        QVERIFY(f->windows1251);
+        QVERIFY2(f->problems.empty(), qPrintable(problemLines(*f).join('\n')));
+        QCOMPARE(f->places.size(), std::size_t(1));
+        QCOMPARE(f->places[0].name, QStringLiteral("Пункт Ёлкино"));
+        QCOMPARE(*f->places[0].temperature[11], -12.5);
+        QCOMPARE(*f->places[0].pressure[0], 1.25);
+
+        PlaceEntry p;
+        p.name = QStringLiteral("Пункт Б");
+        for (std::size_t m = 0; m < 12; ++m) p.temperature[m] = p.pressure[m] = 2;
+        const QByteArray joined = withPlaceAppended(saved, p, &error);
+        QVERIFY2(joined.startsWith(saved), qPrintable(error));
+        QVERIFY(joined.contains(encodeCp1251("Пункт Б;2;")));
+        const CatalogueFile again = parseCatalogue(joined);
+        QVERIFY(again.windows1251);
+        QCOMPARE(again.places.size(), std::size_t(2));
     }
 };
 
