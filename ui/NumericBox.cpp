@@ -128,9 +128,15 @@ class SelectLoneZero : public QObject {
             case QEvent::MouseButtonRelease:
                 if (std::exchange(afterClick_, false) && loneZero()) box_->selectAll();
                 break;
-            case QEvent::FocusOut:
+            case QEvent::FocusOut: {
                 afterClick_ = false;
+                // Left, the box shows its text from the first character however narrow it is
+                // (a menu or another window taking the focus for a moment is no leaving).
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                    box_->setCursorPosition(0);
                 break;
+            }
             default:
                 break;
         }
@@ -206,7 +212,10 @@ void bindBox(QLineEdit* box, BoxBinding b) {
 }
 
 void setBoxText(QLineEdit* box, const QString& text) {
-    if (box->text() != text) box->setText(text);
+    if (box->text() == text) return;
+    box->setText(text);
+    // A value wider than its box shows from its first character, not cut on the left.
+    if (!box->hasFocus()) box->setCursorPosition(0);
 }
 
 }  // namespace kvr

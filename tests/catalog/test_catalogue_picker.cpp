@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "CatalogueTree.h"
 #include "TestSupport.h"
 #include "app/AppSetup.h"
+#include "catalog/CatalogueBuiltin.h"
 #include "catalog/CataloguePicker.h"
 #include "format/FixedText.h"
 #include "project/Project.h"
@@ -36,7 +38,8 @@ const char* const kMaterials =
     "Название;Краткое название;Плотность;Теплоёмкость;Теплопроводность А;Теплопроводность Б;"
     "Паропроницаемость;Источник\n"
     "Материал Ёлочный;Ёлочный;1500;0,75;0,625;0,875;0,125;таблица Т\n"
-    "Материал Ежовый;;700;1,25;0,25;0,375;;таблица Е\n"
+    "Материал Ежовый;;;1,25;0,25;;0,2;таблица Е\n"
+    "Материал Пустой;;700;1,25;;0,375;0,5;таблица Е\n"
     "Материал с названием длиннее двадцати пяти знаков;;900;1;0,5;;0,5;таблица Д\n";
 
 QString placeRow(const QString& name, int t0, bool gap = false) {
@@ -85,16 +88,19 @@ void whenPickerShows(std::function<void(CataloguePicker&)> act) {
 QLineEdit* filterOf(CataloguePicker& p) {
     return p.findChild<QLineEdit*>(QStringLiteral("filter"));
 }
-QTableWidget* tableOf(CataloguePicker& p) {
-    return p.findChild<QTableWidget*>(QStringLiteral("entries"));
+QTableView* tableOf(CataloguePicker& p) {
+    return p.findChild<QTableView*>(QStringLiteral("entries"));
 }
 QString labelOf(CataloguePicker& p, const char* name) {
     return p.findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
 int visibleRows(CataloguePicker& p) {
-    int n = 0;
-    for (int r = 0; r < tableOf(p)->rowCount(); ++r) n += !tableOf(p)->isRowHidden(r);
-    return n;
+    if (tableOf(p)->model()->rowCount() != p.shownEntries()) qWarning("the view lags the filter");
+    return tableOf(p)->model()->rowCount();
+}
+
+int builtinMaterials() {
+    return int(kvr::builtinCatalogues()[0].materials.size());
 }
 
 // Types as a student would, Cyrillic letters included.
@@ -222,7 +228,7 @@ class TestCataloguePicker : public QObject {
         QVERIFY(button(f, "Command5")->isEnabled());
         whenPickerShows([](CataloguePicker& p) {
             QCOMPARE(p.windowTitle(), QStringLiteral("Справочник климата"));
-            QCOMPARE(visibleRows(p), 2);
+            QCOMPARE(visibleRows(p), int(kvr::builtinCatalogues()[1].places.size()) + 1);
             typeText(filterOf(p), QStringLiteral("ПУНКТ тепл"));
             QCOMPARE(visibleRows(p), 1);
             QCOMPARE(labelOf(p, "source"), QStringLiteral("Источник: таблица П"));
@@ -252,21 +258,22 @@ class TestCataloguePicker : public QObject {
         QVERIFY(!button(f, "Command5")->isEnabled());
     }
 
-    // A month the catalogue lacks leaves its box as it was, and the picker says so.
-    void rosnaPlaceWithAGap() {
+    // A place with a month missing is never offered: no pick mixes its pressures with the last
+    // place's; the picker says the file has errors.
+    void placeWithAGapIsNotOffered() {
         auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
-        test::typeInto(box(f, "Text14_6"), QStringLiteral("7,5"));
-        whenPickerShows([](CataloguePicker& p) {
+        bool shown = false;
+        whenPickerShows([&shown](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("холод"));
-            QCOMPARE(labelOf(p, "note"),
-                     QStringLiteral("Нет значений e6: их поля останутся как были."));
-            QTest::keyClick(tableOf(p), Qt::Key_Enter);
+            shown = true;
+            QCOMPARE(visibleRows(p), 0);
+            QVERIFY2(labelOf(p, "note").contains("places.csv есть ошибки (1)"),
+                     qPrintable(labelOf(p, "note")));
+            QTest::keyClick(filterOf(p), Qt::Key_Escape);
         });
         button(f, "CommandCity")->click();
-        QCOMPARE(box(f, "Text11")->text(), QStringLiteral("Пункт Холодный"));
-        QCOMPARE(box(f, "Text14_6")->text(), QStringLiteral("7,5"));
-        QCOMPARE(f->model().MonthVapourPressure[6], 7.5f);
-        QCOMPARE(f->model().MonthVapourPressure[7], 7.25f);
+        QVERIFY(shown);
+        QCOMPARE(box(f, "Text11")->text(), QStringLiteral("Москва"));
     }
 
     // Keyboard only: Tab to the button, Enter opens, the arrows move the choice while the
@@ -285,7 +292,8 @@ class TestCataloguePicker : public QObject {
         whenPickerShows([](CataloguePicker& p) {
             QTRY_COMPARE(QApplication::focusWidget(), filterOf(p));
             typeText(filterOf(p), QStringLiteral("материал е"));
-            QCOMPARE(visibleRows(p), 2);  // Ёлочный and Ежовый
+            // Ёлочный, Ежовый and the long name (an "е" in it); Пустой lacks λА: not offered.
+            QCOMPARE(visibleRows(p), 3);
             QCOMPARE(p.currentMaterial()->name, QStringLiteral("Материал Ёлочный"));
             QTest::keyClick(filterOf(p), Qt::Key_Down);
             QCOMPARE(p.currentMaterial()->name, QStringLiteral("Материал Ежовый"));
@@ -328,14 +336,21 @@ class TestCataloguePicker : public QObject {
                  QStringLiteral("B"));
     }
 
-    // A value the entry lacks (μ) leaves its box; the picker says so before the pick.
-    void rosnaMaterialWithoutPermeability() {
-        auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
-        test::typeInto(box(f, "Text8"), QStringLiteral("0,3"));
+    // A value the entry lacks (λБ) empties its box and stores 0, never the last material's
+    // value; the picker says so before the pick.
+    void rosnaMaterialWithoutConductivityB() {
+        QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"))
+            .setValue(QStringLiteral("catalogue/conductivity"), QStringLiteral("B"));
+        frmRosna* f = calculatedRosna();
+        QComboBox* layers = f->findChild<QComboBox*>(QStringLiteral("Combo2"));
+        QCOMPARE(layers->currentIndex(), 1);
+        QCOMPARE(f->model().Conductivity[2], 0.045f);
         whenPickerShows([](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("ежов"));
-            QCOMPARE(labelOf(p, "note"),
-                     QStringLiteral("Нет значений μ: их поля останутся как были."));
+            QVERIFY2(labelOf(p, "note").startsWith(
+                         QStringLiteral("Нет значений λБ: их поля останутся пустыми, впишите "
+                                        "значения сами.\n")),
+                     qPrintable(labelOf(p, "note")));
             // The short name is absent: the name goes into the layer.
             QCOMPARE(labelOf(p, "written"),
                      QStringLiteral("В имя слоя запишется: «Материал Ежовый»"));
@@ -343,9 +358,45 @@ class TestCataloguePicker : public QObject {
         });
         button(f, "CommandMaterial")->click();
         QCOMPARE(box(f, "Text6")->text(), QStringLiteral("Материал Ежовый"));
-        QCOMPARE(box(f, "Text5")->text(), QStringLiteral("0,25"));
-        QCOMPARE(box(f, "Text8")->text(), QStringLiteral("0,3"));
-        QCOMPARE(f->model().VapourPermeability[1], 0.3f);
+        QCOMPARE(box(f, "Text5")->text(), QString());
+        QCOMPARE(f->model().Conductivity[2], 0.0f);
+        QCOMPARE(box(f, "Text8")->text(), QStringLiteral("0,2"));
+        QCOMPARE(f->model().VapourPermeability[2], 0.2f);
+        QVERIFY(!valid(Module::Rosna));
+    }
+
+    // A sheet (thickness and resistance): its thickness and δ/Rп as μ, so that the layer's
+    // resistance is the sheet's; the narrow boxes show their values from the first character.
+    void rosnaSheet() {
+        tree_->write("home", "sheets.csv",
+                     "Название;Толщина, м;Сопротивление паропроницанию;Теплопроводность А\n"
+                     "Плёнка Тестовая;0,00016;7,5;0,25\n");
+        auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        whenPickerShows([](CataloguePicker& p) {
+            typeText(filterOf(p), QStringLiteral("плёнка"));
+            QCOMPARE(visibleRows(p), 1);
+            QVERIFY2(labelOf(p, "note").startsWith(QStringLiteral("Листовой материал")),
+                     qPrintable(labelOf(p, "note")));
+            QTest::keyClick(filterOf(p), Qt::Key_Return);
+        });
+        button(f, "CommandMaterial")->click();
+        const float thickness = f->model().Thickness[1];
+        const float permeability = f->model().VapourPermeability[1];
+        QCOMPARE(thickness, 0.00016f);
+        QVERIFY(std::abs(double(permeability) / (0.00016 / 7.5) - 1) < 1e-6);
+        QVERIFY(std::abs(double(thickness) / double(permeability) - 7.5) < 7.5e-6);
+        QCOMPARE(f->model().Conductivity[1], 0.25f);
+        QLineEdit* t = box(f, "Text7");
+        QCOMPARE(t->text(), QStringLiteral("0,00016"));
+        QCOMPARE(t->cursorPosition(), 0);
+        QCOMPARE(box(f, "Text8")->cursorPosition(), 0);
+        // Typed and left, a wide value shows from its start too.
+        test::typeInto(t, QStringLiteral("0,00012345"));
+        QVERIFY(t->cursorPosition() > 0);
+        test::leave(t);
+        QCOMPARE(t->cursorPosition(), 0);
     }
 
     // Volna: name, conductivity, specific heat and density of the selected layer, taken with
@@ -380,9 +431,8 @@ class TestCataloguePicker : public QObject {
             QCOMPARE(p.windowTitle(), QStringLiteral("Справочник материалов"));
             typeText(filterOf(p), QStringLiteral("  ЁЛОЧ "));
             QCOMPARE(visibleRows(p), 1);
-            QTableWidget* t = tableOf(p);
-            const int row = t->currentRow();
-            const QRect cell = t->visualItemRect(t->item(row, 0));
+            QTableView* t = tableOf(p);
+            const QRect cell = t->visualRect(t->currentIndex().siblingAtColumn(0));
             // A double-click as the system delivers it: a click, then the second press.
             QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cell.center());
@@ -435,7 +485,7 @@ class TestCataloguePicker : public QObject {
             stillOpen = p.isVisible();
             // Emptying the filter shows everything again.
             filterOf(p)->clear();
-            QCOMPARE(visibleRows(p), 6 + 3);
+            QCOMPARE(visibleRows(p), builtinMaterials() + 3);
             QTest::keyClick(filterOf(p), Qt::Key_Escape);
         });
         button(f, "CommandMaterial")->click();
@@ -450,7 +500,7 @@ class TestCataloguePicker : public QObject {
         auto* f = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
         test::MessageLog log;
         whenPickerShows([](CataloguePicker& p) {
-            QCOMPARE(visibleRows(p), 6 + 3);
+            QCOMPARE(visibleRows(p), builtinMaterials() + 3);
             QTest::keyClick(filterOf(p), Qt::Key_Escape);
         });
         button(f, "CommandMaterial")->click();
@@ -463,47 +513,135 @@ class TestCataloguePicker : public QObject {
         QCOMPARE(log.calls().size(), std::size_t(1));
     }
 
-    // A file read with problems serves its good rows; the picker says where to look.
+    // A file read with problems serves its good rows; the picker says where to look. A value
+    // the entry lacks (c, ρ for Volna) empties its box.
     void fileWithProblemsIsSaid() {
         const QString partial = tree_->write(
             "home", "partial.csv",
-            "Название;Теплопроводность А;Паропроницаемость\nМатериал Частичный;много;0,5\n");
+            "Название;Плотность;Теплопроводность А;Паропроницаемость\n"
+            "Материал Частичный;много;0,5;0,5\nМатериал Негодный;1;0,64 Вт/(м·°С);0,5\n");
         auto* f = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
+        test::typeInto(box(f, "Text27"), QStringLiteral("1800"));
         whenPickerShows([partial](CataloguePicker& p) {
+            typeText(filterOf(p), QStringLiteral("негодн"));
+            QCOMPARE(visibleRows(p), 0);
+            filterOf(p)->clear();
             typeText(filterOf(p), QStringLiteral("частичн"));
             QCOMPARE(visibleRows(p), 1);
-            QCOMPARE(labelOf(p, "note"),
-                     "Нет значений λА, c, ρ: их поля останутся как были.\nВ файле " + partial +
-                         " есть ошибки (1), строки или значения с ними не прочитаны; их "
-                         "перечислит kvr catalogue check.");
+            const QString note = labelOf(p, "note");
+            QVERIFY2(note.startsWith("Нет значений c, ρ: их поля останутся пустыми, впишите "
+                                     "значения сами.\n"),
+                     qPrintable(note));
+            QVERIFY2(note.contains("В файле " + partial +
+                                   " есть ошибки (2), строки или значения с ними не прочитаны; "
+                                   "их перечислит kvr catalogue check."),
+                     qPrintable(note));
             QTest::keyClick(filterOf(p), Qt::Key_Return);
         });
         button(f, "CommandMaterial")->click();
         QCOMPARE(box(f, "Text1")->text(), QStringLiteral("Материал Частичный"));
-        QCOMPARE(box(f, "Text5")->text(), QStringLiteral("0"));
+        QCOMPARE(box(f, "Text5")->text(), QStringLiteral("0,5"));
+        QCOMPARE(box(f, "Text27")->text(), QString());
+        QCOMPARE(f->model().Density[1], 0.0f);
     }
 
-    // Without a department's file the picker says that what it lists is only the sample.
-    void sampleSaysItIsOne() {
-        tree_ = std::make_unique<test::CatalogueTree>();
-        auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
+    // Words in any order find an entry.
+    void wordsInAnyOrder() {
+        auto* f = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
         whenPickerShows([](CataloguePicker& p) {
-            QCOMPARE(visibleRows(p), 6);
-            QVERIFY(labelOf(p, "note").startsWith(
-                QStringLiteral("Это встроенный образец из нескольких материалов, а не справочник "
-                               "кафедры")));
-            QCOMPARE(labelOf(p, "file"), QStringLiteral("Файл: встроенный образец"));
+            typeText(filterOf(p), QStringLiteral("пяти длиннее материал"));
+            QCOMPARE(visibleRows(p), 1);
+            QCOMPARE(p.currentMaterial()->name,
+                     QStringLiteral("Материал с названием длиннее двадцати пяти знаков"));
+            typeText(filterOf(p), QStringLiteral(" ёлоч"));
+            QCOMPARE(visibleRows(p), 0);
             QTest::keyClick(filterOf(p), Qt::Key_Escape);
         });
         button(f, "CommandMaterial")->click();
+    }
+
+    // Without a department's file the picker lists the built-in catalogue, labelled as such,
+    // and a place of it fills the climate with its figures.
+    void builtinCatalogueServes() {
+        tree_ = std::make_unique<test::CatalogueTree>();
+        auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
         whenPickerShows([](CataloguePicker& p) {
-            QCOMPARE(visibleRows(p), 0);
-            QVERIFY(labelOf(p, "note").startsWith(
-                QStringLiteral("В справочнике нет ни одного пункта")));
+            QCOMPARE(visibleRows(p), builtinMaterials());
+            QCOMPARE(labelOf(p, "file"), QStringLiteral("Файл: встроенный справочник"));
+            QTest::keyClick(filterOf(p), Qt::Key_Escape);
+        });
+        button(f, "CommandMaterial")->click();
+        const kvr::PlaceEntry& first = kvr::builtinCatalogues()[1].places.front();
+        whenPickerShows([&first](CataloguePicker& p) {
+            QCOMPARE(visibleRows(p), int(kvr::builtinCatalogues()[1].places.size()));
+            typeText(filterOf(p), first.name);
+            QCOMPARE(p.currentPlace()->name, first.name);
+            QTest::keyClick(filterOf(p), Qt::Key_Return);
+        });
+        button(f, "CommandCity")->click();
+        QCOMPARE(box(f, "Text11")->text(), first.name);
+        for (std::size_t m = 0; m < 12; ++m) {
+            QCOMPARE(f->model().MonthTemp[m + 1], float(*first.temperature[m]));
+            QCOMPARE(f->model().MonthVapourPressure[m + 1], float(*first.pressure[m]));
+        }
+    }
+
+    // "Добавить пункт из проекта": the form's city and climate go into the user's own file (its
+    // folder made), with the checks of add-place; the picker then shows the place, chosen, and
+    // says that it replaces the department's entry of that name.
+    void addPlaceFromTheForm() {
+        auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
+        const auto type = [&](const QString& name, const QString& text) {
+            test::typeInto(box(f, name), text);
+            test::leave(box(f, name));
+        };
+        box(f, "Text11")->clear();
+        type("Text11", QStringLiteral("Пункт Тёплый"));
+        for (int m = 1; m <= 12; ++m) {
+            type(QStringLiteral("Text12_%1").arg(m), QStringLiteral("-3,5"));
+            type(QStringLiteral("Text14_%1").arg(m), QStringLiteral("4,25"));
+        }
+        QVERIFY(!QFileInfo::exists(tree_->folder("home") + "/климат.csv"));
+        // The department's places are in the system folder here; the user's folder is empty.
+        tree_->write("system", "places.csv", places());
+        QFile::remove(tree_->folder("home") + "/places.csv");
+        QDir(tree_->folder("home")).removeRecursively();
+        test::MessageLog log;
+        whenPickerShows([this](CataloguePicker& p) {
+            auto* add = p.findChild<QPushButton*>(QStringLiteral("addProjectPlace"));
+            QVERIFY(add);
+            QCOMPARE(add->text(), QStringLiteral("Добавить пункт из проекта"));
+            add->click();
+            QCOMPARE(p.currentPlace()->name, QStringLiteral("Пункт Тёплый"));
+            QCOMPARE(p.currentPlace()->file, tree_->folder("home") + "/климат.csv");
+            QCOMPARE(labelOf(p, "file"), "Файл: " + tree_->folder("home") +
+                                             "/климат.csv (заменяет запись из " +
+                                             tree_->folder("system") + "/places.csv)");
+            // The same place again is refused with the reason.
+            add->click();
             QTest::keyClick(filterOf(p), Qt::Key_Escape);
         });
         button(f, "CommandCity")->click();
-        QCOMPARE(box(f, "Text11")->text(), QStringLiteral("Москва"));
+        QCOMPARE(log.calls().size(), std::size_t(2));
+        QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Information);
+        QVERIFY2(log.calls()[1].text.contains("уже есть в справочнике"),
+                 qPrintable(log.calls()[1].text));
+        const QByteArray text = test::readAll(tree_->folder("home") + "/климат.csv");
+        QVERIFY2(text.contains("Пункт Тёплый;-3,5;-3,5;"), text.constData());
+
+        // A form with no climate (every month 0) is refused and writes nothing.
+        QFile::remove(tree_->folder("home") + "/климат.csv");
+        for (int m = 1; m <= 12; ++m) {
+            type(QStringLiteral("Text12_%1").arg(m), QStringLiteral("0"));
+            type(QStringLiteral("Text14_%1").arg(m), QStringLiteral("0"));
+        }
+        whenPickerShows([](CataloguePicker& p) {
+            p.findChild<QPushButton*>(QStringLiteral("addProjectPlace"))->click();
+            QTest::keyClick(filterOf(p), Qt::Key_Escape);
+        });
+        button(f, "CommandCity")->click();
+        QVERIFY2(log.last().contains("нет климата района"), qPrintable(log.last()));
+        QVERIFY(!QFileInfo::exists(tree_->folder("home") + "/климат.csv"));
     }
 };
 
