@@ -1,5 +1,6 @@
 // kvr catalogue check, list and add-place run as the teacher runs them, over real folders.
 #include <QtTest>
+#include <memory>
 
 #include "CatalogueTree.h"
 #include "Files.h"
@@ -291,6 +292,104 @@ class TestCatalogueCli : public QObject {
         const Run same = runKvr({"catalogue", "add-place", p, p});
         QCOMPARE(same.status, 2);
         QVERIFY(same.err.startsWith("kvr: Справочник совпадает с файлом проекта"));
+    }
+
+    // Pairs of add-place run at once into one file: each waits for the other, none is lost.
+    void concurrentAddPlaceLosesNothing() {
+        QTemporaryDir dir;
+        const QString catalogue = dir.filePath("c.csv");
+        constexpr int kRuns = 16;
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < kRuns; ++i) {
+            const QString project = dir.filePath(QStringLiteral("p%1.kvr").arg(i));
+            test::writeFile(project, projectWith(QStringLiteral("Пункт %1").arg(i), -10, 1));
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral(KVR_BINARY), {"catalogue", "add-place", project, catalogue});
+            runs.push_back(std::move(p));
+        }
+        for (auto& p : runs) {
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitCode(), 0);
+        }
+        QString error;
+        const auto f = kvr::readCatalogueFile(catalogue, &error);
+        QVERIFY2(f, qPrintable(error));
+        QVERIFY(f->problems.empty());
+        QCOMPARE(f->places.size(), std::size_t(kRuns));
+    }
+    // A run that cannot get the file (another program holds its folder) says so and exits 2,
+    // the file untouched.
+    void addPlaceWhileTheFileIsHeld() {
+        QTemporaryDir dir;
+        const QString catalogue = dir.filePath("c.csv");
+        const QString project = dir.filePath("p.kvr");
+        test::writeFile(project, projectWith(QStringLiteral("Пункт"), -10, 1));
+        QProcess holder;
+        holder.start("flock", {dir.path(), "-c", "echo held; sleep 30"});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        const Run r = runKvr({"catalogue", "add-place", project, catalogue});
+        holder.kill();
+        holder.waitForFinished(5000);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.startsWith("kvr: Пункт не добавлен: «" + catalogue.toUtf8() +
+                                  "» — файл занят другой программой"),
+                 r.err.constData());
+        QVERIFY(!QFileInfo::exists(catalogue));
+    }
+
+    // The user's catalogue folder is made on a fresh account (the README's own example).
+    void addPlaceMakesTheUsersFolder() {
+        test::CatalogueTree tree;
+        QTemporaryDir dir;
+        const QString project = dir.filePath("p.kvr");
+        test::writeFile(project, projectWith(QStringLiteral("Пункт"), -10, 1));
+        const QString catalogue = tree.folder("home") + "/климат.csv";
+        QVERIFY(!QFileInfo::exists(tree.folder("home")));
+        const Run r = runKvr({"catalogue", "add-place", project, catalogue});
+        QCOMPARE(r.status, 0);
+        QVERIFY(QFileInfo::exists(catalogue));
+    }
+
+    // A city or a source that a spreadsheet would run as a formula is written as text; control
+    // and direction characters are shown escaped on the terminal and in the file.
+    void hostileTextsStayText() {
+        test::CatalogueTree tree;
+        QTemporaryDir dir;
+        const QString catalogue = tree.folder("home") + "/климат.csv";
+        const QByteArray rlo = "\xE2\x80\xAE";
+        for (const auto& [file, city] :
+             {std::pair{"a.kvr", QStringLiteral("=cmd|' /C calc'!A0")},
+              std::pair{"b.kvr", QStringLiteral("@SUM(1)")},
+              std::pair{"c.kvr", QString::fromUtf8("Пункт\x1b[31m\x07" + rlo + "Z")}}) {
+            const QString project = dir.filePath(QString::fromLatin1(file));
+            test::writeFile(project, projectWith(city, -10, 1));
+            const Run r = runKvr({"catalogue", "add-place", project, catalogue});
+            QCOMPARE(r.status, 0);
+            QVERIFY2(!r.out.contains('\x1b') && !r.out.contains('\x07') && !r.out.contains(rlo),
+                     r.out.constData());
+        }
+        const QByteArray text = readAll(catalogue);
+        QVERIFY2(text.contains("\n'=cmd|' /C calc'!A0;"), text.constData());
+        QVERIFY(text.contains("\n'@SUM(1);"));
+        QVERIFY(!text.contains('\x1b') && !text.contains('\x07') && !text.contains(rlo));
+        // (the project's code page has no U+202E: the city holds "?" there)
+        QVERIFY2(text.contains("Пункт\\x1B[31m\\x07?Z;"), text.constData());
+
+        const Run listed = runKvr({"catalogue", "list", "--kind", "climates"});
+        QCOMPARE(listed.status, 0);
+        QVERIFY(!listed.out.contains('\x1b') && !listed.out.contains(rlo));
+        QVERIFY(listed.out.contains("place\t'=cmd|' /C calc'!A0\t"));
+
+        const QString raw = tree.write(
+            "home", "raw.csv",
+            "Название;Теплопроводность А;Паропроницаемость\nЗло\x1b[2J\x07" + rlo + "x;1;1\n");
+        const Run checked = runKvr({"catalogue", "check", raw});
+        QVERIFY(!checked.out.contains('\x1b') && !checked.out.contains('\x07'));
+        const Run all = runKvr({"catalogue", "list", "--kind", "materials"});
+        QVERIFY(!all.out.contains('\x1b') && !all.out.contains(rlo));
+        QVERIFY2(all.out.contains("Зло\\x1B[2J\\x07\\u202Ex\t"), all.out.constData());
+        QVERIFY(all.out.contains("\\u202E"));
     }
 };
 

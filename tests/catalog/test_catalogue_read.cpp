@@ -195,6 +195,187 @@ class TestCatalogueRead : public QObject {
         QCOMPARE(f.kind, std::optional(CatalogueKind::Materials));
         QVERIFY(f.problems.empty());
     }
+
+    // The headings departments write: each value lands in its field, А and Б apart.
+    void everydayHeadings_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("headingLine");
+        QTest::newRow("Наименование, λА, коэффициент")
+            << utf8("Наименование;Плотность кг/м³;Теплопроводность λА, Вт/(м·°С);"
+                    "Теплопроводность λБ;Коэффициент паропроницаемости μ, мг/(м·ч·Па)\n"
+                    "М;100;0,5;0,75;0,125\n")
+            << 1;
+        QTest::newRow("(А) and (Б)")
+            << utf8("Наименование материала;Плотность, кг/м³;Теплопроводность (А), Вт/(м·°С);"
+                    "Теплопроводность (Б), Вт/(м·°С);Паропроницаемость мг/(м·ч·Па)\n"
+                    "М;100;0,5;0,75;0,125\n")
+            << 1;
+        QTest::newRow("a title and an empty row above")
+            << utf8("Справочник кафедры;;;;\n;;;;\nНазвание;Плотность;Теплопроводность А;"
+                    "Теплопроводность Б;Паропроницаемость\nМ;100;0,5;0,75;0,125\n")
+            << 3;
+    }
+    void everydayHeadings() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, headingLine);
+        const CatalogueFile f = parseCatalogue(text);
+        QVERIFY2(f.usable, qPrintable(f.reason));
+        QVERIFY2(f.problems.empty(), qPrintable(problemLines(f).join('\n')));
+        QCOMPARE(f.headingLine, headingLine);
+        QCOMPARE(f.notes.isEmpty(), headingLine == 1);
+        if (headingLine > 1)
+            QCOMPARE(f.notes, QStringList{QStringLiteral("названия столбцов — в строке %1; "
+                                                         "строки выше пропущены")
+                                              .arg(headingLine)});
+        QCOMPARE(f.materials.size(), std::size_t(1));
+        const MaterialEntry& m = f.materials[0];
+        QCOMPARE(m.density, std::optional(100.0));
+        QCOMPARE(m.conductivityA, std::optional(0.5));
+        QCOMPARE(m.conductivityB, std::optional(0.75));
+        QCOMPARE(m.permeability, std::optional(0.125));
+    }
+    void aTitleWithoutHeadingsIsNamed() {
+        const CatalogueFile f = parseCatalogue(utf8("Мой справочник\nчто-то;ещё\n"));
+        QVERIFY(!f.usable);
+        QVERIFY2(f.reason.endsWith(QStringLiteral(
+                     "если над названиями столбцов стоит заголовок таблицы, удалите его")),
+                 qPrintable(f.reason));
+    }
+    void tooManyHeadingColumns() {
+        QByteArray text = "Пункт";
+        for (int i = 0; i < 100000; ++i) text += ";x";
+        const CatalogueFile f = parseCatalogue(text + "\n");
+        QVERIFY(!f.usable);
+        QVERIFY2(f.reason.contains(QStringLiteral("не больше %1").arg(CatalogueColumnLimit)),
+                 qPrintable(f.reason));
+    }
+
+    // The climate's optional columns, in Cyrillic-and-Latin or wholly Latin letters, with their
+    // ranges.
+    void climateOptionalColumns_data() {
+        QTest::addColumn<QString>("headings");
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("as the contract writes them")
+            << QStringLiteral("zот;tот;zот10;tот10;tн5") << QStringLiteral("200;-3,5;220;-2,5;-30")
+            << QStringList{};
+        QTest::newRow("Latin letters") << QStringLiteral("ZOT;tot;zot10;TOT10;tn5")
+                                       << QStringLiteral("200;-3,5;220;-2,5;-30") << QStringList{};
+        QTest::newRow("out of range")
+            << QStringLiteral("zот;tот;zот10;tот10;tн5") << QStringLiteral("367;21;-1;-71;x")
+            << QStringList{"значение 367 недопустимо: должно быть от 0 до 366 сут",
+                           "значение 21 недопустимо: должно быть от -70 до +20 °С",
+                           "значение -1 недопустимо: должно быть от 0 до 366 сут",
+                           "значение -71 недопустимо: должно быть от -70 до +20 °С",
+                           "«x» — не число"};
+    }
+    void climateOptionalColumns() {
+        QFETCH(QString, headings);
+        QFETCH(QString, values);
+        QFETCH(QStringList, problems);
+        QStringList h{QStringLiteral("Пункт")};
+        for (int m = 1; m <= 12; ++m) h << QStringLiteral("t%1").arg(m);
+        for (int m = 1; m <= 12; ++m) h << QStringLiteral("e%1").arg(m);
+        const QString text = h.join(';') + ';' + headings + "\n" + place("Пункт А", -5, 3) + ';' +
+                             values + "\n";
+        const CatalogueFile f = parseCatalogue(text.toUtf8());
+        QVERIFY2(f.usable, qPrintable(f.reason));
+        QStringList texts;
+        for (const CatalogueProblem& p : f.problems) texts << p.text;
+        QCOMPARE(texts, problems);
+        // An optional value refused leaves the place, without that value.
+        QCOMPARE(f.places.size(), std::size_t(1));
+        const PlaceEntry& p = f.places[0];
+        if (problems.isEmpty()) {
+            QCOMPARE(p.heatingDays, std::optional(200.0));
+            QCOMPARE(p.heatingTemperature, std::optional(-3.5));
+            QCOMPARE(p.heatingDays10, std::optional(220.0));
+            QCOMPARE(p.heatingTemperature10, std::optional(-2.5));
+            QCOMPARE(p.coldestFiveDays, std::optional(-30.0));
+        } else {
+            QVERIFY(!p.heatingDays && !p.heatingTemperature && !p.heatingDays10 &&
+                    !p.heatingTemperature10 && !p.coldestFiveDays);
+        }
+    }
+
+    // Pressures headed in pascals (values above 50) are refused with the hint.
+    void pressuresInPascals() {
+        QStringList h{QStringLiteral("Пункт")};
+        for (int m = 1; m <= 12; ++m) h << QStringLiteral("t%1").arg(m);
+        for (int m = 1; m <= 12; ++m) h << QStringLiteral("e%1, Па").arg(m);
+        QStringList row{QStringLiteral("Пункт А")};
+        for (int m = 1; m <= 12; ++m) row << QStringLiteral("-5");
+        for (int m = 1; m <= 12; ++m) row << QString::number(280 + 90 * m);
+        const CatalogueFile f = parseCatalogue((h.join(';') + "\n" + row.join(';') + "\n").toUtf8());
+        QVERIFY(!f.usable);
+        QVERIFY(f.places.empty());
+        QVERIFY2(f.reason.contains(QStringLiteral("похоже, они записаны в паскалях")),
+                 qPrintable(f.reason));
+        QVERIFY(problemLines(f)[0].contains(QStringLiteral("похоже, давление записано в паскалях")));
+    }
+
+    // Values a box cannot show as themselves, or that single precision turns to 0 or infinity.
+    void valuesTooSmallOrLarge_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("1e-50") << "1e-50" << "слишком мало: в расчёте оно стало бы нулём";
+        QTest::newRow("1e-39") << "1e-39" << "слишком мало: в расчёте оно стало бы нулём";
+        QTest::newRow("1e308") << "1e308" << "слишком велико";
+        QTest::newRow("-1e308") << "-1e308" << "слишком велико";
+        QTest::newRow("1e-30 serves") << "1e-30" << "";
+    }
+    void valuesTooSmallOrLarge() {
+        QFETCH(QString, cell);
+        QFETCH(QString, reason);
+        const CatalogueFile f = parseCatalogue(
+            ("Название;Теплопроводность А;Паропроницаемость\nМ;0,5;" + cell + "\n").toUtf8());
+        if (reason.isEmpty()) {
+            QVERIFY(f.problems.empty());
+            QCOMPARE(f.materials.size(), std::size_t(1));
+            QVERIFY(float(*f.materials[0].permeability) > 0);
+            return;
+        }
+        QCOMPARE(f.problems.size(), std::size_t(1));
+        QCOMPARE(f.problems[0].text, "значение " + cell + " недопустимо: " + reason +
+                                         "; строка пропущена");
+        QVERIFY(f.materials.empty());
+    }
+
+    // Sheets: thickness and resistance; the layer's permeability is δ / Rп. A row needs both.
+    void sheets() {
+        const CatalogueFile f = parseCatalogue(
+            utf8("Название;Толщина;Сопротивление паропроницанию;Теплопроводность А;"
+                 "Паропроницаемость\n"
+                 "Плёнка;0,0002;8;;\nКирпич;;;0,5;0,125\nЛист без толщины;;4;;\n"));
+        QCOMPARE(f.materials.size(), std::size_t(2));
+        const MaterialEntry& sheet = f.materials[0];
+        QVERIFY(sheet.sheet());
+        QCOMPARE(sheet.layerPermeability(), std::optional(0.0002 / 8));
+        QVERIFY(!f.materials[1].sheet());
+        QCOMPARE(f.materials[1].layerPermeability(), std::optional(0.125));
+        QCOMPARE(problemLines(f),
+                 QStringList{"строка 4, столбец 2 (B, «Толщина»): нет значения: строка пропущена"});
+        // A file of sheets alone needs no permeability and no conductivity column.
+        const CatalogueFile only = parseCatalogue(
+            utf8("Название;Толщина, м;Сопротивление паропроницанию, м²·ч·Па/мг\nПлёнка;0,0002;8\n"));
+        QVERIFY2(only.usable, qPrintable(only.reason));
+        QCOMPARE(only.materials.size(), std::size_t(1));
+    }
+
+    // A table pasted twice: every name repeated, read in linear time (the later row of each).
+    void repeatedNames() {
+        QByteArray text = "Название;Теплопроводность А;Паропроницаемость\n";
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < 20000; ++i)
+                text += "Материал " + QByteArray::number(i) + ";" + QByteArray::number(round + 1) +
+                        ";1\n";
+        const CatalogueFile f = parseCatalogue(text);
+        QCOMPARE(f.materials.size(), std::size_t(20000));
+        QCOMPARE(f.problems.size(), std::size_t(20000));
+        QCOMPARE(*f.materials.front().conductivityA, 2.0);
+        QCOMPARE(f.materials.front().line, 20002);
+        QCOMPARE(f.materials.back().name, QStringLiteral("Материал 19999"));
+    }
     void climateHeadingsTypedOnTheRussianLayout() {
         // "е1" … with the Cyrillic е, "Т1" with the Cyrillic Т.
         QStringList h{QStringLiteral("Пункт")};
