@@ -24,12 +24,16 @@ QStringList absoluteFolders(const QString& list) {
 }
 
 template <class Entry>
-void mergeEntries(std::vector<Entry>& into, const std::vector<Entry>& from, CatalogueKind kind,
+void mergeEntries(std::vector<Entry>& into, const std::vector<Entry>& from,
+                  const std::vector<QString>& keys, CatalogueKind kind,
                   std::vector<Replacement>& replacements, QHash<QString, std::size_t>& at) {
     if (at.isEmpty())
         for (std::size_t i = 0; i < into.size(); ++i) at.insert(entryKey(into[i].name), i);
-    for (const Entry& e : from) {
-        const QString key = entryKey(e.name);
+    at.reserve(qsizetype(into.size() + from.size()));
+    const bool keyed = keys.size() == from.size();
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const Entry& e = from[i];
+        const QString key = keyed ? keys[i] : entryKey(e.name);
         if (const auto it = at.constFind(key); it != at.cend()) {
             Entry& old = into[*it];
             if (!old.file.isEmpty() && old.file != e.file)
@@ -158,11 +162,14 @@ QString Catalogue::skippedMessage() const {
 void mergeCatalogue(Catalogue& into, const CatalogueFile& file) {
     // The keys of what is there are counted once per file, not once per entry.
     QHash<QString, std::size_t> materials, places;
+    into.materials.reserve(into.materials.size() + file.materials.size());
+    into.places.reserve(into.places.size() + file.places.size());
     if (!file.materials.empty())
-        mergeEntries(into.materials, file.materials, CatalogueKind::Materials, into.replacements,
-                     materials);
+        mergeEntries(into.materials, file.materials, file.keys, CatalogueKind::Materials,
+                     into.replacements, materials);
     if (!file.places.empty())
-        mergeEntries(into.places, file.places, CatalogueKind::Climates, into.replacements, places);
+        mergeEntries(into.places, file.places, file.keys, CatalogueKind::Climates,
+                     into.replacements, places);
 }
 
 void computeSearchKeys(Catalogue& c) {

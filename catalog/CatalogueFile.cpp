@@ -1,9 +1,11 @@
 #include "catalog/CatalogueFile.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "catalog/CatalogueColumns.h"
@@ -17,15 +19,37 @@ using namespace catalogue;
 
 namespace {
 
+// Lower case with ё as е. The letters of a Russian catalogue are folded by hand: a file has
+// hundreds of thousands of names, and Qt's general case mapping is slow.
 QString foldCase(const QString& text) {
-    QString s = text.toLower();
-    s.replace(QChar(0x0451), QChar(0x0435));  // ё → е
+    QString s = text;
+    for (QChar& c : s) {
+        const char16_t v = c.unicode();
+        if (v >= u'A' && v <= u'Z')
+            c = QChar(v + 32);
+        else if (v >= 0x0410 && v <= 0x042F)
+            c = QChar(v + 0x20);
+        else if (v == 0x0401 || v == 0x0451)
+            c = QChar(0x0435);
+        else if (v >= 0x80 && (v < 0x0430 || v > 0x044F) && c.isUpper())
+            c = c.toLower();
+    }
     return s;
+}
+
+// What QString::simplified() gives, without a copy when there is nothing to simplify.
+QString simplifiedText(const QString& text) {
+    bool clean = !text.isEmpty() && !text.front().isSpace() && !text.back().isSpace();
+    for (qsizetype i = 0; clean && i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace() && (c != QLatin1Char(' ') || text.at(i + 1).isSpace())) clean = false;
+    }
+    return clean ? text : text.simplified();
 }
 
 // Names and sources read as one line: a line break or a run of blanks in a cell is one blank.
 QString oneLineText(const QString& cell) {
-    return cell.simplified();
+    return simplifiedText(cell);
 }
 
 bool blank(const CsvRecord& r) {
@@ -53,7 +77,7 @@ constexpr std::size_t kHeadingSearch = 10;
 }  // namespace
 
 QString entryKey(const QString& name) {
-    return foldCase(name.simplified());
+    return foldCase(simplifiedText(name));
 }
 
 QString searchKey(const QString& text) {
@@ -63,30 +87,84 @@ QString searchKey(const QString& text) {
 }
 
 std::optional<double> catalogueNumber(const QString& cell) {
-    QString s = cell.trimmed();
-    s.replace(QChar(0x2212), QLatin1Char('-'));
-    if (s.isEmpty()) return std::nullopt;
-    if (std::any_of(s.begin(), s.end(), [](QChar c) { return c.isSpace(); })) {
-        // Blanks only between groups of three digits, as a Russian spreadsheet groups them.
-        static const QRegularExpression grouped(
-            QStringLiteral("^[+-]?\\d{1,3}(\\s\\d{3})+([.,]\\d*)?$"),
-            QRegularExpression::UseUnicodePropertiesOption);
-        if (!grouped.match(s).hasMatch()) return std::nullopt;
-        s.removeIf([](QChar c) { return c.isSpace(); });
+    // Read by hand, not by a pattern: a department's file has hundreds of thousands of cells.
+    QVarLengthArray<char, 64> s;
+    qsizetype i = 0, n = cell.size();
+    while (i < n && cell.at(i).isSpace()) ++i;
+    while (n > i && cell.at(n - 1).isSpace()) --n;
+    if (i == n) return std::nullopt;
+    // Blanks only between groups of three digits, as a Russian spreadsheet groups them:
+    // at most three digits before the first, exactly three between and after each.
+    int digitsBefore = 0, groupDigits = -1;
+    bool seenSeparator = false, seenExponent = false, blanks = false;
+    for (qsizetype k = i; k < n; ++k) {
+        const QChar c = cell.at(k);
+        const char16_t v = c.unicode();
+        if (c.isSpace()) {
+            if (seenSeparator || seenExponent || (groupDigits < 0 ? digitsBefore < 1 || digitsBefore > 3
+                                                                  : groupDigits != 3))
+                return std::nullopt;
+            blanks = true;
+            groupDigits = 0;
+            continue;
+        }
+        if (v >= '0' && v <= '9') {
+            if (!seenSeparator && !seenExponent) {
+                if (groupDigits >= 0)
+                    ++groupDigits;
+                else
+                    ++digitsBefore;
+            }
+            s.append(char(v));
+        } else if (v == '.' || v == ',') {
+            if (blanks && groupDigits != 3) return std::nullopt;
+            seenSeparator = true;
+            s.append('.');
+        } else if (v == 'e' || v == 'E') {
+            if (blanks) return std::nullopt;
+            seenExponent = true;
+            s.append('e');
+        } else if (v == '+' || v == '-' || v == 0x2212) {
+            s.append(v == '+' ? '+' : '-');
+        } else {
+            return std::nullopt;
+        }
     }
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!number.match(s).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(s, &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
+    if (blanks && !seenSeparator && groupDigits != 3) return std::nullopt;
+    // The shape of a number: a sign, digits with one separator, an exponent with its sign.
+    const char* p = s.constData();
+    const char* const end = p + s.size();
+    const auto startsWith = [&](char c) { return !s.isEmpty() && s.front() == c; };
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    int mantissa = 0;
+    while (p < end && *p >= '0' && *p <= '9') ++p, ++mantissa;
+    if (p < end && *p == '.') {
+        ++p;
+        while (p < end && *p >= '0' && *p <= '9') ++p, ++mantissa;
+    }
+    if (mantissa == 0) return std::nullopt;
+    if (p < end && *p == 'e') {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+        const char* const exponent = p;
+        while (p < end && *p >= '0' && *p <= '9') ++p;
+        if (p == exponent) return std::nullopt;
+    }
+    if (p != end) return std::nullopt;
+    double v = 0;
+    const char* const start = s.constData() + (startsWith('+') ? 1 : 0);
+    const auto [last, error] = std::from_chars(start, end, v);
+    if (error != std::errc() || last != end || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
 QString catalogueValueText(double value, bool point) {
-    QString s = value == 0 ? QStringLiteral("0")
-                           : QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
+    if (value == 0) return QStringLiteral("0");
+    // The shortest digits that read back as the value, without an exponent.
+    char buf[400];
+    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (error != std::errc()) return QString::number(value, 'g', 17);
+    QString s = QString::fromLatin1(buf, end - buf);
     if (!point) s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;
 }
@@ -244,6 +322,15 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
     QHash<QString, std::size_t> seen;  // entry key → index of the entry read
     std::vector<bool> replaced;        // entries a later row of the same name replaces
     auto remark = remarks.begin();
+    struct Cell {
+        const Column* column = nullptr;
+        int index = 0;
+        QString text;
+        std::optional<double> value;
+        bool bad = false;  // given but not a number in range
+    };
+    std::vector<Cell> cells;  // of the row read, kept from row to row
+    cells.reserve(present.size());
     for (std::size_t r = at + 1; r < t.records.size(); ++r) {
         const CsvRecord& rec = t.records[r];
         for (; remark != remarks.end() && remark->line <= rec.line; ++remark)
@@ -254,19 +341,11 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         m.file = p.file = path;
         m.line = p.line = rec.line;
         int nameColumn = 0;
-        struct Cell {
-            const Column* column = nullptr;
-            int index = 0;
-            QString text;
-            std::optional<double> value;
-            bool bad = false;  // given but not a number in range
-        };
-        std::vector<Cell> cells;
-        cells.reserve(present.size());
+        cells.clear();
         for (const Present& c : present) {
             Cell cell{c.column, c.index, c.index < rec.cells.size() ? rec.cells[c.index] : QString(),
                       std::nullopt, false};
-            const QString heading = f.headings[c.index];
+            const QString& heading = f.headings[c.index];
             const QString given = cell.text.trimmed();
             if (c.column->value != Value::Text && !given.isEmpty()) {
                 cell.value = catalogueNumber(cell.text);
@@ -367,6 +446,7 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         }
         seen.insert(key, materials ? f.materials.size() : f.places.size());
         replaced.push_back(false);
+        f.keys.push_back(key);
         if (materials)
             f.materials.push_back(std::move(m));
         else
@@ -382,6 +462,7 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         compact(f.materials);
     else
         compact(f.places);
+    compact(f.keys);
     // In the order of the file, as a teacher goes through it.
     std::stable_sort(f.problems.begin(), f.problems.end(),
                      [](const CatalogueProblem& a, const CatalogueProblem& b) {

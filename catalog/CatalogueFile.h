@@ -32,6 +32,8 @@ struct CatalogueFile {
     std::vector<MaterialEntry> materials;
     std::vector<PlaceEntry> places;
     std::vector<CatalogueProblem> problems;  // in the order of the file
+    // entryKey of each entry of the file's kind, in their order (computed once, for the merge).
+    std::vector<QString> keys;
 
     // What `check` says besides the problems: the encoding read when it is not UTF-8, the row
     // of the headings when rows stand above it.

@@ -98,7 +98,27 @@ CsvTable readCsv(QByteArrayView bytes) {
     bool remarked = false;   // the cell has its remark already
     int quoteLine = 0;
     bool pending = false;  // something of a record has been read
+    // The characters of a cell are taken as runs of the text, not one by one.
+    qsizetype runStart = 0, runEnd = -1;
+    const auto flush = [&] {
+        if (runEnd < 0) return;
+        if (cell.isEmpty())
+            cell = text.mid(runStart, runEnd - runStart);
+        else
+            cell += QStringView(text).sliced(runStart, runEnd - runStart);
+        runEnd = -1;
+    };
+    const auto add = [&](qsizetype i) {
+        if (runEnd == i) {
+            runEnd = i + 1;
+            return;
+        }
+        flush();
+        runStart = i;
+        runEnd = i + 1;
+    };
     const auto endCell = [&] {
+        flush();
         record.cells << cell;
         cell.clear();
         wasQuoted = false;
@@ -118,14 +138,14 @@ CsvTable readCsv(QByteArrayView bytes) {
         if (quoted) {
             if (c == QLatin1Char('"')) {
                 if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                    cell += c;
+                    add(i);
                     ++i;
                 } else {
                     quoted = false;
                     wasQuoted = true;
                 }
             } else {
-                cell += c;
+                add(i);
                 if (lineBreak && !(cr && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))) ++line;
             }
             continue;
@@ -139,7 +159,7 @@ CsvTable readCsv(QByteArrayView bytes) {
         pending = true;
         if (c == QLatin1Char(';')) {
             endCell();
-        } else if (c == QLatin1Char('"') && cell.isEmpty() && !wasQuoted) {
+        } else if (c == QLatin1Char('"') && cell.isEmpty() && runEnd < 0 && !wasQuoted) {
             quoted = true;
             quoteLine = line;
         } else {
@@ -149,7 +169,7 @@ CsvTable readCsv(QByteArrayView bytes) {
                                                     "они прочитаны как часть ячейки")});
                 remarked = true;
             }
-            cell += c;
+            add(i);
         }
     }
     if (quoted) {
@@ -158,7 +178,8 @@ CsvTable readCsv(QByteArrayView bytes) {
         t.records.clear();
         return t;
     }
-    if (pending || !cell.isEmpty() || !record.cells.isEmpty() || wasQuoted) endRecord();
+    if (pending || !cell.isEmpty() || runEnd >= 0 || !record.cells.isEmpty() || wasQuoted)
+        endRecord();
     return t;
 }
 

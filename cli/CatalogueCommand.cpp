@@ -119,8 +119,14 @@ int runList(const QStringList& args) {
             errorLine(QStringLiteral("%1 «%2» из «%3» заменяет запись из «%4»")
                           .arg(r.kind == CatalogueKind::Materials ? u("материал") : u("пункт"),
                                visibleText(r.name), visibleText(r.file), visibleText(r.replaced)));
-    const auto file = [](const QString& f) {
-        return f.isEmpty() ? QStringLiteral("builtin") : visibleText(f);
+    QString lastFile, lastShown;
+    const auto file = [&](const QString& f) {
+        if (f.isEmpty()) return QStringLiteral("builtin");
+        if (f != lastFile) {
+            lastFile = f;
+            lastShown = visibleText(f);
+        }
+        return lastShown;
     };
     // A tab or a line break inside a name would split its line: every text is shown escaped.
     QString out;

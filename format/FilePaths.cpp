@@ -1,5 +1,7 @@
 #include "format/FilePaths.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +140,14 @@ QString printablePath(const QString& path) {
 }
 
 QString visibleText(const QString& text) {
+    // Most texts have nothing to escape: they are returned as they are, without a copy.
+    const auto plain = [](char16_t c) {
+        return c >= 0x20 && c != 0x7F && c != '\\' && !(c >= 0x80 && c <= 0x9F) &&
+               !(c >= 0x2028 && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069) &&
+               !(c >= 0xD800 && c <= 0xDFFF);
+    };
+    if (std::all_of(text.begin(), text.end(), [&](QChar c) { return plain(c.unicode()); }))
+        return text;
     QString out;
     const QString printable = printablePath(text);
     out.reserve(printable.size());

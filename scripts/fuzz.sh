@@ -4,13 +4,13 @@
 # found (build-fuzz/corpus/). A broken property or a crash stops with the input kept in
 # build-fuzz/artifacts/ and exit status 1.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
-#        (targets: fuzz_project_file fuzz_json_build fuzz_group_files)
+#        (targets: fuzz_project_file fuzz_json_build fuzz_group_files fuzz_catalogue)
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_project_file fuzz_json_build fuzz_group_files)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_project_file fuzz_json_build fuzz_group_files fuzz_catalogue)
 if ! command -v clang++ >/dev/null 2>&1; then
     echo "fuzz: clang++ не найден (пакеты clang и libclang-rt-dev)" >&2
     exit 1
@@ -30,6 +30,7 @@ for t in "${targets[@]}"; do
         fuzz_project_file) seeds=(tests/fixtures/*.kvr); extra=() ;;
         fuzz_json_build) seeds=(tests/fixtures/*.json); extra=(-dict=fuzz/json.dict) ;;
         fuzz_group_files) seeds=(fuzz/seeds/group_files/*); extra=() ;;
+        fuzz_catalogue) seeds=(fuzz/seeds/catalogue/*); extra=(-dict=fuzz/catalogue.dict) ;;
         *) echo "fuzz: unknown target $t" >&2; exit 2 ;;
     esac
     cp -n "${seeds[@]}" "$corpus"/
