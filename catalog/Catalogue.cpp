@@ -1,12 +1,13 @@
 #include "catalog/Catalogue.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QMutex>
+#include <QRegularExpression>
 #include <algorithm>
-#include <sys/stat.h>
 
 #include "catalog/CatalogueBuiltin.h"
 #include "format/FilePaths.h"
@@ -72,7 +73,7 @@ std::vector<FileStamp> stamps() {
     return out;
 }
 
-Catalogue readCatalogue(const std::vector<FileStamp>& files) {
+Catalogue readCatalogue(const std::vector<FileStamp>& files, bool searchKeys) {
     Catalogue c;
     for (const CatalogueFile& f : builtinCatalogues()) mergeCatalogue(c, f);
     for (const FileStamp& s : files) {
@@ -89,7 +90,7 @@ Catalogue readCatalogue(const std::vector<FileStamp>& files) {
         if (!f->problems.empty()) c.withProblems.push_back({s.path, int(f->problems.size())});
         mergeCatalogue(c, *f);
     }
-    computeSearchKeys(c);
+    if (searchKeys) computeSearchKeys(c);
     return c;
 }
 
@@ -182,22 +183,26 @@ void computeSearchKeys(Catalogue& c) {
     for (const PlaceEntry& p : c.places) c.placeKeys.push_back(searchKey(p.name));
 }
 
-std::shared_ptr<const Catalogue> loadCatalogue() {
+std::shared_ptr<const Catalogue> loadCatalogue(bool searchKeys) {
     static QMutex mutex;
-    static std::vector<FileStamp> keptStamps;
-    static std::shared_ptr<const Catalogue> kept;
+    // Kept until the program ends and never taken apart: freeing 100 000 entries at the exit
+    // of `kvr catalogue list` would cost as much as printing them.
+    static auto* keptStamps = new std::vector<FileStamp>;
+    static auto* kept = new std::shared_ptr<const Catalogue>;
     const std::vector<FileStamp> now = stamps();
     const QMutexLocker lock(&mutex);
-    if (!kept || now != keptStamps) {
-        kept = std::make_shared<const Catalogue>(readCatalogue(now));
-        keptStamps = now;
+    const bool keysMissing =
+        searchKeys && *kept && (*kept)->materialKeys.size() != (*kept)->materials.size();
+    if (!*kept || now != *keptStamps || keysMissing) {
+        *kept = std::make_shared<const Catalogue>(readCatalogue(now, searchKeys));
+        *keptStamps = now;
     }
-    return kept;
+    return *kept;
 }
 
 SearchWords::SearchWords(const QString& text) {
-    for (const QString& w : text.split(QRegularExpression(QStringLiteral("\\s+")),
-                                       Qt::SkipEmptyParts))
+    for (const QString& w :
+         text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         words_ << searchKey(w);
     words_.removeAll(QString());
 }
@@ -215,8 +220,7 @@ bool SearchWords::narrowedBy(const SearchWords& narrower) const {
 }
 
 QString entryFileText(const QString& file) {
-    return file.isEmpty() ? QStringLiteral("встроенный справочник")
-                          : visibleText(file);
+    return file.isEmpty() ? QStringLiteral("встроенный справочник") : visibleText(file);
 }
 
 }  // namespace kvr

@@ -65,8 +65,9 @@ void mergeCatalogue(Catalogue& into, const CatalogueFile& file);
 void computeSearchKeys(Catalogue& c);
 // Everything from the built-in catalogue and the folders of the environment as they are now.
 // The catalogue read is kept: a later call reads the files again only when a file's time or
-// size or the list of files has changed.
-std::shared_ptr<const Catalogue> loadCatalogue();
+// size or the list of files has changed. Without `searchKeys` (a listing) the filter's keys may
+// be left uncomputed.
+std::shared_ptr<const Catalogue> loadCatalogue(bool searchKeys = true);
 
 // Whether `key` (an entry's searchKey) holds every word of the filter's text, in any order.
 class SearchWords {

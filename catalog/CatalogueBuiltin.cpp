@@ -5,7 +5,8 @@
 namespace kvr {
 
 QByteArray builtinMaterialsText() {
-    return QByteArray::fromRawData(catalogueData::materials, qsizetype(catalogueData::materialsSize));
+    return QByteArray::fromRawData(catalogueData::materials,
+                                   qsizetype(catalogueData::materialsSize));
 }
 
 QByteArray builtinClimatesText() {

@@ -14,42 +14,104 @@ const std::vector<Column>& columns() {
             {u("Название"),
              {u("Наименование"), u("Наименование материала"), u("Название материала"),
               u("Материал")},
-             K::Materials, Field::Name, 0, Value::Text, true},
-            {u("Краткое название"), {u("Краткое наименование")}, K::Materials, Field::ShortName,
-             0, Value::Text, false},
+             K::Materials,
+             Field::Name,
+             0,
+             Value::Text,
+             true},
+            {u("Краткое название"),
+             {u("Краткое наименование")},
+             K::Materials,
+             Field::ShortName,
+             0,
+             Value::Text,
+             false},
             {u("Плотность"), {}, K::Materials, Field::Density, 0, Value::Positive, false},
-            {u("Теплоёмкость"), {u("Удельная теплоёмкость")}, K::Materials, Field::HeatCapacity,
-             0, Value::Positive, false},
+            {u("Теплоёмкость"),
+             {u("Удельная теплоёмкость")},
+             K::Materials,
+             Field::HeatCapacity,
+             0,
+             Value::Positive,
+             false},
             {u("Теплопроводность А"),
              {u("Коэффициент теплопроводности А"), u("Расчётная теплопроводность А")},
-             K::Materials, Field::CondA, 0, Value::Positive, false},
+             K::Materials,
+             Field::CondA,
+             0,
+             Value::Positive,
+             false},
             {u("Теплопроводность Б"),
              {u("Коэффициент теплопроводности Б"), u("Расчётная теплопроводность Б")},
-             K::Materials, Field::CondB, 0, Value::Positive, false},
-            {u("Паропроницаемость"), {u("Коэффициент паропроницаемости")}, K::Materials,
-             Field::Permeability, 0, Value::Positive, false},
+             K::Materials,
+             Field::CondB,
+             0,
+             Value::Positive,
+             false},
+            {u("Паропроницаемость"),
+             {u("Коэффициент паропроницаемости")},
+             K::Materials,
+             Field::Permeability,
+             0,
+             Value::Positive,
+             false},
             {u("Толщина"), {}, K::Materials, Field::Thickness, 0, Value::Positive, false},
-            {u("Сопротивление паропроницанию"), {}, K::Materials, Field::Resistance, 0,
-             Value::Positive, false},
+            {u("Сопротивление паропроницанию"),
+             {},
+             K::Materials,
+             Field::Resistance,
+             0,
+             Value::Positive,
+             false},
             {u("Источник"), {}, K::Materials, Field::Source, 0, Value::Text, false},
-            {u("Пункт"), {u("Населённый пункт"), u("Город")}, K::Climates, Field::Place, 0,
-             Value::Text, true},
+            {u("Пункт"),
+             {u("Населённый пункт"), u("Город")},
+             K::Climates,
+             Field::Place,
+             0,
+             Value::Text,
+             true},
         };
         for (int m = 0; m < 12; ++m)
-            c.push_back({QStringLiteral("t%1").arg(m + 1), {}, K::Climates, Field::Temp, m,
-                         Value::Temperature, true});
+            c.push_back({QStringLiteral("t%1").arg(m + 1),
+                         {},
+                         K::Climates,
+                         Field::Temp,
+                         m,
+                         Value::Temperature,
+                         true});
         for (int m = 0; m < 12; ++m)
-            c.push_back({QStringLiteral("e%1").arg(m + 1), {}, K::Climates, Field::Pressure, m,
-                         Value::Pressure, true});
+            c.push_back({QStringLiteral("e%1").arg(m + 1),
+                         {},
+                         K::Climates,
+                         Field::Pressure,
+                         m,
+                         Value::Pressure,
+                         true});
         c.push_back({u("zот"), {u("zot")}, K::Climates, Field::HeatingDays, 0, Value::Days, false});
-        c.push_back({u("tот"), {u("tot")}, K::Climates, Field::HeatingTemp, 0,
-                     Value::PeriodTemperature, false});
+        c.push_back({u("tот"),
+                     {u("tot")},
+                     K::Climates,
+                     Field::HeatingTemp,
+                     0,
+                     Value::PeriodTemperature,
+                     false});
         c.push_back(
             {u("zот10"), {u("zot10")}, K::Climates, Field::HeatingDays10, 0, Value::Days, false});
-        c.push_back({u("tот10"), {u("tot10")}, K::Climates, Field::HeatingTemp10, 0,
-                     Value::PeriodTemperature, false});
-        c.push_back({u("tн5"), {u("tn5")}, K::Climates, Field::ColdestFiveDays, 0,
-                     Value::PeriodTemperature, false});
+        c.push_back({u("tот10"),
+                     {u("tot10")},
+                     K::Climates,
+                     Field::HeatingTemp10,
+                     0,
+                     Value::PeriodTemperature,
+                     false});
+        c.push_back({u("tн5"),
+                     {u("tn5")},
+                     K::Climates,
+                     Field::ColdestFiveDays,
+                     0,
+                     Value::PeriodTemperature,
+                     false});
         c.push_back({u("Источник"), {}, K::Climates, Field::Source, 0, Value::Text, false});
         return c;
     }();
@@ -59,9 +121,8 @@ const std::vector<Column>& columns() {
 QString headingKey(const QString& heading) {
     QString s = heading;
     // "Теплопроводность (А)" and "Теплопроводность λА" name the conditions, not a unit.
-    static const QRegularExpression condition(
-        QStringLiteral("\\(\\s*([АБабABab])\\s*\\)"),
-        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression condition(QStringLiteral("\\(\\s*([АБабABab])\\s*\\)"),
+                                              QRegularExpression::UseUnicodePropertiesOption);
     s.replace(condition, QStringLiteral(" \\1"));
     s.removeIf([](QChar c) { return c.unicode() >= 0x0370 && c.unicode() <= 0x03FF; });
     s.replace(QChar(0x00B5), QLatin1Char(' '));  // the micro sign typed for μ

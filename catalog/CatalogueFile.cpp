@@ -1,9 +1,9 @@
 #include "catalog/CatalogueFile.h"
 
 #include <QHash>
-#include <QVarLengthArray>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -101,8 +101,8 @@ std::optional<double> catalogueNumber(const QString& cell) {
         const QChar c = cell.at(k);
         const char16_t v = c.unicode();
         if (c.isSpace()) {
-            if (seenSeparator || seenExponent || (groupDigits < 0 ? digitsBefore < 1 || digitsBefore > 3
-                                                                  : groupDigits != 3))
+            if (seenSeparator || seenExponent ||
+                (groupDigits < 0 ? digitsBefore < 1 || digitsBefore > 3 : groupDigits != 3))
                 return std::nullopt;
             blanks = true;
             groupDigits = 0;
@@ -197,8 +197,7 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
     f.windows1251 = t.encoding == CsvEncoding::Windows1251;
     f.lineEnd = t.lineEnd;
     f.endsWithLineEnd = t.endsWithLineEnd;
-    if (f.windows1251)
-        f.notes << u("файл прочитан в кодировке Windows-1251 (он не в UTF-8)");
+    if (f.windows1251) f.notes << u("файл прочитан в кодировке Windows-1251 (он не в UTF-8)");
     const auto fail = [&](int line, int column, const QString& heading, const QString& why) {
         f.problems.push_back({line, column, heading, why});
         f.usable = false;
@@ -318,7 +317,7 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
     f.usable = true;
 
     bool sawPoint = false, sawComma = false;
-    int pascals = 0;  // the line of the first pressure that looks like pascals
+    int pascals = 0;                   // the line of the first pressure that looks like pascals
     QHash<QString, std::size_t> seen;  // entry key → index of the entry read
     std::vector<bool> replaced;        // entries a later row of the same name replaces
     auto remark = remarks.begin();
@@ -343,8 +342,9 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         int nameColumn = 0;
         cells.clear();
         for (const Present& c : present) {
-            Cell cell{c.column, c.index, c.index < rec.cells.size() ? rec.cells[c.index] : QString(),
-                      std::nullopt, false};
+            Cell cell{c.column, c.index,
+                      c.index < rec.cells.size() ? rec.cells[c.index] : QString(), std::nullopt,
+                      false};
             const QString& heading = f.headings[c.index];
             const QString given = cell.text.trimmed();
             if (c.column->value != Value::Text && !given.isEmpty()) {
@@ -383,21 +383,51 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
                                  .arg(CatalogueNameLimit)
                                  .arg(m.shortName.size())});
                     break;
-                case Field::Source: m.source = p.source = oneLineText(cell.text); break;
-                case Field::Density: m.density = value; break;
-                case Field::HeatCapacity: m.heatCapacity = value; break;
-                case Field::CondA: m.conductivityA = value; break;
-                case Field::CondB: m.conductivityB = value; break;
-                case Field::Permeability: m.permeability = value; break;
-                case Field::Thickness: m.thickness = value; break;
-                case Field::Resistance: m.resistance = value; break;
-                case Field::Temp: p.temperature[std::size_t(c.column->slot)] = value; break;
-                case Field::Pressure: p.pressure[std::size_t(c.column->slot)] = value; break;
-                case Field::HeatingDays: p.heatingDays = value; break;
-                case Field::HeatingTemp: p.heatingTemperature = value; break;
-                case Field::HeatingDays10: p.heatingDays10 = value; break;
-                case Field::HeatingTemp10: p.heatingTemperature10 = value; break;
-                case Field::ColdestFiveDays: p.coldestFiveDays = value; break;
+                case Field::Source:
+                    m.source = p.source = oneLineText(cell.text);
+                    break;
+                case Field::Density:
+                    m.density = value;
+                    break;
+                case Field::HeatCapacity:
+                    m.heatCapacity = value;
+                    break;
+                case Field::CondA:
+                    m.conductivityA = value;
+                    break;
+                case Field::CondB:
+                    m.conductivityB = value;
+                    break;
+                case Field::Permeability:
+                    m.permeability = value;
+                    break;
+                case Field::Thickness:
+                    m.thickness = value;
+                    break;
+                case Field::Resistance:
+                    m.resistance = value;
+                    break;
+                case Field::Temp:
+                    p.temperature[std::size_t(c.column->slot)] = value;
+                    break;
+                case Field::Pressure:
+                    p.pressure[std::size_t(c.column->slot)] = value;
+                    break;
+                case Field::HeatingDays:
+                    p.heatingDays = value;
+                    break;
+                case Field::HeatingTemp:
+                    p.heatingTemperature = value;
+                    break;
+                case Field::HeatingDays10:
+                    p.heatingDays10 = value;
+                    break;
+                case Field::HeatingTemp10:
+                    p.heatingTemperature10 = value;
+                    break;
+                case Field::ColdestFiveDays:
+                    p.coldestFiveDays = value;
+                    break;
             }
             cells.push_back(std::move(cell));
         }
@@ -410,7 +440,8 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         }
         // A row that lacks a value it must give is left out whole, so that no pick fills some
         // boxes and leaves the others as they were.
-        const bool sheet = materials && (m.resistance || std::any_of(cells.begin(), cells.end(), [](const Cell& c) {
+        const bool sheet = materials && (m.resistance ||
+                                         std::any_of(cells.begin(), cells.end(), [](const Cell& c) {
                                              return c.column->field == Field::Resistance && c.bad;
                                          }));
         const auto requiredHere = [&](Field field) {

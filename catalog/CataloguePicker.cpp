@@ -1,5 +1,6 @@
 #include "catalog/CataloguePicker.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -12,14 +13,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
-#include <QAbstractTableModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "catalog/CatalogueWrite.h"
 #include "format/FilePaths.h"
 #include "format/FixedText.h"
-#include "catalog/CatalogueWrite.h"
 #include "format/NumberText.h"
 #include "ui/MsgBox.h"
 #include "ui/NumericBox.h"
@@ -79,7 +79,6 @@ QString folderHint() {
         "или /usr/share/kvr/catalogues/");
 }
 
-
 // A column of the materials' table: its heading (symbol and unit) and the value it shows.
 struct ValueColumn {
     const char* heading;
@@ -126,15 +125,15 @@ class CatalogueEntriesModel : public QAbstractTableModel {
         const int entry = rows_[std::size_t(index.row())];
         const int last = columnCount() - 1;
         if (role == Qt::TextAlignmentRole)
-            return int((index.column() == 0 || index.column() == last ? Qt::AlignLeft
-                                                                      : Qt::AlignRight) |
-                       Qt::AlignVCenter);
+            return int(
+                (index.column() == 0 || index.column() == last ? Qt::AlignLeft : Qt::AlignRight) |
+                Qt::AlignVCenter);
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
         const bool places = kind_ == CatalogueKind::Climates;
-        const QString& name = places ? c_.places[std::size_t(entry)].name
-                                     : c_.materials[std::size_t(entry)].name;
-        const QString& file = places ? c_.places[std::size_t(entry)].file
-                                     : c_.materials[std::size_t(entry)].file;
+        const QString& name =
+            places ? c_.places[std::size_t(entry)].name : c_.materials[std::size_t(entry)].name;
+        const QString& file =
+            places ? c_.places[std::size_t(entry)].file : c_.materials[std::size_t(entry)].file;
         // A long name is cut in its column; the whole of it shows on pointing and below.
         if (index.column() == 0) return visibleText(name);
         if (role == Qt::ToolTipRole) return {};
@@ -194,13 +193,12 @@ std::optional<double> MaterialPick::value(MaterialValue v) const {
 
 CataloguePicker::CataloguePicker(std::shared_ptr<const Catalogue> catalogue, MaterialFill fill,
                                  QWidget* parent)
-    : CataloguePicker(std::move(catalogue), CatalogueKind::Materials, std::move(fill), {},
-                      parent) {}
+    : CataloguePicker(std::move(catalogue), CatalogueKind::Materials, std::move(fill), {}, parent) {
+}
 
 CataloguePicker::CataloguePicker(std::shared_ptr<const Catalogue> catalogue, PlaceFill fill,
                                  QWidget* parent)
-    : CataloguePicker(std::move(catalogue), CatalogueKind::Climates, {}, std::move(fill),
-                      parent) {}
+    : CataloguePicker(std::move(catalogue), CatalogueKind::Climates, {}, std::move(fill), parent) {}
 
 CataloguePicker::~CataloguePicker() = default;
 
@@ -511,9 +509,8 @@ void CataloguePicker::showCurrent() {
     name_->setText(visibleText(fullName));
     source_->setText(u("Источник: ") + (source.isEmpty() ? u("не указан") : visibleText(source)));
     QString fileText = u("Файл: ") + entryFileText(file);
-    if (const QString replaced =
-            c.replacedText(climates ? CatalogueKind::Climates : CatalogueKind::Materials,
-                           fullName, file);
+    if (const QString replaced = c.replacedText(
+            climates ? CatalogueKind::Climates : CatalogueKind::Materials, fullName, file);
         !replaced.isEmpty())
         fileText += u(" (") + replaced + u(")");
     file_->setText(fileText);
@@ -542,15 +539,24 @@ void CataloguePicker::showCurrent() {
                 case MaterialValue::Conductivity:
                     missing << (condition() == Condition::B ? u("λБ") : u("λА"));
                     break;
-                case MaterialValue::Permeability: missing << u("μ"); break;
-                case MaterialValue::HeatCapacity: missing << u("c"); break;
-                case MaterialValue::Density: missing << u("ρ"); break;
-                case MaterialValue::Thickness: missing << u("δ"); break;
+                case MaterialValue::Permeability:
+                    missing << u("μ");
+                    break;
+                case MaterialValue::HeatCapacity:
+                    missing << u("c");
+                    break;
+                case MaterialValue::Density:
+                    missing << u("ρ");
+                    break;
+                case MaterialValue::Thickness:
+                    missing << u("δ");
+                    break;
             }
         }
         if (pick.sheet && materialFill_.fills(MaterialValue::Permeability))
-            notes.prepend(u("Листовой материал: запишутся его толщина и μ = δ / Rп, так что "
-                            "сопротивление слоя паропроницанию равно Rп листа."));
+            notes.prepend(
+                u("Листовой материал: запишутся его толщина и μ = δ / Rп, так что "
+                  "сопротивление слоя паропроницанию равно Rп листа."));
     }
     if (!missing.isEmpty())
         notes.prepend(u("Нет значений ") + missing.join(QStringLiteral(", ")) +
@@ -572,7 +578,8 @@ void CataloguePicker::addProjectPlace() {
                 MsgIcon::Warning);
         return;
     }
-    message(QStringLiteral("Пункт «%1» добавлен в «%2».").arg(visibleText(place->name), visibleText(path)),
+    message(QStringLiteral("Пункт «%1» добавлен в «%2».")
+                .arg(visibleText(place->name), visibleText(path)),
             MsgIcon::Information);
     // The picker shows the catalogue with the new place, chosen; the old one lives on until
     // its model is gone.

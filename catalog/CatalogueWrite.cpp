@@ -23,12 +23,18 @@ namespace {
 // The optional values of a place with their columns, in the table's order.
 std::optional<double> optionalValue(const PlaceEntry& p, Field field) {
     switch (field) {
-        case Field::HeatingDays: return p.heatingDays;
-        case Field::HeatingTemp: return p.heatingTemperature;
-        case Field::HeatingDays10: return p.heatingDays10;
-        case Field::HeatingTemp10: return p.heatingTemperature10;
-        case Field::ColdestFiveDays: return p.coldestFiveDays;
-        default: return std::nullopt;
+        case Field::HeatingDays:
+            return p.heatingDays;
+        case Field::HeatingTemp:
+            return p.heatingTemperature;
+        case Field::HeatingDays10:
+            return p.heatingDays10;
+        case Field::HeatingTemp10:
+            return p.heatingTemperature10;
+        case Field::ColdestFiveDays:
+            return p.coldestFiveDays;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -136,11 +142,21 @@ QByteArray withPlaceAppended(const std::optional<QByteArray>& existing, const Pl
                 return v ? catalogueValueText(*v, file.decimalPoint) : QString();
             };
             switch (c->field) {
-                case Field::Place: cell = name; break;
-                case Field::Source: cell = textCell(place.source); break;
-                case Field::Temp: cell = number(place.temperature[slot]); break;
-                case Field::Pressure: cell = number(place.pressure[slot]); break;
-                default: cell = number(optionalValue(place, c->field)); break;
+                case Field::Place:
+                    cell = name;
+                    break;
+                case Field::Source:
+                    cell = textCell(place.source);
+                    break;
+                case Field::Temp:
+                    cell = number(place.temperature[slot]);
+                    break;
+                case Field::Pressure:
+                    cell = number(place.pressure[slot]);
+                    break;
+                default:
+                    cell = number(optionalValue(place, c->field));
+                    break;
             }
         }
         cells << cell;

@@ -48,7 +48,8 @@ qsizetype firstBadUtf8(QByteArrayView b) {
 // Why the text is UTF-16 (a byte-order mark, or the zero bytes of ASCII characters written in
 // two bytes); empty when it is not.
 QString utf16Text(QByteArrayView b) {
-    const QString save = QStringLiteral(": сохраните его как CSV в кодировке UTF-8 или Windows-1251");
+    const QString save =
+        QStringLiteral(": сохраните его как CSV в кодировке UTF-8 или Windows-1251");
     if (b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF"))
         return QStringLiteral("файл в кодировке UTF-16") + save;
     const qsizetype n = std::min<qsizetype>(b.size(), 4096);
@@ -56,8 +57,7 @@ QString utf16Text(QByteArrayView b) {
     qsizetype zeros = 0;
     for (qsizetype i = 0; i < n; ++i) zeros += b[i] == 0;
     if (zeros * 4 >= n)
-        return QStringLiteral("похоже, файл в кодировке UTF-16 (без метки порядка байтов)") +
-               save;
+        return QStringLiteral("похоже, файл в кодировке UTF-16 (без метки порядка байтов)") + save;
     return QString();
 }
 
@@ -126,8 +126,10 @@ CsvTable readCsv(QByteArrayView bytes) {
     };
     const auto endRecord = [&] {
         endCell();
+        const qsizetype width = record.cells.size();
         t.records.push_back(std::move(record));
         record = CsvRecord{line, {}};
+        record.cells.reserve(width);  // rows are as wide as the one before, mostly
         pending = false;
     };
     const qsizetype n = text.size();

@@ -7,8 +7,8 @@
 #include "catalog/CatalogueWrite.h"
 #include "cli/Headless.h"
 #include "format/FilePaths.h"
-#include "project/Modules.h"
 #include "format/NumberText.h"
+#include "project/Modules.h"
 #include "project/ProjectFile.h"
 
 namespace kvr {
@@ -68,7 +68,8 @@ int runCheck(const QStringList& args) {
             QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(printablePath(path), error));
     QString out;
     for (const QString& note : f->notes) out += visibleText(note) + QLatin1Char('\n');
-    for (const CatalogueProblem& p : f->problems) out += visibleText(problemText(p)) + QLatin1Char('\n');
+    for (const CatalogueProblem& p : f->problems)
+        out += visibleText(problemText(p)) + QLatin1Char('\n');
     const QString name = visibleText(path);
     if (!f->usable) {
         out += QStringLiteral("«%1»: справочник не может быть прочитан программой.\n").arg(name);
@@ -109,7 +110,7 @@ int runList(const QStringList& args) {
     if (!positional(rest, &none, &error)) return usageError(error);
     if (!none.isEmpty()) return usageError(u("лишний аргумент ") + printablePath(none[0]));
 
-    const std::shared_ptr<const Catalogue> kept = loadCatalogue();
+    const std::shared_ptr<const Catalogue> kept = loadCatalogue(false);
     const Catalogue& c = *kept;
     for (const SkippedFile& s : c.skipped)
         errorLine(QStringLiteral("справочник «%1» пропущен: %2")
@@ -205,12 +206,14 @@ int runAddPlace(const QStringList& args) {
         case AddPlaceResult::Added:
             break;
         case AddPlaceResult::Refused:
-            return failure(QStringLiteral("Пункт не добавлен в «%1»: %2").arg(target, visibleText(error)));
+            return failure(
+                QStringLiteral("Пункт не добавлен в «%1»: %2").arg(target, visibleText(error)));
         case AddPlaceResult::Busy:
-            return failure(QStringLiteral("Пункт не добавлен: «%1» — %2; повторите позже")
-                               .arg(target, error));
+            return failure(
+                QStringLiteral("Пункт не добавлен: «%1» — %2; повторите позже").arg(target, error));
         case AddPlaceResult::Failed:
-            return failure(QStringLiteral("Не удалось дополнить файл «%1»: %2").arg(target, visibleText(error)));
+            return failure(QStringLiteral("Не удалось дополнить файл «%1»: %2")
+                               .arg(target, visibleText(error)));
     }
     writeOut(QStringLiteral("Пункт «%1» добавлен в «%2».\n").arg(visibleText(place.name), target));
     return 0;

@@ -1,11 +1,10 @@
 #include "format/FilePaths.h"
 
-#include <algorithm>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <algorithm>
 #include <climits>
 
 namespace kvr {

@@ -102,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(added->temperature[m] == place.temperature[m] &&
                         added->pressure[m] == place.pressure[m],
                     "the place's values changed");
-    fuzz::check(added->source == QStringLiteral("'=источник"), "a formula written unguarded");
+    // (a file without the source column has no cell for it)
+    fuzz::check(added->source.isEmpty() || added->source == QStringLiteral("'=источник"),
+                "a formula written unguarded");
     return 0;
 }

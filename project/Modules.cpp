@@ -1,13 +1,13 @@
 #include "project/Modules.h"
 
 #include "base/AppInfo.h"
+#include "format/FixedText.h"
+#include "format/NumberText.h"
 #include "komnar/KomnarBlock.h"
 #include "komnar/KomnarJson.h"
 #include "komnar/KomnarRefresh.h"
 #include "komnar/KomnarReport.h"
 #include "project/Project.h"
-#include "format/FixedText.h"
-#include "format/NumberText.h"
 #include "project/ProjectFile.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/RosnaGraph.h"
@@ -117,9 +117,7 @@ std::optional<ProjectClimate> rosnaClimate(const Project& p) {
     // The values as the form shows them, not the float's long tail.
     const QLocale locale = numberLocale(QLocale::c());
     for (std::size_t i = 0; i < 12; ++i) {
-        const auto number = [&](float v) {
-            return locale.toDouble(generalText(v, locale));
-        };
+        const auto number = [&](float v) { return locale.toDouble(generalText(v, locale)); };
         c.temperature[i] = number(m.MonthTemp[i + 1]);
         c.pressure[i] = number(m.MonthVapourPressure[i + 1]);
     }

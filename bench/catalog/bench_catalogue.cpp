@@ -25,18 +25,19 @@ struct Tree {
         QDir().mkpath(root.filePath(QStringLiteral("system")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
         qputenv("XDG_DATA_DIRS", QFile::encodeName(root.filePath(QStringLiteral("system"))));
-        const char* const kinds[] = {"Кладка из кирпича", "Плита", "Раствор", "Бетон", "Маты",
-                                     "Панель", "Лист", "Засыпка"};
-        const char* const parts[] = {"глиняного", "силикатного", "лёгкого", "плотного",
-                                     "пористого", "ячеистого", "керамического", "минерального"};
-        QByteArray text = "Название;Плотность;Теплоёмкость;Теплопроводность А;Теплопроводность Б;"
-                          "Паропроницаемость;Источник\n";
+        const char* const kinds[] = {
+            "Кладка из кирпича", "Плита", "Раствор", "Бетон", "Маты", "Панель", "Лист", "Засыпка"};
+        const char* const parts[] = {"глиняного", "силикатного", "лёгкого",       "плотного",
+                                     "пористого", "ячеистого",   "керамического", "минерального"};
+        QByteArray text =
+            "Название;Плотность;Теплоёмкость;Теплопроводность А;Теплопроводность Б;"
+            "Паропроницаемость;Источник\n";
         for (int i = 0; i < kRows; ++i)
             text += QByteArray(kinds[i % 8]) + ' ' + parts[(i / 8) % 8] + " марки " +
-                    QByteArray::number(i) + ';' + QByteArray::number(500 + i % 1500) +
-                    ";0,84;0," + QByteArray::number(100 + i % 800) + ";0," +
-                    QByteArray::number(120 + i % 800) + ";0,1" + QByteArray::number(i % 9) +
-                    ";таблица " + QByteArray::number(i % 40) + '\n';
+                    QByteArray::number(i) + ';' + QByteArray::number(500 + i % 1500) + ";0,84;0," +
+                    QByteArray::number(100 + i % 800) + ";0," + QByteArray::number(120 + i % 800) +
+                    ";0,1" + QByteArray::number(i % 9) + ";таблица " + QByteArray::number(i % 40) +
+                    '\n';
         file = folder + QStringLiteral("/materials.csv");
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) qFatal("no catalogue");
@@ -48,8 +49,8 @@ Tree& tree() {
     return t;
 }
 
-const kvr::MaterialFill kRosna{{kvr::MaterialValue::Conductivity,
-                                kvr::MaterialValue::Permeability, kvr::MaterialValue::Thickness}};
+const kvr::MaterialFill kRosna{{kvr::MaterialValue::Conductivity, kvr::MaterialValue::Permeability,
+                                kvr::MaterialValue::Thickness}};
 
 // The file read, merged and its search keys computed: what the first open pays.
 void BM_CatalogueFirstRead(benchmark::State& state) {

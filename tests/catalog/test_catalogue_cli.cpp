@@ -282,8 +282,7 @@ class TestCatalogueCli : public QObject {
         const Run noFolder = runKvr({"catalogue", "add-place", p, dir.filePath("нет/c.csv")});
         QCOMPARE(noFolder.status, 2);
         QVERIFY2(noFolder.err.startsWith("kvr: Не удалось дополнить файл «" +
-                                          dir.filePath("нет/c.csv").toUtf8() +
-                                          "»: нет такой папки"),
+                                         dir.filePath("нет/c.csv").toUtf8() + "»: нет такой папки"),
                  noFolder.err.constData());
         QDir().mkpath(dir.filePath("папка.csv"));
         const Run folder = runKvr({"catalogue", "add-place", p, dir.filePath("папка.csv")});
