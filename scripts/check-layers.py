@@ -26,7 +26,7 @@ INTERFACE = re.compile(r"^(rosna|volna|komnar)/frm\w+\.(h|cpp)$")
 # What the interface files of check/ and catalog/ are; the rest of them are document layer and
 # may not use ui/.
 DOCUMENT_ONLY = {"check": {"GroupFiles", "GroupCheck", "CheckWriters", "CheckColumns"},
-                 "catalog": {"CsvTable", "CatalogueFile", "CatalogueSample", "Catalogue", "CatalogueColumns", "CatalogueWrite", "CatalogueBuiltin", "CatalogueData", "CatalogueCache"}}
+                 "catalog": {"CsvTable", "CatalogueFile", "Catalogue", "CatalogueColumns", "CatalogueWrite", "CatalogueBuiltin", "CatalogueData"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/[^"]+"', re.M)
 
 

@@ -293,6 +293,38 @@ class TestCatalogueCli : public QObject {
         QVERIFY(same.err.startsWith("kvr: Справочник совпадает с файлом проекта"));
     }
 
+    // A file in Windows-1251: check says which encoding it read, and where the headings stand.
+    void checkSaysTheEncoding() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("m.csv");
+        test::writeFile(path, kvr::encodeCp1251(
+                                  QStringLiteral("Справочник кафедры\nНазвание;Теплопроводность А;"
+                                                 "Паропроницаемость\nКирпич;0,5;0,125\n")));
+        const Run r = runKvr({"catalogue", "check", path});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(lines(r.out),
+                 (QStringList{"файл прочитан в кодировке Windows-1251 (он не в UTF-8)",
+                              "названия столбцов — в строке 2; строки выше пропущены",
+                              "«" + path +
+                                  "»: справочник материалов, записей: 1, кодировка "
+                                  "Windows-1251, замечаний нет."}));
+    }
+    // An entry of the user's file that replaces one of the department's is said.
+    void listSaysWhatReplacesWhat() {
+        test::CatalogueTree tree;
+        const QString system = tree.write("system", "m.csv",
+                                          utf8("Название;Теплопроводность А;Паропроницаемость\n"
+                                               "Материал Л;1;1\n"));
+        const QString user = tree.write("home", "m.csv",
+                                        utf8("Название;Теплопроводность А;Паропроницаемость\n"
+                                             "материал л;2;2\nЖелезобетон;3;3\n"));
+        const Run r = runKvr({"catalogue", "list", "--kind", "materials"});
+        QCOMPARE(r.status, 0);
+        // The built-in entry replaced is no news: a department's file is meant to.
+        QCOMPARE(QString::fromUtf8(r.err), "kvr: материал «материал л» из «" + user +
+                                               "» заменяет запись из «" + system + "»\n");
+    }
+
     // Pairs of add-place run at once into one file: each waits for the other, none is lost.
     void concurrentAddPlaceLosesNothing() {
         QTemporaryDir dir;
