@@ -132,9 +132,11 @@ class SelectLoneZero : public QObject {
                 afterClick_ = false;
                 // Left, the box shows its text from the first character however narrow it is
                 // (a menu or another window taking the focus for a moment is no leaving).
+                // A box being destroyed loses the focus too, no longer a line edit by then.
                 const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-                if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-                    box_->setCursorPosition(0);
+                auto* box = qobject_cast<QLineEdit*>(watched);
+                if (box && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                    box->setCursorPosition(0);
                 break;
             }
             default:
