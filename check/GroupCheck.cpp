@@ -26,7 +26,7 @@ void keyResults(CheckRecord& r, Project& doc, Module m, const QLocale& numbers) 
         r.rosna.Rp_vn = x->Rp_vn;
         r.rosna.Rp1_tr = x->Rp1_tr;
         r.rosna.Rp2_tr = x->Rp2_tr;
-        r.rosna.pass = x->Rp_vn >= x->Rp1_tr && x->Rp_vn >= x->Rp2_tr;
+        r.rosna.pass = rosna::passesVapourCheck(*x);
     }
     if (const volna::VolnaResults* x = m == Module::Volna ? doc.volnaState.results() : nullptr) {
         // The inner surface is the last node of each profile.

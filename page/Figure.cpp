@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPicture>
 #include <QPolygonF>
 #include <algorithm>
@@ -103,6 +104,30 @@ void Figure::fillPolygon(const std::vector<QPointF>& points, const QColor& c) {
     p_.setBrush(c);
     p_.drawPolygon(area);
     p_.setBrush(Qt::NoBrush);
+}
+
+void Figure::hatchPolygon(const std::vector<QPointF>& points, const QColor& fill,
+                          const QColor& lines, double spacing) {
+    if (points.size() < 3 || !(spacing > 0)) return;
+    QPolygonF area;
+    for (const QPointF& u : points) area << toPixels(u.x(), u.y());
+    const QRectF bounds = area.boundingRect();
+    if (!(bounds.width() < 1e5 && bounds.height() < 1e5)) return;
+    QPainterPath clip;
+    clip.addPolygon(area);
+    clip.closeSubpath();
+    p_.save();
+    p_.setPen(Qt::NoPen);
+    p_.setBrush(fill);
+    p_.drawPolygon(area);
+    p_.setClipPath(clip, Qt::IntersectClip);
+    p_.setPen(QPen(lines, 1, Qt::SolidLine, Qt::FlatCap));
+    // Lines rising to the right, from the bounds' lower left corner on.
+    const double reach = bounds.width() + bounds.height();
+    for (double d = 0; d <= reach; d += spacing)
+        p_.drawLine(QPointF(bounds.left() + d - bounds.height(), bounds.bottom()),
+                    QPointF(bounds.left() + d, bounds.top()));
+    p_.restore();
 }
 
 void Figure::fillRect(double x1, double y1, double x2, double y2, const QColor& c) {

@@ -59,8 +59,8 @@ void graphs(benchmark::State& state) {
     const kvr::Project& doc = calculated();
     const RosnaGraphStyle style{QFont(PainterSurface::typeface()), QLocale::c()};
     for (auto _ : state) {
-        QPicture t = rosnaTemperaturePicture(doc.rosna, doc.rosnaState.results()->profile, style);
-        QPicture p = rosnaPressurePicture(doc.rosna, doc.rosnaState.results()->profile, style);
+        QPicture t = rosnaTemperaturePicture(doc.rosna, *doc.rosnaState.results(), style);
+        QPicture p = rosnaPressurePicture(doc.rosna, *doc.rosnaState.results(), style);
         benchmark::DoNotOptimize(t);
         benchmark::DoNotOptimize(p);
     }

@@ -219,8 +219,8 @@ class TestRosnaGraph : public QObject {
         const kvr::Project doc = calculated(qPrintable(name));
         const RosnaProfile& p = profileOf(doc);
         const QSize box = graph == 1 ? RosnaTemperatureBox : RosnaPressureBox;
-        const QPicture pic = graph == 1 ? rosnaTemperaturePicture(doc.rosna, p, style())
-                                        : rosnaPressurePicture(doc.rosna, p, style());
+        const QPicture pic = graph == 1 ? rosnaTemperaturePicture(doc.rosna, *doc.rosnaState.results(), style())
+                                        : rosnaPressurePicture(doc.rosna, *doc.rosnaState.results(), style());
         const Drawn d = test::replay(pic, box, zoom);
         const QStringList faults =
             test::overlapFaults(d, QRectF(QPointF(0, 0), QSizeF(box) * zoom));
@@ -407,8 +407,8 @@ class TestRosnaGraph : public QObject {
         QCOMPARE(page[verdict + 2],
                  QStringLiteral("  Rп.вн = %1 < Rп2,тр = %2 м²·ч·Па/мг — условие не выполнено")
                      .arg(f(r.Rp_vn, "0.00"), f(r.Rp2_tr, "0.00")));
-        QVERIFY(!rosnaVapourResistanceSufficient(r));
-        QVERIFY(rosnaVapourResistanceSufficient(
+        QVERIFY(!passesVapourCheck(r));
+        QVERIFY(passesVapourCheck(
             *calculated("rosna-graphs-dry.json").rosnaState.results()));
     }
 
