@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "format/FixedText.h"
 #include "format/NumberText.h"
@@ -249,7 +250,19 @@ void faceTemperatures(Chart& c, const RosnaProfile& p, const std::function<doubl
         const QString t = kvr::formatNumber(p.points[k].t, QStringLiteral("0.0"), c.locale());
         const QPointF at = c.at(depth(k), p.points[k].t);
         const double w = c.textWidth(t);
-        const auto inOrder = [&](const QRectF& r) { return r.center().x() > previous + 1; };
+        // A label away from its point needs a leader that stops short of it and meets no text.
+        const auto leader = [&](const QRectF& r) -> std::optional<std::pair<QPointF, QPointF>> {
+            const QPointF edge(std::clamp(at.x(), r.left(), r.right()),
+                               std::clamp(at.y(), r.top(), r.bottom()));
+            const double length = std::hypot(edge.x() - at.x(), edge.y() - at.y());
+            if (length <= 5) return std::nullopt;
+            return std::pair{at, at + (edge - at) * ((length - 2.5) / length)};
+        };
+        const auto inOrder = [&](const QRectF& r) {
+            if (!(r.center().x() > previous + 1)) return false;
+            const auto l = leader(r);
+            return !l || !c.placer().crossesText(l->first, l->second, 1);
+        };
         // Diagonally beside the point first, then the free place nearest to the first of them.
         const QPointF corners[] = {{at.x() + 3, at.y() - h - 2},
                                    {at.x() - 3 - w, at.y() - h - 2},
@@ -267,11 +280,7 @@ void faceTemperatures(Chart& c, const RosnaProfile& p, const std::function<doubl
         if (!placed) c.printNear(t, corners[0], 4 * h, inside, inOrder);
         const QRectF r = c.placer().texts().back();
         previous = r.center().x();
-        // The leader from the point to the nearest corner of its label's box.
-        const QPointF end(std::clamp(at.x(), r.left(), r.right()),
-                          std::clamp(at.y(), r.top(), r.bottom()));
-        if (std::hypot(end.x() - at.x(), end.y() - at.y()) > 5)
-            c.line(at, end, 1, c.style().leader);
+        if (const auto l = leader(r)) c.line(l->first, l->second, 1, c.style().leader);
     }
 }
 
@@ -336,22 +345,34 @@ std::vector<Requirement> requirements(const RosnaResults& r) {
 void requirementMarks(Chart& c, const RosnaResults& r, double planeX) {
     const QRectF inside = c.area().adjusted(1, 1, -1, -1);
     const double h = c.textHeight(), bottom = c.area().bottom();
+    const double air = double(r.profile.points.front().Rp) - double(r.Rp_o);
+    const std::vector<Requirement> marks = requirements(r);
+    // The lines first, so that every label keeps clear of all of them.
     double farthest = planeX;
-    const QString vn = u("Rп.вн = ") + kvr::formatNumber(r.Rp_vn, QStringLiteral("0.00"), c.locale());
-    c.printNear(vn, QPointF(planeX - c.textWidth(vn) - 3, bottom - 12 - h), 5 * h, inside);
-    for (const Requirement& q : requirements(r)) {
+    for (const Requirement& q : marks) {
         const double x = std::min(c.atX(q.at), c.area().right());
         farthest = std::max(farthest, x);
         c.line(QPointF(x, bottom), QPointF(x, bottom - 10), 3, RequiredInk);
-        const QString t = q.name + u(" = ") + kvr::formatNumber(q.at - (double(r.profile.points.front().Rp) - double(r.Rp_o)), QStringLiteral("0.00"), c.locale()) + (c.atX(q.at) > c.area().right() ? u(" →") : QString());
+    }
+    const bool short_ = !passesVapourCheck(r) && farthest > planeX + 2;
+    const double y = bottom - 5;
+    if (short_) c.line(QPointF(planeX, y), QPointF(farthest, y), 1, RequiredInk);
+    const QString vn =
+        u("Rп.вн = ") + kvr::formatNumber(r.Rp_vn, QStringLiteral("0.00"), c.locale());
+    c.printNear(vn, QPointF(planeX - c.textWidth(vn) - 3, bottom - 12 - h), 5 * h, inside);
+    for (const Requirement& q : marks) {
+        const double x = std::min(c.atX(q.at), c.area().right());
+        const QString t = q.name + u(" = ") +
+                          kvr::formatNumber(q.at - air, QStringLiteral("0.00"), c.locale()) +
+                          (c.atX(q.at) > c.area().right() ? u(" →") : QString());
         c.printNear(t, QPointF(x - c.textWidth(t) / 2, bottom - 12 - h), 5 * h, inside);
     }
-    if (!passesVapourCheck(r) && farthest > planeX + 2) {
-        const double y = bottom - 5;
-        c.line(QPointF(planeX, y), QPointF(farthest, y), 1, RequiredInk);
-        const double missing = double(std::max(r.Rp1_tr, r.eta ? r.Rp2_tr : r.Rp1_tr)) - r.Rp_vn;
-        const QString t = u("не хватает ") + kvr::formatNumber(missing, QStringLiteral("0.00"), c.locale());
-        c.printNear(t, QPointF((planeX + farthest - c.textWidth(t)) / 2, y - h - 14), 5 * h, inside);
+    if (short_) {
+        const double missing =
+            double(std::max(r.Rp1_tr, r.eta ? r.Rp2_tr : r.Rp1_tr)) - double(r.Rp_vn);
+        const QString t =
+            u("не хватает ") + kvr::formatNumber(missing, QStringLiteral("0.00"), c.locale());
+        c.printNear(t, QPointF((planeX + farthest - c.textWidth(t)) / 2, y - h - 3), 5 * h, inside);
     }
 }
 
@@ -461,8 +482,7 @@ void drawRosnaPressureGraph(QPainter& painter, const RosnaModel& m, const RosnaR
            u("E, e, Па"));
     std::vector<Chart::LegendEntry> legend = {
         lineEntry(u("E — давление насыщенного водяного пара"), 2, SaturatedLine),
-        lineEntry(u("e — парциальное давление водяного пара (прямая)"), 2, PartialLine,
-                  Qt::DashLine)};
+        lineEntry(u("e — парциальное давление водяного пара"), 2, PartialLine, Qt::DashLine)};
     if (!p.condensation.zones.empty())
         legend.push_back(lineEntry(u("e с конденсацией (касательные к E)"), 1, RealLine));
     if (!p.zones.empty()) legend.push_back(zoneEntry());

@@ -144,25 +144,35 @@ void printTable(ReportSurface& s, const RosnaModel& m, const RosnaProfile& p) {
 }
 
 void printConclusion(ReportSurface& s, const RosnaModel& m, const RosnaProfile& p) {
+    const RosnaCondensation& c = p.condensation;
     s.setFontSize(10);
     s.setBold(true);
+    if (p.zones.empty() && c.zones.empty()) {
+        s.print({"Линия e не пересекает линию E: в расчётный период конденсации нет."});
+        s.setFontSize(9);
+        s.setBold(false);
+        return;
+    }
     if (p.zones.empty()) {
-        s.print({"Линия e не пересекает линию E: зоны возможной конденсации нет."});
+        s.print({"Линия e не пересекает линию E."});
     } else {
         s.print({"Линия e пересекает линию E: зона возможной конденсации"});
         s.setFontSize(9);
         s.setBold(false);
         for (const RosnaZone& z : p.zones) {
             const QStringList layers = layersOf(m, p, z.x0, z.x1);
-            s.printInColumn(3, u("от ") + s.fmt(1000.0 * z.x0, "0.0") + u(" до ") +
-                                   s.fmt(1000.0 * z.x1, "0.0") +
-                                   u(" мм от внутренней поверхности, ") + layerWord(layers) +
-                                   layers.join(QStringLiteral(", ")));
+            s.print({Tab(3), u("от ") + s.fmt(1000.0 * z.x0, "0.0") + u(" до ") +
+                                 s.fmt(1000.0 * z.x1, "0.0") +
+                                 u(" мм от внутренней поверхности, ") +
+                                 (layers.size() == 1 ? u("слой:") : u("слои:"))});
+            // Three layers a line: six long names would run off the page.
+            for (qsizetype i = 0; i < layers.size(); i += 3)
+                s.print({Tab(5), layers.mid(i, 3).join(QStringLiteral(", ")) +
+                                     (i + 3 < layers.size() ? QStringLiteral(",") : QString())});
         }
     }
     s.setFontSize(10);
     s.setBold(true);
-    const RosnaCondensation& c = p.condensation;
     if (c.zones.empty()) {
         s.print({"Зона конденсации: в расчётный период конденсации нет."});
     } else {
@@ -175,7 +185,6 @@ void printConclusion(ReportSurface& s, const RosnaModel& m, const RosnaProfile& 
                          layers.join(QStringLiteral(", "));
         }
         const QString flux = c.flux ? s.fmt(*c.flux, "0.00") : u("—");
-        s.setCurrentX(0);
         s.printInColumn(1, u("Зона конденсации: ") + parts.join(QStringLiteral("; ")) +
                                u("; конденсируется ") + flux + u(" мг/(м²·ч)"));
     }

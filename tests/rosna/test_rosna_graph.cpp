@@ -254,15 +254,64 @@ class TestRosnaGraph : public QObject {
                  hasText(d, QStringLiteral("конденсации"))));
 
         const std::vector<QRectF> zones = zonesOf(d, bands);
+        const QLocale l = kvr::numberLocale(Russian);
+        // The zones hatched, so that they stay visible in black and white, and named in the
+        // legend; where vapour condenses, its own entry.
+        const bool hatched = std::any_of(d.lines.begin(), d.lines.end(), [](const Drawn::Line& x) {
+            return x.color == QColor(150, 0, 0) && x.line.dx() > 0 && x.line.dy() < 0;
+        });
+        QCOMPARE(hatched, !p.zones.empty());
+        QCOMPARE(hasText(d, QStringLiteral("зона возможной конденсации (e > E)")), !p.zones.empty());
+        QCOMPARE(hasText(d, QStringLiteral("зона конденсации (e = E)")),
+                 !p.condensation.zones.empty());
         if (graph == 1) {
-            // The temperature at every layer face; no zone is shaded here.
+            // The temperature at every layer face; the zones as a strip along the depth axis
+            // with their depths.
             for (std::size_t i = 0; i <= p.layers.size(); ++i) {
-                const QString t = kvr::formatNumber(
-                    p.points[p.facePoint(i)].t, QStringLiteral("0.0"), kvr::numberLocale(Russian));
+                const QString t =
+                    kvr::formatNumber(p.points[p.facePoint(i)].t, QStringLiteral("0.0"), l);
                 QVERIFY2(texts.count(t) >= 1, qPrintable(t));
             }
             QVERIFY(zones.empty());
+            for (const RosnaZone& z : p.zones)
+                for (float x : {z.x0, z.x1}) {
+                    const QString t = kvr::formatNumber(1000.0 * x, QStringLiteral("0.0"), l);
+                    QVERIFY2(hasText(d, t), qPrintable(t));
+                }
+            // The face temperatures read left to right in the faces' order.
+            std::vector<double> centres;
+            for (std::size_t i = 0; i <= p.layers.size(); ++i) {
+                const QString t =
+                    kvr::formatNumber(p.points[p.facePoint(i)].t, QStringLiteral("0.0"), l);
+                double best = -1;
+                for (const Drawn::Text& x : d.texts)
+                    if (x.text == t && (best < 0 || x.rect.center().x() > best) &&
+                        (centres.empty() || x.rect.center().x() > centres.back()))
+                        best = x.rect.center().x();
+                centres.push_back(best);
+            }
+            QVERIFY(std::is_sorted(centres.begin(), centres.end()));
+            QVERIFY(centres.front() >= 0);
         } else {
+            const RosnaResults& r = *doc.rosnaState.results();
+            // Rп.вн at the plane and every required resistance that is positive and required.
+            QVERIFY(hasText(d, QStringLiteral("Rп.вн = ") +
+                                   kvr::formatNumber(r.Rp_vn, QStringLiteral("0.00"), l)));
+            if (r.Rp1_tr > 0)
+                QVERIFY(std::any_of(texts.begin(), texts.end(), [&](const QString& t) {
+                    return t.startsWith(QStringLiteral("Rп1,тр = ") +
+                                        kvr::formatNumber(r.Rp1_tr, QStringLiteral("0.00"), l));
+                }));
+            const bool required2 = r.eta && r.Rp2_tr > 0;
+            QCOMPARE(std::any_of(texts.begin(), texts.end(),
+                                 [](const QString& t) { return t.startsWith("Rп2,тр"); }),
+                     required2);
+            if (!passesVapourCheck(r)) {
+                const double missing =
+                    std::max(r.Rp1_tr, r.eta ? r.Rp2_tr : r.Rp1_tr) - double(r.Rp_vn);
+                QVERIFY(hasText(d, QStringLiteral("не хватает ") +
+                                       kvr::formatNumber(missing, QStringLiteral("0.00"), l)));
+            }
             QVERIFY(hasText(d, QStringLiteral("E — давление насыщенного водяного пара")));
             QVERIFY(hasText(d, QStringLiteral("e — парциальное давление водяного пара")));
             // The zones shaded where the profile has them, in the scale of resistances.
@@ -323,8 +372,10 @@ class TestRosnaGraph : public QObject {
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("zone")
             << "rosna-graphs-zone.json"
-            << QStringList{"Расчётный период: период влагонакопления (tн0 = -9,2, eн0 = 246,0 Па)",
-                           "tв = 20,0, eв = 1283,6 Па",
+            << QStringList{"Расчётный период: период влагонакопления (tн0 = -9,2 °C, eн0 = 246 Па)",
+                           "tв = 20,0 °C, eв = 1284 Па",
+                           "E — по формуле программы (насыщение над водой); таблицы норм ниже 0 "
+                           "°C дают E надо льдом, поэтому там их значения ниже.",
                            "Распределение температуры по толщине ограждения",
                            "Распределение давления водяного пара в масштабе сопротивлений "
                            "паропроницанию",
@@ -332,15 +383,15 @@ class TestRosnaGraph : public QObject {
                            "Сопротивление паропроницанию недостаточно:"};
         QTest::newRow("no zone")
             << "rosna-graphs-dry.json"
-            << QStringList{
-                   "Линия e не пересекает линию E: конденсация в толще ограждения "
-                   "невозможна.",
-                   "Сопротивление паропроницанию достаточно:"};
+            << QStringList{"Линия e не пересекает линию E: в расчётный период конденсации нет.",
+                           "Сопротивление паропроницанию достаточно:"};
         QTest::newRow("coldest month")
             << "rosna-graphs-coldest.json"
             << QStringList{
-                   "Расчётный период: самый холодный месяц (февраль, tн = 0,5, eн = 460,0 "
-                   "Па)"};
+                   "Расчётный период: самый холодный месяц (февраль, tн = 0,5 °C, eн = 460 Па)",
+                   // No month below 0 °C: the second condition is not checked.
+                   "  Rп2,тр: нет месяцев со средней температурой ниже 0 °C — проверка не "
+                   "требуется"};
     }
     void pageTexts() {
         QFETCH(QString, name);
@@ -369,27 +420,44 @@ class TestRosnaGraph : public QObject {
         auto f = [&](double v, const char* pattern) {
             return kvr::formatNumber(v, QString::fromLatin1(pattern), l);
         };
-        auto row = [&](const QString& face, std::size_t i, const QString& note) {
+        // A face: R and Rп from the inner surface, as graph 2 is drawn; E and e in whole
+        // pascals.
+        auto row = [&](const QString& face, std::size_t i) {
             const RosnaProfilePoint& pt = p.points[p.facePoint(i)];
+            const RosnaProfilePoint& in = p.points.front();
             QString s = QStringLiteral("  ") + face;
             auto at = [&](int column, const QString& t) {
                 s = s.leftJustified(column - 1, ' ') + t;
             };
-            at(32, f(1000.0 * pt.x, "0.0"));
-            at(44, f(pt.t, "0.0"));
-            at(56, f(pt.E, "0.0"));
-            at(68, f(pt.e, "0.0"));
-            if (!note.isEmpty()) at(80, note);
+            at(30, f(1000.0 * pt.x, "0.0"));
+            at(39, f(double(in.R) - pt.R, "0.000"));
+            at(52, f(double(in.Rp) - pt.Rp, "0.000"));
+            at(69, f(pt.t, "0.0"));
+            at(77, f(pt.E, "0"));
+            at(85, f(pt.e, "0"));
             return s;
         };
-        const int head = int(page.indexOf(QStringLiteral(
-            "  Граница                      x, мм       t, °C       E, Па       e, Па")));
+        auto layer = [&](int k, const char* name) {
+            return QStringLiteral("    слой %1 «%2», δ = %3 мм")
+                .arg(k)
+                .arg(QString::fromUtf8(name))
+                .arg(f(1000.0 * doc.rosna.Thickness[std::size_t(k)], "0.0"));
+        };
+        QString heads = QStringLiteral("  Граница, слой");
+        for (const auto& [column, t] : std::vector<std::pair<int, const char*>>{
+                 {30, "x, мм"}, {39, "R, м²·°C/Вт"}, {52, "Rп, м²·ч·Па/мг"}, {69, "t, °C"},
+                 {77, "E, Па"}, {85, "e, Па"}})
+            heads = heads.leftJustified(column - 1, ' ') + QString::fromUtf8(t);
+        const int head = int(page.indexOf(heads));
         QVERIFY(head > 0);
-        QCOMPARE(page[head + 1], row(QStringLiteral("внутренняя поверхность"), 0, {}));
-        QCOMPARE(page[head + 2], row(QStringLiteral("слои 3 и 2"), 1, {}));
-        QCOMPARE(page[head + 3], row(QStringLiteral("слои 2 и 1"), 2,
-                                     QStringLiteral("плоскость возможной конденсации")));
-        QCOMPARE(page[head + 4], row(QStringLiteral("наружная поверхность"), 3, {}));
+        QCOMPARE(page[head + 1], row(QStringLiteral("внутренняя поверхность"), 0));
+        QCOMPARE(page[head + 2], layer(3, "Кладка"));
+        QCOMPARE(page[head + 3], row(QStringLiteral("слои 3 и 2"), 1));
+        QCOMPARE(page[head + 4], layer(2, "Утеплитель"));
+        QCOMPARE(page[head + 5], row(QStringLiteral("слои 2 и 1*"), 2));
+        QCOMPARE(page[head + 6], layer(1, "Облицовка"));
+        QCOMPARE(page[head + 7], row(QStringLiteral("наружная поверхность"), 3));
+        QCOMPARE(page[head + 8], QStringLiteral("  * плоскость возможной конденсации"));
         // The zone: the outer part of the insulation and the facing.
         const int zone = int(
             page.indexOf(QStringLiteral("Линия e пересекает линию E: зона возможной конденсации")));
@@ -397,6 +465,14 @@ class TestRosnaGraph : public QObject {
                  QStringLiteral("  от %1 до %2 мм от внутренней поверхности, слои:")
                      .arg(f(1000.0 * p.zones[0].x0, "0.0"), f(1000.0 * p.zones[0].x1, "0.0")));
         QCOMPARE(page[zone + 2], QStringLiteral("    2 «Утеплитель», 1 «Облицовка»"));
+        // Where vapour condenses: the plane at the insulation's outer face, the textbook case,
+        // with the flux from the two tangents' slopes.
+        QCOMPARE(p.condensation.zones.size(), std::size_t(1));
+        const double flux = (double(r.ev1) - r.E0) / r.Rp_vn - (double(r.E0) - r.en0) / r.Rp_nar;
+        QCOMPARE(page[zone + 3],
+                 QStringLiteral("Зона конденсации: от %1 до %1 мм, слои 2 «Утеплитель», 1 "
+                                "«Облицовка»; конденсируется %2 мг/(м²·ч)")
+                     .arg(f(1000.0 * p.planePoint().x, "0.0"), f(flux, "0.00")));
         // Rп.вн against both required resistances, as the group check judges them.
         const int verdict =
             int(page.indexOf(QStringLiteral("Сопротивление паропроницанию недостаточно:")));
@@ -407,6 +483,11 @@ class TestRosnaGraph : public QObject {
         QCOMPARE(page[verdict + 2],
                  QStringLiteral("  Rп.вн = %1 < Rп2,тр = %2 м²·ч·Па/мг — условие не выполнено")
                      .arg(f(r.Rp_vn, "0.00"), f(r.Rp2_tr, "0.00")));
+        // What is missing, in the words a teacher checks.
+        const QString missing = f(std::max(r.Rp1_tr, r.Rp2_tr) - double(r.Rp_vn), "0.00");
+        QCOMPARE(page[verdict + 3], QStringLiteral("  не хватает %1 м²·ч·Па/мг: нужна пароизоляция "
+                                                   "с Rп не менее %1")
+                                        .arg(missing));
         QVERIFY(!passesVapourCheck(r));
         QVERIFY(passesVapourCheck(
             *calculated("rosna-graphs-dry.json").rosnaState.results()));
