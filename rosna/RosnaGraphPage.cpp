@@ -8,6 +8,7 @@
 #include "base/AppInfo.h"
 #include "page/Figure.h"
 #include "page/Footer.h"
+#include "page/MeasureSurface.h"
 #include "page/PainterSurface.h"
 #include "rosna/RosnaGraph.h"
 #include "rosna/RosnaWarnings.h"
@@ -26,54 +27,6 @@ const char* const Unit = " м²·ч·Па/мг";
 constexpr const char* kMonthNames[12] = {"январь",   "февраль", "март",   "апрель",
                                          "май",      "июнь",    "июль",   "август",
                                          "сентябрь", "октябрь", "ноябрь", "декабрь"};
-
-// A surface that only measures: the lines a part of the page takes on `real`, drawing
-// nothing, so that the graphs can give way and no text runs past the footer.
-class Measure : public ReportSurface {
-  public:
-    explicit Measure(ReportSurface& real)
-        : real_(real), size_(real.fontSize()), bold_(real.bold()) {
-        setLocale(real.locale());
-        setFontSize(real.fontSize());
-    }
-    ~Measure() override {
-        real_.setFontSize(size_);
-        real_.setBold(bold_);
-    }
-    Measure(const Measure&) = delete;
-    Measure& operator=(const Measure&) = delete;
-
-    double textWidth(const QString& t) const override { return real_.textWidth(t); }
-    double textHeight(const QString& t) const override { return real_.textHeight(t); }
-    double columnUnit() const override { return real_.columnUnit(); }
-    double rangeHeight() const override { return real_.rangeHeight(); }
-    double rightEdge() const override { return real_.rightEdge(); }
-    void drawPicture(const QPicture&, double, double, double, double) override {}
-    QSizeF sheetTwipsPerUnit() const override { return real_.sheetTwipsPerUnit(); }
-    QSizeF layoutTwipsPerUnit() const override { return real_.layoutTwipsPerUnit(); }
-    bool showsPictures() const override { return false; }
-
-  protected:
-    void drawText(double, double, const QString&) override {}
-    void stateChanged() override {
-        real_.setFontSize(fontSize());
-        real_.setBold(bold());
-    }
-
-  private:
-    ReportSurface& real_;
-    double size_;
-    bool bold_;
-};
-
-// Where the footer starts.
-double footerTop(ReportSurface& s) {
-    const double size = s.fontSize();
-    s.setFontSize(5);
-    const double top = s.rangeHeight() - 3 * s.textWidth(QStringLiteral("1"));
-    s.setFontSize(size);
-    return top;
-}
 
 // Draws a graph below the current line, `scale` times its natural size, and moves past it.
 void pasteGraph(ReportSurface& s, QSize box, double scale, const kvr::FigureDrawing& draw) {
@@ -295,7 +248,8 @@ void ResRosnaGraphs(ReportSurface& s, const StudentData& student, const RosnaMod
     };
     double needed = 0;
     {
-        Measure measure(s);
+        kvr::MeasureSurface measure(s);
+        measure.setCurrentY(0);
         heading(measure, u("Распределение температуры"));
         heading(measure, u("Распределение давления"));
         texts(measure);
@@ -303,7 +257,7 @@ void ResRosnaGraphs(ReportSurface& s, const StudentData& student, const RosnaMod
     }
     const double graphs = double(RosnaTemperatureBox.height() + RosnaPressureBox.height()) *
                           TwipsPerPixel / s.layoutTwipsPerUnit().height();
-    const double room = footerTop(s) - s.currentY() - needed;
+    const double room = kvr::footerTop(s) - s.currentY() - needed;
     const double scale = std::clamp(room / graphs, 0.5, 1.0);
 
     const RosnaGraphStyle style{QFont(PainterSurface::typeface()), s.locale()};
