@@ -493,6 +493,88 @@ class TestRosnaGraph : public QObject {
             *calculated("rosna-graphs-dry.json").rosnaState.results()));
     }
 
+    // Verdicts a teacher does not question: a negative requirement holds whatever Rп.вн is; two
+    // sides that differ never print alike.
+    void verdictWordings() {
+        const QLocale l = kvr::numberLocale(Russian);
+        auto pageOf = [](const kvr::Project& doc) {
+            return kvr::textPage(doc.drawing(kvr::ReportPage::RosnaGraphs), Russian).split('\n');
+        };
+        // e stays below E everywhere: both requirements are negative.
+        const kvr::Project touch = calculated("rosna-graphs-touch.json");
+        const RosnaResults& t = *touch.rosnaState.results();
+        QVERIFY(t.Rp1_tr < 0 && t.Rp2_tr < 0);
+        const QStringList tp = pageOf(touch);
+        for (const auto& [name, v] : {std::pair{"Rп1,тр", t.Rp1_tr}, std::pair{"Rп2,тр", t.Rp2_tr}})
+            QVERIFY2(tp.contains(QStringLiteral("  %1 = %2 < 0: условие Rп.вн ≥ %1 выполнено при "
+                                                "любом Rп.вн")
+                                     .arg(QString::fromUtf8(name),
+                                          kvr::formatNumber(v, QStringLiteral("0.00"), l))),
+                     name);
+        QVERIFY(tp.contains(QStringLiteral("Сопротивление паропроницанию достаточно:")));
+
+        // The inner layer made just thick enough that Rп.вн passes Rп1,тр by less than the
+        // two decimals show.
+        kvr::Project doc = fixtureProject("rosna-graphs-coldest.json");
+        auto margin = [&](float d) {
+            RosnaModel m = doc.rosna;
+            m.Thickness[3] = d;
+            const RosnaOutcome o = calculateRosna(m);
+            return o.results ? double(o.results->Rp_vn) - o.results->Rp1_tr : -1.0;
+        };
+        auto alike = [&](const RosnaResults& x) {
+            return x.Rp_vn > x.Rp1_tr && kvr::formatNumber(x.Rp_vn, QStringLiteral("0.00"), l) ==
+                                             kvr::formatNumber(x.Rp1_tr, QStringLiteral("0.00"), l);
+        };
+        const float start = doc.rosna.Thickness[3];
+        // Margins of a few thousandths, until one prints alike at two decimals.
+        for (double target : {0.002, 0.003, 0.0015, 0.0035, 0.001, 0.0025}) {
+            float lo = start, hi = 3;
+            QVERIFY(margin(lo) < target && margin(hi) > target);
+            for (int i = 0; i < 80; ++i) {
+                const float mid = lo + (hi - lo) / 2;
+                if (mid == lo || mid == hi) break;
+                (margin(mid) > target ? hi : lo) = mid;
+            }
+            doc.rosna.Thickness[3] = hi;
+            QVERIFY(doc.calculate(kvr::Module::Rosna, l).isEmpty());
+            if (alike(*doc.rosnaState.results())) break;
+        }
+        const RosnaResults& r = *doc.rosnaState.results();
+        QVERIFY(alike(r));
+        QString a, b;
+        for (int d = 2; d <= 6 && a == b; ++d) {
+            const QString pattern = QStringLiteral("0.") + QString(d, QLatin1Char('0'));
+            a = kvr::formatNumber(r.Rp_vn, pattern, l);
+            b = kvr::formatNumber(r.Rp1_tr, pattern, l);
+        }
+        QVERIFY(a != b);
+        QVERIFY2(pageOf(doc).contains(QStringLiteral("  Rп.вн = %1 ≥ Rп1,тр = %2 м²·ч·Па/мг — "
+                                                     "условие выполнено")
+                                          .arg(a, b)),
+                 qPrintable(a + " " + b));
+    }
+
+    // Below the saturation formula's minimum the calculation stays as it is and the page says
+    // that E there lies outside the formula's range (test-local cold months).
+    void warnsBelowTheFormula() {
+        const QLocale l = kvr::numberLocale(Russian);
+        kvr::Project doc = fixtureProject("rosna-graphs-zone.json");
+        for (int mo : {1, 2, 12}) doc.rosna.MonthTemp[std::size_t(mo)] = -45;
+        QVERIFY(doc.calculate(kvr::Module::Rosna, l).isEmpty());
+        const RosnaResults& r = *doc.rosnaState.results();
+        QVERIFY(r.belowSaturationFormula && *r.belowSaturationFormula < SaturationFormulaMinimum);
+        const QString page = kvr::textPage(doc.drawing(kvr::ReportPage::RosnaGraphs), Russian);
+        QVERIFY2(page.contains(QStringLiteral("Внимание: E при %1 °C вычислено вне области формулы")
+                                   .arg(kvr::formatNumber(*r.belowSaturationFormula,
+                                                          QStringLiteral("0.0"), l))),
+                 qPrintable(page));
+        QVERIFY(!kvr::textPage(calculated("rosna-graphs-zone.json").drawing(
+                                   kvr::ReportPage::RosnaGraphs),
+                               Russian)
+                     .contains(QStringLiteral("Внимание")));
+    }
+
     // Six layers: the zone over three of them goes on a line of its own.
     void longZoneListsWrap() {
         const kvr::Project doc = calculated("rosna-graphs-six.json");
