@@ -19,7 +19,6 @@ AxisTicks roundedAxis(Range& r, int most) {
     return t;
 }
 
-
 bool Chart::printNear(const QString& t, const QPointF& first, double reach, const QRectF& bounds,
                       const std::function<bool(const QRectF&)>& accept) {
     // Steps of two pixels: finer ones cost four times the time and look no better.
@@ -67,7 +66,8 @@ double Chart::legend(const std::vector<LegendEntry>& entries, double top) {
     return top;
 }
 
-void Chart::axes(const AxisTicks& xs, const AxisTicks& ys, const QString& xCaption, const QString& yCaption) {
+void Chart::axes(const AxisTicks& xs, const AxisTicks& ys, const QString& xCaption,
+                 const QString& yCaption) {
     const QRectF& a = area_;
     line(a.topLeft(), a.topRight(), 1, style_.ink);
     line(a.bottomLeft(), a.bottomRight(), 1, style_.ink);
@@ -97,7 +97,8 @@ void Chart::axes(const AxisTicks& xs, const AxisTicks& ys, const QString& xCapti
     }
 }
 
-void Chart::layerLabels(const std::vector<std::pair<double, double>>& bands, const std::vector<QString>& labels) {
+void Chart::layerLabels(const std::vector<std::pair<double, double>>& bands,
+                        const std::vector<QString>& labels) {
     std::vector<std::size_t> outside;
     for (std::size_t i = 0; i < bands.size(); ++i)
         if (!labelInside(labels[i], std::min(bands[i].first, bands[i].second),
@@ -112,12 +113,13 @@ void Chart::layerLabels(const std::vector<std::pair<double, double>>& bands, con
         const double centre = (bands[i].first + bands[i].second) / 2;
         const QString number = labels[i].section(QLatin1Char('.'), 0, 0);
         if (!labelAbove(labels[i], centre) && !labelAbove(number, centre))
-            print(number,
-                  QPointF(centre - textWidth(number) / 2, area_.top() - textHeight() - 2));
+            print(number, QPointF(centre - textWidth(number) / 2, area_.top() - textHeight() - 2));
     }
 }
 
-bool Chart::rowsAbove(const std::vector<std::pair<double, double>>& bands, const std::vector<QString>& labels, const std::vector<std::size_t>& which, int rows) {
+bool Chart::rowsAbove(const std::vector<std::pair<double, double>>& bands,
+                      const std::vector<QString>& labels, const std::vector<std::size_t>& which,
+                      int rows) {
     const double h = textHeight(), apart = textWidth(QStringLiteral("  "));
     struct Name {
         std::size_t band;
@@ -166,10 +168,10 @@ bool Chart::rowsAbove(const std::vector<std::pair<double, double>>& bands, const
     }
     for (const Name& n : names) {
         print(labels[n.band], QPointF(n.x, n.y));
-        line(QPointF(n.centre, area_.top()),
-             QPointF(std::clamp(n.centre, n.x + 1, n.x + std::max(1.0, n.width - 1)),
-                     n.y + h + 1.5),
-             1, style_.leader);
+        line(
+            QPointF(n.centre, area_.top()),
+            QPointF(std::clamp(n.centre, n.x + 1, n.x + std::max(1.0, n.width - 1)), n.y + h + 1.5),
+            1, style_.leader);
     }
     return true;
 }

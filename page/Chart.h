@@ -167,18 +167,22 @@ class Chart {
     double legend(const std::vector<LegendEntry>& entries, double top);
 
     // The frame of the plot, the ticks of both axes with their labels and the captions.
-    void axes(const kvr::AxisTicks& xs, const kvr::AxisTicks& ys, const QString& xCaption, const QString& yCaption);
+    void axes(const kvr::AxisTicks& xs, const kvr::AxisTicks& ys, const QString& xCaption,
+              const QString& yCaption);
 
     // The layers' names over their bands: inside the band near the top of the plot (else near
     // its bottom) where the name fits, else above the plot with a leader line down to its
     // band, the nearest free place in up to three rows; the number alone when even that finds
     // no room.
-    void layerLabels(const std::vector<std::pair<double, double>>& bands, const std::vector<QString>& labels);
+    void layerLabels(const std::vector<std::pair<double, double>>& bands,
+                     const std::vector<QString>& labels);
 
     // Lays the names out in `rows` rows above the plot, each row's names in their bands' order
     // pushed apart just enough; prints them all when every one is free and its leader crosses
     // no name, else prints nothing and says so.
-    bool rowsAbove(const std::vector<std::pair<double, double>>& bands, const std::vector<QString>& labels, const std::vector<std::size_t>& which, int rows);
+    bool rowsAbove(const std::vector<std::pair<double, double>>& bands,
+                   const std::vector<QString>& labels, const std::vector<std::size_t>& which,
+                   int rows);
 
     QString pattern(int decimals) const {
         return decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0'))

@@ -1,8 +1,7 @@
 #include "page/Footer.h"
 
-#include "page/MeasureSurface.h"
-
 #include "base/AppInfo.h"
+#include "page/MeasureSurface.h"
 
 namespace kvr {
 

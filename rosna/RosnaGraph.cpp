@@ -156,7 +156,7 @@ std::pair<std::size_t, double> between(const RosnaProfile& p, double x) {
     return {i, f};
 }
 
-double along(const RosnaProfile& p, double x, float RosnaProfilePoint::* value) {
+double along(const RosnaProfile& p, double x, float RosnaProfilePoint::*value) {
     const auto [i, f] = between(p, x);
     return double(p.points[i].*value) + f * (double(p.points[i + 1].*value) - p.points[i].*value);
 }
@@ -188,8 +188,8 @@ void keepClear(Chart& c, const std::vector<QPointF>& area) {
     const std::size_t n = area.size() / 2;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         QRectF r;
-        for (const QPointF& u : {area[i], area[i + 1], area[area.size() - 1 - i],
-                                 area[area.size() - 2 - i]})
+        for (const QPointF& u :
+             {area[i], area[i + 1], area[area.size() - 1 - i], area[area.size() - 2 - i]})
             r = r.isNull() ? QRectF(c.at(u.x(), u.y()), QSizeF(0.01, 0.01))
                            : r.united(QRectF(c.at(u.x(), u.y()), QSizeF(0.01, 0.01)));
         c.placer().addText(r);
@@ -210,8 +210,7 @@ Chart::LegendEntry zoneEntry() {
                 const QRectF s = r.adjusted(3, 1, -3, -1);
                 const QPointF a = c.figure().toUser(s.topLeft()),
                               b = c.figure().toUser(s.bottomRight());
-                c.hatch({a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())}, ZoneShade,
-                        ZoneHatch);
+                c.hatch({a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())}, ZoneShade, ZoneHatch);
             }};
 }
 
@@ -241,7 +240,8 @@ namespace {
 
 // The temperature at every layer face beside its point, in the faces' order across, the free
 // place nearest its point; a label that could not stand next to its point gets a leader.
-void faceTemperatures(Chart& c, const RosnaProfile& p, const std::function<double(std::size_t)>& depth) {
+void faceTemperatures(Chart& c, const RosnaProfile& p,
+                      const std::function<double(std::size_t)>& depth) {
     const QRectF inside = c.area().adjusted(1, 1, -1, -1);
     const double h = c.textHeight();
     double previous = -INFINITY;  // the centre of the last label
@@ -400,7 +400,9 @@ void drawRosnaTemperatureGraph(QPainter& painter, const RosnaModel& m, const Ros
     // height the hatching would cross the names and numbers.
     const double strip = c.figure().toUser(QPointF(0, c.area().bottom() - ZoneStrip)).y();
     for (const RosnaZone& z : p.zones)
-        c.hatch({{1000.0 * z.x0, ys.lo}, {1000.0 * z.x1, ys.lo}, {1000.0 * z.x1, strip},
+        c.hatch({{1000.0 * z.x0, ys.lo},
+                 {1000.0 * z.x1, ys.lo},
+                 {1000.0 * z.x1, strip},
                  {1000.0 * z.x0, strip}},
                 ZoneShade, ZoneHatch);
     for (const RosnaZone& z : p.zones)
@@ -413,8 +415,7 @@ void drawRosnaTemperatureGraph(QPainter& painter, const RosnaModel& m, const Ros
     for (std::size_t i = 0; i < p.points.size(); ++i) line.emplace_back(depth(i), p.points[i].t);
     c.curve(line, 2, TemperatureLine);
     // Where vapour condenses, along the temperature line.
-    for (const RosnaCondensationZone& z : p.condensation.zones)
-        condensationAlong(c, line, z);
+    for (const RosnaCondensationZone& z : p.condensation.zones) condensationAlong(c, line, z);
     const double planeX = c.atX(depth(p.plane));
     drawPlane(c, planeX);
     c.axes(xTicks, yTicks, u("x — расстояние от внутренней поверхности, мм"), u("t, °C"));
@@ -469,8 +470,7 @@ void drawRosnaPressureGraph(QPainter& painter, const RosnaModel& m, const RosnaR
         partial.emplace_back(rp(i), p.points[i].e);
     }
     c.curve(saturated, 2, SaturatedLine);
-    for (const RosnaCondensationZone& z : p.condensation.zones)
-        condensationAlong(c, saturated, z);
+    for (const RosnaCondensationZone& z : p.condensation.zones) condensationAlong(c, saturated, z);
     c.curve(partial, 2, PartialLine, Qt::DashLine);
     const std::vector<QPointF> real = realLine(p);
     if (!p.condensation.zones.empty()) c.curve(real, 1, RealLine);
@@ -503,9 +503,8 @@ QPicture rosnaTemperaturePicture(const RosnaModel& m, const RosnaResults& r,
 
 QPicture rosnaPressurePicture(const RosnaModel& m, const RosnaResults& r,
                               const RosnaGraphStyle& style) {
-    return kvr::recordedPicture(RosnaPressureBox, [&](QPainter& painter) {
-        drawRosnaPressureGraph(painter, m, r, style);
-    });
+    return kvr::recordedPicture(
+        RosnaPressureBox, [&](QPainter& painter) { drawRosnaPressureGraph(painter, m, r, style); });
 }
 
 }  // namespace kvr::rosna

@@ -86,11 +86,11 @@ void printTable(ReportSurface& s, const RosnaModel& m, const RosnaProfile& p) {
         if (i < p.layers.size()) {
             const int k2 = p.layers[i].layer;
             const QString name = rosnaLayerName(m, k2);
-            s.print({Tab(5),
-                     QStringLiteral("слой %1").arg(k2) +
-                         (name.isEmpty() ? QString() : QStringLiteral(" «%1»").arg(name)) +
-                         u(", δ = ") + s.fmt(1000.0 * (double(p.layers[i].x1) - p.layers[i].x0), "0.0") +
-                         u(" мм")});
+            s.print({Tab(5), QStringLiteral("слой %1").arg(k2) +
+                                 (name.isEmpty() ? QString() : QStringLiteral(" «%1»").arg(name)) +
+                                 u(", δ = ") +
+                                 s.fmt(1000.0 * (double(p.layers[i].x1) - p.layers[i].x0), "0.0") +
+                                 u(" мм")});
         }
     }
     s.print({Tab(3), "* плоскость возможной конденсации"});
@@ -175,22 +175,24 @@ void printVerdict(ReportSurface& s, const RosnaResults& r) {
         }
         const bool holds = r.Rp_vn >= required;
         const int d = decimalsApart(s, r.Rp_vn, required);
-        s.print({Tab(3), u("Rп.вн = ") + fmtDecimals(s, r.Rp_vn, d) + (holds ? u(" ≥ ") : u(" < ")) +
-                             rn + u(" = ") + fmtDecimals(s, required, d) + u(Unit) + u(" — ") +
+        s.print({Tab(3), u("Rп.вн = ") + fmtDecimals(s, r.Rp_vn, d) +
+                             (holds ? u(" ≥ ") : u(" < ")) + rn + u(" = ") +
+                             fmtDecimals(s, required, d) + u(Unit) + u(" — ") +
                              (holds ? u("условие выполнено") : u("условие не выполнено"))});
     };
     compare("Rп1,тр", r.Rp1_tr);
     if (r.eta)
         compare("Rп2,тр", r.Rp2_tr);
     else
-        s.print({Tab(3), "Rп2,тр: нет месяцев со средней температурой ниже 0 °C — проверка не "
-                         "требуется"});
+        s.print({Tab(3),
+                 "Rп2,тр: нет месяцев со средней температурой ниже 0 °C — проверка не "
+                 "требуется"});
     if (!passes) {
         const double needed = std::max(r.Rp1_tr, r.eta ? r.Rp2_tr : r.Rp1_tr);
         const double missing = needed - double(r.Rp_vn);
         const QString t = fmtDecimals(s, missing, decimalsApart(s, missing, 0));
-        s.printInColumn(3, u("не хватает ") + t + u(Unit) +
-                               u(": нужна пароизоляция с Rп не менее ") + t);
+        s.printInColumn(
+            3, u("не хватает ") + t + u(Unit) + u(": нужна пароизоляция с Rп не менее ") + t);
     }
 }
 
@@ -262,13 +264,11 @@ void ResRosnaGraphs(ReportSurface& s, const StudentData& student, const RosnaMod
 
     const RosnaGraphStyle style{QFont(PainterSurface::typeface()), s.locale()};
     heading(s, u("Распределение температуры по толщине ограждения"));
-    pasteGraph(s, RosnaTemperatureBox, scale, [&](QPainter& painter) {
-        drawRosnaTemperatureGraph(painter, m, *results, style);
-    });
+    pasteGraph(s, RosnaTemperatureBox, scale,
+               [&](QPainter& painter) { drawRosnaTemperatureGraph(painter, m, *results, style); });
     heading(s, u("Распределение давления водяного пара в масштабе сопротивлений паропроницанию"));
-    pasteGraph(s, RosnaPressureBox, scale, [&](QPainter& painter) {
-        drawRosnaPressureGraph(painter, m, *results, style);
-    });
+    pasteGraph(s, RosnaPressureBox, scale,
+               [&](QPainter& painter) { drawRosnaPressureGraph(painter, m, *results, style); });
     texts(s);
     prnAutors(s);
 }

@@ -318,8 +318,9 @@ class TestKomnarReport : public QObject {
         // Ten lines of room for fifteen: two columns, all of the legend above the footer.
         QVERIFY(p[77].startsWith(QString("a - наружный потолок (бесчердачное покрытие)")));
         QVERIFY(p[77].endsWith(QString("j - пол над неотапливаемым подвалом с окнами")));
-        const char* const all[] = {"a - ", "b - ", "c - ", "d - ", "e - ", "f - ", "g - ", "h - ",
-                                   "j - ", "k - ", "m - ", "p - ", "r - ", "u - ", "w - окно"};
+        const char* const all[] = {"a - ", "b - ", "c - ", "d - ", "e - ",
+                                   "f - ", "g - ", "h - ", "j - ", "k - ",
+                                   "m - ", "p - ", "r - ", "u - ", "w - окно"};
         for (const char* code : all)
             QVERIFY2(std::any_of(p.begin() + 77, p.begin() + 87,
                                  [&](const QString& l) { return l.contains(QString(code)); }),

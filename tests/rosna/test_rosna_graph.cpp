@@ -219,8 +219,9 @@ class TestRosnaGraph : public QObject {
         const kvr::Project doc = calculated(qPrintable(name));
         const RosnaProfile& p = profileOf(doc);
         const QSize box = graph == 1 ? RosnaTemperatureBox : RosnaPressureBox;
-        const QPicture pic = graph == 1 ? rosnaTemperaturePicture(doc.rosna, *doc.rosnaState.results(), style())
-                                        : rosnaPressurePicture(doc.rosna, *doc.rosnaState.results(), style());
+        const QPicture pic =
+            graph == 1 ? rosnaTemperaturePicture(doc.rosna, *doc.rosnaState.results(), style())
+                       : rosnaPressurePicture(doc.rosna, *doc.rosnaState.results(), style());
         const Drawn d = test::replay(pic, box, zoom);
         const QStringList faults =
             test::overlapFaults(d, QRectF(QPointF(0, 0), QSizeF(box) * zoom));
@@ -261,7 +262,8 @@ class TestRosnaGraph : public QObject {
             return x.color == QColor(150, 0, 0) && x.line.dx() > 0 && x.line.dy() < 0;
         });
         QCOMPARE(hatched, !p.zones.empty());
-        QCOMPARE(hasText(d, QStringLiteral("зона возможной конденсации (e > E)")), !p.zones.empty());
+        QCOMPARE(hasText(d, QStringLiteral("зона возможной конденсации (e > E)")),
+                 !p.zones.empty());
         QCOMPARE(hasText(d, QStringLiteral("зона конденсации (e = E)")),
                  !p.condensation.zones.empty());
         if (graph == 1) {
@@ -444,9 +446,13 @@ class TestRosnaGraph : public QObject {
                 .arg(f(1000.0 * doc.rosna.Thickness[std::size_t(k)], "0.0"));
         };
         QString heads = QStringLiteral("  Граница, слой");
-        for (const auto& [column, t] : std::vector<std::pair<int, const char*>>{
-                 {30, "x, мм"}, {39, "R, м²·°C/Вт"}, {52, "Rп, м²·ч·Па/мг"}, {69, "t, °C"},
-                 {77, "E, Па"}, {85, "e, Па"}})
+        for (const auto& [column, t] :
+             std::vector<std::pair<int, const char*>>{{30, "x, мм"},
+                                                      {39, "R, м²·°C/Вт"},
+                                                      {52, "Rп, м²·ч·Па/мг"},
+                                                      {69, "t, °C"},
+                                                      {77, "E, Па"},
+                                                      {85, "e, Па"}})
             heads = heads.leftJustified(column - 1, ' ') + QString::fromUtf8(t);
         const int head = int(page.indexOf(heads));
         QVERIFY(head > 0);
@@ -489,8 +495,7 @@ class TestRosnaGraph : public QObject {
                                                    "с Rп не менее %1")
                                         .arg(missing));
         QVERIFY(!passesVapourCheck(r));
-        QVERIFY(passesVapourCheck(
-            *calculated("rosna-graphs-dry.json").rosnaState.results()));
+        QVERIFY(passesVapourCheck(*calculated("rosna-graphs-dry.json").rosnaState.results()));
     }
 
     // Verdicts a teacher does not question: a negative requirement holds whatever Rп.вн is; two
@@ -569,9 +574,9 @@ class TestRosnaGraph : public QObject {
                                    .arg(kvr::formatNumber(*r.belowSaturationFormula,
                                                           QStringLiteral("0.0"), l))),
                  qPrintable(page));
-        QVERIFY(!kvr::textPage(calculated("rosna-graphs-zone.json").drawing(
-                                   kvr::ReportPage::RosnaGraphs),
-                               Russian)
+        QVERIFY(!kvr::textPage(
+                     calculated("rosna-graphs-zone.json").drawing(kvr::ReportPage::RosnaGraphs),
+                     Russian)
                      .contains(QStringLiteral("Внимание")));
     }
 

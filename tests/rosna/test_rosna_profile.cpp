@@ -328,9 +328,9 @@ class TestRosnaProfile : public QObject {
         if (!c.results) QSKIP("Rosna refuses the wall");
         const QStringList faults = differences(c.results->profile, derive(c.model, *c.results));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
-        const QStringList hull = condensationDifferences(
-            c.results->profile.condensation,
-            deriveCondensation(c.results->profile, c.results->Rp_o));
+        const QStringList hull =
+            condensationDifferences(c.results->profile.condensation,
+                                    deriveCondensation(c.results->profile, c.results->Rp_o));
         QVERIFY2(hull.isEmpty(), qPrintable(hull.join("; ")));
     }
 
@@ -348,8 +348,8 @@ class TestRosnaProfile : public QObject {
             QVERIFY2(faults.isEmpty(),
                      qPrintable(QStringLiteral("wall %1: %2").arg(i).arg(faults.join("; "))));
             const RosnaProfile& p = o.results->profile;
-            const QStringList hull = condensationDifferences(
-                p.condensation, deriveCondensation(p, o.results->Rp_o));
+            const QStringList hull =
+                condensationDifferences(p.condensation, deriveCondensation(p, o.results->Rp_o));
             QVERIFY2(hull.isEmpty(),
                      qPrintable(QStringLiteral("wall %1: %2").arg(i).arg(hull.join("; "))));
             condensing += !p.condensation.zones.empty();
@@ -385,8 +385,7 @@ class TestRosnaProfile : public QObject {
         // Its E is evaluated below the formula's range: said once, with the lowest temperature.
         QVERIFY(o.results->belowSaturationFormula);
         QCOMPARE(*o.results->belowSaturationFormula, p.points.back().t);
-        const QCborArray w =
-            rosnaCalcJson(o).value(QStringLiteral("warnings")).toArray();
+        const QCborArray w = rosnaCalcJson(o).value(QStringLiteral("warnings")).toArray();
         QCOMPARE(w.size(), qsizetype(1));
         QVERIFY(w.at(0).toString().contains(QStringLiteral("вне области формулы")));
         QVERIFY(w.at(0).toString().contains(
@@ -425,8 +424,8 @@ class TestRosnaProfile : public QObject {
         QCOMPARE(k.zones.size(), std::size_t(1));
         QCOMPARE(k.zones[0].x0, r.profile.planePoint().x);
         QCOMPARE(k.zones[0].x1, r.profile.planePoint().x);
-        const double flux =
-            (double(r.ev1) - r.E0) / (double(r.Rp_o) - r.Rp_nar) - (double(r.E0) - r.en0) / r.Rp_nar;
+        const double flux = (double(r.ev1) - r.E0) / (double(r.Rp_o) - r.Rp_nar) -
+                            (double(r.E0) - r.en0) / r.Rp_nar;
         QCOMPARE(*k.flux, single(flux));
         // No zone: the line is the straight one between the airs, the flux null.
         const Case dry = fixtureCase("rosna-graphs-dry.json");
