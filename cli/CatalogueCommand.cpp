@@ -190,8 +190,8 @@ int runAddPlace(const QStringList& args) {
     Project doc;
     doc.open(*read, c);
     std::optional<ProjectClimate> climate;
-    for (Module m : AllModules)
-        if (const auto reader = moduleEntry(m).climate; reader && !climate) climate = reader(doc);
+    for (Module m : allModules())
+        if (!climate) climate = doc.module(m).climate();
     if (!climate) return failure(u("в проекте нет района строительства с климатом"));
 
     PlaceEntry place;
