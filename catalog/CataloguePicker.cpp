@@ -531,6 +531,15 @@ void CataloguePicker::showCurrent() {
             months_->item(0, m)->setText(valueText(p.temperature[std::size_t(m)]));
             months_->item(1, m)->setText(valueText(p.pressure[std::size_t(m)]));
         }
+        // The cold-period figures, where the file gives them, for the forms that take them.
+        if (p.heatingDays || p.heatingTemperature || p.heatingDays10 || p.heatingTemperature10 ||
+            p.coldestFiveDays)
+            source_->setText(source_->text() +
+                             QStringLiteral("\nОтопительный период (≤ 8 °С): %1 сут, %2 °С; "
+                                            "(≤ 10 °С): %3 сут, %4 °С; пятидневка tн5: %5 °С")
+                                 .arg(valueText(p.heatingDays), valueText(p.heatingTemperature),
+                                      valueText(p.heatingDays10), valueText(p.heatingTemperature10),
+                                      valueText(p.coldestFiveDays)));
     } else {
         const MaterialPick pick = materialPick();
         for (const PickedValue& v : pick.values) {

@@ -576,6 +576,11 @@ class TestCataloguePicker : public QObject {
             QCOMPARE(visibleRows(p), int(kvr::builtinCatalogues()[1].places.size()));
             typeText(filterOf(p), first.name);
             QCOMPARE(p.currentPlace()->name, first.name);
+            // The cold period the norm gives for the place is shown with its months.
+            QVERIFY2(labelOf(p, "source")
+                         .contains(QStringLiteral("Отопительный период (≤ 8 °С): ") +
+                                   QLocale().toString(*first.heatingDays) + " сут"),
+                     qPrintable(labelOf(p, "source")));
             QTest::keyClick(filterOf(p), Qt::Key_Return);
         });
         button(f, "CommandCity")->click();
