@@ -36,8 +36,11 @@ void refuseName() {
 void refuseFile() {
     message(QString::fromUtf8(NotMyFileText), MsgIcon::Critical);
 }
-void notSaved() {
-    message(QString::fromUtf8(NotSavedText), MsgIcon::Warning);
+// With the reason, as `kvr build` says it.
+void notSaved(const QString& path, const QString& why) {
+    message(QString::fromUtf8(NotSavedText) + QLatin1Char('\n') +
+                QStringLiteral("Не удалось записать файл «%1»: %2").arg(printablePath(path), why),
+            MsgIcon::Warning);
 }
 
 bool nameAccepted(const QString& path) {
@@ -109,7 +112,7 @@ bool saveProjectCommand(frmMaine& window) {
             return false;
         // A read-only project stays as it is, although the folder would let us replace it.
         if (target.isFile() && !target.isWritable()) {
-            notSaved();
+            notSaved(path, QStringLiteral("файл только для чтения"));
             return false;
         }
     }
@@ -121,8 +124,9 @@ bool saveProjectCommand(frmMaine& window) {
     document.header = currentHeader();
     document.saved = daysFromDate(now);
     // The old file is replaced only by a complete new one.
-    if (!document.writeFile(path)) {
-        notSaved();
+    QString why;
+    if (!document.writeFile(path, &why)) {
+        notSaved(path, why);
         return false;
     }
     kept(window, path);

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "catalog/CsvTable.h"
+#include "format/FileBytes.h"
 #include "format/FilePaths.h"
-#include "project/ProjectFile.h"
 
 namespace kvr {
 

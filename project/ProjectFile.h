@@ -13,6 +13,7 @@
 
 #include "format/AtomicWrite.h"
 #include "format/Fields.h"
+#include "format/FileBytes.h"
 #include "project/Project.h"
 
 namespace kvr {
@@ -59,6 +60,7 @@ struct ProjectRead {
     enum class Failure { None, Unreadable, Refused };
     std::optional<Project> project;
     Failure failure = Failure::None;
+    QString reason;                // why an Unreadable file could not be read
     fields::BlockRefusal refused;  // where a Refused file was refused
     QStringList warnings;          // the optional blocks left out
 };
@@ -92,9 +94,5 @@ QString studentField(const FixedText25& text);
 // date that is not finite or lies outside any calendar.
 QDateTime dateFromDays(double days);
 double daysFromDate(const QDateTime& moment);
-
-// Reads at most `limit` bytes of a regular file (a name as FilePaths.h holds it); nullopt when
-// it is none or cannot be opened or read (the file is only read, so a read-only file opens).
-std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit = 1 << 20);
 
 }  // namespace kvr

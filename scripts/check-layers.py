@@ -33,7 +33,7 @@ DOCUMENT_ONLY = {"check": {"GroupFiles", "GroupCheck", "CheckWriters", "CheckCol
 # The picker of the catalogues fills a form's boxes with the document's values.
 INTERFACE_EXTRA = {"catalog/CataloguePicker.cpp": {"ui"}, "catalog/CataloguePicker.h": {"ui"}}
 # Edges another change in progress removes: the catalogue command still reads Rosna's model.
-PENDING = {"cli/CatalogueCommand.cpp": {"rosna"}, "catalog/CatalogueFile.cpp": {"project"}}
+PENDING = {"cli/CatalogueCommand.cpp": {"rosna"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/[^"]+"', re.M)
 
 

@@ -106,7 +106,8 @@ class TestFullDisk : public QObject {
         window.findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
         QCOMPARE(log.texts().size(), 2);
         QVERIFY(log.texts().at(0).startsWith(QStringLiteral("Заменить существующий файл:")));
-        QCOMPARE(log.last(), QString::fromUtf8(NotSavedText));
+        QVERIFY(log.last().startsWith(QString::fromUtf8(NotSavedText) +
+                                      QStringLiteral("\nНе удалось записать файл")));
         QCOMPARE(log.calls().back().icon, MsgIcon::Warning);
         expectNothingLost();
     }
