@@ -15,14 +15,8 @@
 
 namespace {
 
+using test::jsonOf;
 using test::Run;
-
-QJsonObject jsonOf(const QByteArray& text) {
-    QJsonParseError e{};
-    const QJsonDocument d = QJsonDocument::fromJson(text, &e);
-    if (e.error != QJsonParseError::NoError) qWarning("bad JSON: %s", qPrintable(e.errorString()));
-    return d.object();
-}
 
 QByteArray jsonText(const QJsonObject& o) {
     return QJsonDocument(o).toJson();
