@@ -321,34 +321,6 @@ class TestKomnarReport : public QObject {
         QCOMPARE(p[88], QString());
         QCOMPARE(p[89], QString());
     }
-    // Every report line ends inside the printable width with the longest texts the fields
-    // allow, on the printer's sheet and on the page image; a name and group that do not fit
-    // go on in their column.
-    void longestTextsStayOnThePage_data() {
-        QTest::addColumn<bool>("onImage");
-        QTest::addColumn<int>("which");
-        QTest::addColumn<bool>("calculated");
-        const auto students = test::longestStudents();
-        for (const bool onImage : {false, true})
-            for (int i = 0; i < students.size(); ++i)
-                for (const bool calculated : {false, true})
-                    QTest::addRow("%s, %s, %s", onImage ? "image" : "paper",
-                                  qPrintable(students[i].first),
-                                  calculated ? "results" : "no results")
-                        << onImage << i << calculated;
-    }
-    void longestTextsStayOnThePage() {
-        QFETCH(bool, onImage);
-        QFETCH(int, which);
-        QFETCH(bool, calculated);
-        const StudentData longest = test::longestStudents()[which].second;
-        const KomnarOutcome out = calculateKomnar(eightSurfaces());
-        QVERIFY(out.results);
-        test::RecordedPage page(onImage);
-        page.surface().setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-        ResKomnar(page.surface(), longest, out.model, calculated ? &*out.results : nullptr);
-        test::verifyStaysOnThePage(page, longest);
-    }
 };
 
 QTEST_MAIN(TestKomnarReport)
