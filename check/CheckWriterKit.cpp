@@ -2,13 +2,10 @@
 
 #include <charconv>
 
+#include "base/Text.h"
 #include "format/NumberText.h"
 
 namespace kvr::checkwriters {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The shortest text that reads back to the same 32-bit value, with the locale's separator; a
 // negative zero is a zero.

@@ -5,11 +5,11 @@
 #include <QLocale>
 #include <QString>
 
+#include "base/Text.h"
 #include "check/GroupCheck.h"
 
 namespace kvr::checkwriters {
 
-QString u(const char* text);
 // The shortest text that reads back to the same 32-bit value, with the locale's separator; a
 // negative zero is a zero.
 QString shortestText(float v, const QLocale& locale);

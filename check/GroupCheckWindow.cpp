@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "base/Text.h"
 #include "check/CheckColumns.h"
 #include "format/FilePaths.h"
 #include "ui/MsgBox.h"
@@ -37,10 +38,6 @@ const char* const kFolderKey = "groupCheck/folder";
 const char* const kGeometryKey = "groupCheck/geometry";
 const char* const kPdfFolderKey = "groupCheck/pdfFolder";
 const char* const kSaveFolderKey = "groupCheck/saveFolder";
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct Export {
     CheckFormat format;

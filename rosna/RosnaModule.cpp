@@ -1,6 +1,7 @@
 #include "rosna/RosnaModule.h"
 
 #include "base/AppInfo.h"
+#include "base/Text.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/RosnaFields.h"
 #include "rosna/RosnaJson.h"
@@ -9,10 +10,6 @@
 namespace kvr::rosna {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // What the calculation reads: the names of the city and the layers are only printed.
 QByteArray physics(RosnaModel m) {
