@@ -15,6 +15,7 @@
 #include "format/Fields.h"
 #include "format/FileBytes.h"
 #include "project/Project.h"
+#include "project/ProjectTexts.h"
 
 namespace kvr {
 
@@ -31,14 +32,6 @@ int shortestProjectSize();
 // The length of the optional blocks' frame: the tag, then the length of the bytes that follow.
 inline constexpr int ExtraTagSize = 4;
 inline constexpr int ExtraHeadSize = ExtraTagSize + 4;
-
-// Refusal of a file that is not a project of this major version, or is damaged.
-inline constexpr const char* NotMyFileText =
-    "Этот файл не для меня или не моей версии! Я его загрузить не могу!";
-// Refusal of a name without ".kvr" or of a file that does not exist.
-inline constexpr const char* NotKvrNameText = "Этот файл не для меня, найди другой!";
-inline constexpr const char* NotSavedText =
-    "Файл не сохранён. Попробуйте записать под другим именем.";
 
 // "KVR1.0" padded with blanks to 16 bytes.
 std::array<char, HeaderSize> currentHeader();
