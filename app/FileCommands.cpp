@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSettings>
 
 #include "app/frmMaine.h"
 #include "check/GroupCheckWindow.h"
@@ -15,6 +14,7 @@
 #include "project/ProjectFile.h"
 #include "ui/Forms.h"
 #include "ui/MsgBox.h"
+#include "ui/ProgramSettings.h"
 
 namespace kvr {
 
@@ -47,9 +47,6 @@ bool nameAccepted(const QString& path) {
     return path.right(4).toLower() == extension() && pathExists(path);
 }
 
-QSettings settings() {
-    return QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"));
-}
 const char* const kRecentKey = "recentProjects";
 
 // The names are kept as the system's bytes, so that every name comes back as it was.
@@ -61,7 +58,7 @@ void rememberProject(frmMaine& window, const QString& path) {
     QVariantList stored;
     for (const QString& p : list.first(std::min<qsizetype>(list.size(), RecentProjectCount)))
         stored << encodePath(p);
-    settings().setValue(kRecentKey, stored);
+    programSettings().setValue(kRecentKey, stored);
     if (QMenu* menu = window.recentProjectsMenu()) fillRecentProjectsMenu(window, *menu);
 }
 
@@ -183,7 +180,7 @@ bool settleUnsavedChanges(frmMaine& window) {
 
 QStringList recentProjects() {
     QStringList list;
-    for (const QVariant& v : settings().value(kRecentKey).toList()) {
+    for (const QVariant& v : programSettings().value(kRecentKey).toList()) {
         const QByteArray name = v.toByteArray();
         if (name.isEmpty() || list.size() == RecentProjectCount) continue;
         const QString path = decodePath(name);
