@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSettings>
 
 #include "app/frmMaine.h"
 #include "check/GroupCheckWindow.h"
@@ -15,6 +14,7 @@
 #include "project/ProjectFile.h"
 #include "ui/Forms.h"
 #include "ui/MsgBox.h"
+#include "ui/ProgramSettings.h"
 
 namespace kvr {
 
@@ -36,17 +36,17 @@ void refuseName() {
 void refuseFile() {
     message(QString::fromUtf8(NotMyFileText), MsgIcon::Critical);
 }
-void notSaved() {
-    message(QString::fromUtf8(NotSavedText), MsgIcon::Warning);
+// With the reason, as `kvr build` says it.
+void notSaved(const QString& path, const QString& why) {
+    message(QString::fromUtf8(NotSavedText) + QLatin1Char('\n') +
+                QStringLiteral("Не удалось записать файл «%1»: %2").arg(printablePath(path), why),
+            MsgIcon::Warning);
 }
 
 bool nameAccepted(const QString& path) {
     return path.right(4).toLower() == extension() && pathExists(path);
 }
 
-QSettings settings() {
-    return QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"));
-}
 const char* const kRecentKey = "recentProjects";
 
 // The names are kept as the system's bytes, so that every name comes back as it was.
@@ -58,7 +58,7 @@ void rememberProject(frmMaine& window, const QString& path) {
     QVariantList stored;
     for (const QString& p : list.first(std::min<qsizetype>(list.size(), RecentProjectCount)))
         stored << encodePath(p);
-    settings().setValue(kRecentKey, stored);
+    programSettings().setValue(kRecentKey, stored);
     if (QMenu* menu = window.recentProjectsMenu()) fillRecentProjectsMenu(window, *menu);
 }
 
@@ -109,7 +109,7 @@ bool saveProjectCommand(frmMaine& window) {
             return false;
         // A read-only project stays as it is, although the folder would let us replace it.
         if (target.isFile() && !target.isWritable()) {
-            notSaved();
+            notSaved(path, QStringLiteral("файл только для чтения"));
             return false;
         }
     }
@@ -121,8 +121,9 @@ bool saveProjectCommand(frmMaine& window) {
     document.header = currentHeader();
     document.saved = daysFromDate(now);
     // The old file is replaced only by a complete new one.
-    if (!document.writeFile(path)) {
-        notSaved();
+    QString why;
+    if (!document.writeFile(path, &why)) {
+        notSaved(path, why);
         return false;
     }
     kept(window, path);
@@ -179,7 +180,7 @@ bool settleUnsavedChanges(frmMaine& window) {
 
 QStringList recentProjects() {
     QStringList list;
-    for (const QVariant& v : settings().value(kRecentKey).toList()) {
+    for (const QVariant& v : programSettings().value(kRecentKey).toList()) {
         const QByteArray name = v.toByteArray();
         if (name.isEmpty() || list.size() == RecentProjectCount) continue;
         const QString path = decodePath(name);

@@ -10,8 +10,8 @@
 
 #include "catalog/CatalogueColumns.h"
 #include "catalog/CsvTable.h"
+#include "format/FileBytes.h"
 #include "format/FilePaths.h"
-#include "project/ProjectFile.h"
 
 namespace kvr {
 

@@ -1,14 +1,11 @@
 #include "check/CheckColumns.h"
 
+#include "base/Text.h"
 #include "format/FilePaths.h"
 
 namespace kvr {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 constexpr unsigned kEverywhere = OnTerminal | InWindow | InHtml | InCsv;
 constexpr unsigned kTables = InWindow | InHtml | InCsv;

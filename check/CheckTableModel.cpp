@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QColor>
 
+#include "base/Text.h"
 #include "check/CheckColumns.h"
 #include "format/NumberText.h"
 #include "page/Footer.h"
@@ -10,10 +11,6 @@
 namespace kvr {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const std::vector<const CheckColumn*>& windowColumns() {
     static const std::vector<const CheckColumn*> columns = [] { return checkColumns(InWindow); }();

@@ -11,14 +11,15 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
 
+#include "base/Text.h"
 #include "check/CheckColumns.h"
 #include "format/FilePaths.h"
 #include "ui/MsgBox.h"
+#include "ui/ProgramSettings.h"
 
 namespace kvr {
 
@@ -29,18 +30,10 @@ GroupCheckWindow*& instancePointer() {
     return window;
 }
 
-QSettings settings() {
-    return QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"));
-}
-
 const char* const kFolderKey = "groupCheck/folder";
 const char* const kGeometryKey = "groupCheck/geometry";
 const char* const kPdfFolderKey = "groupCheck/pdfFolder";
 const char* const kSaveFolderKey = "groupCheck/saveFolder";
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct Export {
     CheckFormat format;
@@ -294,7 +287,7 @@ GroupCheckWindow::GroupCheckWindow(QWidget& owner, OpenProject open)
         connect(view, &QTableView::doubleClicked, this,
                 [this](const QModelIndex& i) { openRow(i); });
 
-    folder_->setText(settings().value(QLatin1String(kFolderKey)).toString());
+    folder_->setText(programSettings().value(QLatin1String(kFolderKey)).toString());
     summary_->setText(folder().isEmpty()
                           ? QStringLiteral("Выберите папку с файлами проектов группы.")
                           : QStringLiteral("Нажмите «Проверить», чтобы проверить эту папку, или "
@@ -388,7 +381,7 @@ void GroupCheckWindow::scan(const QString& chosen) {
     if (busy()) return;
     const QString path = QDir::cleanPath(chosen);
     folder_->setText(QDir::toNativeSeparators(path));
-    settings().setValue(QLatin1String(kFolderKey), path);
+    programSettings().setValue(QLatin1String(kFolderKey), path);
     model_->setResult(nullptr, locale_);
     result_ = CheckResult{};
     summary_->clear();
@@ -472,11 +465,12 @@ void GroupCheckWindow::save(CheckFormat format) {
     const Export* e = &kExports[0];
     for (const Export& x : kExports)
         if (x.format == format) e = &x;
-    const QString start = settings().value(QLatin1String(kSaveFolderKey), folder()).toString();
+    const QString start =
+        programSettings().value(QLatin1String(kSaveFolderKey), folder()).toString();
     QString path = chooseFile(FileDialogKind::Save, u(e->filter), this, start);
     if (path.isEmpty()) return;
     if (checkFormatOf(path) != format) path += QLatin1String(e->suffix);
-    settings().setValue(QLatin1String(kSaveFolderKey), QFileInfo(path).absolutePath());
+    programSettings().setValue(QLatin1String(kSaveFolderKey), QFileInfo(path).absolutePath());
     if (QFileInfo::exists(path) &&
         message(
             QStringLiteral("Заменить существующий файл «%1»?").arg(QDir::toNativeSeparators(path)),
@@ -501,10 +495,11 @@ void GroupCheckWindow::save(CheckFormat format) {
 
 void GroupCheckWindow::writePdfs() {
     if (busy() || result_.records.empty()) return;
-    const QString start = settings().value(QLatin1String(kPdfFolderKey), folder()).toString();
+    const QString start =
+        programSettings().value(QLatin1String(kPdfFolderKey), folder()).toString();
     const QString dir = chooseFolder(start, this);
     if (dir.isEmpty()) return;
-    settings().setValue(QLatin1String(kPdfFolderKey), dir);
+    programSettings().setValue(QLatin1String(kPdfFolderKey), dir);
     batchFolder_ = dir;
     batchErrors_.clear();
     stop_ = std::make_shared<std::atomic<bool>>(false);
@@ -553,14 +548,16 @@ void GroupCheckWindow::reject() {
 void GroupCheckWindow::showEvent(QShowEvent* event) {
     if (!restored_) {
         restored_ = true;
-        const QByteArray geometry = settings().value(QLatin1String(kGeometryKey)).toByteArray();
+        const QByteArray geometry =
+            programSettings().value(QLatin1String(kGeometryKey)).toByteArray();
         if (!geometry.isEmpty()) restoreGeometry(geometry);
     }
     QDialog::showEvent(event);
 }
 
 void GroupCheckWindow::hideEvent(QHideEvent* event) {
-    if (!event->spontaneous()) settings().setValue(QLatin1String(kGeometryKey), saveGeometry());
+    if (!event->spontaneous())
+        programSettings().setValue(QLatin1String(kGeometryKey), saveGeometry());
     QDialog::hideEvent(event);
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "format/FileBytes.h"
 #include "format/FilePaths.h"
 
 namespace kvr {
@@ -20,20 +21,7 @@ namespace {
 using FileId = std::pair<dev_t, ino_t>;
 
 QString systemReason(int error) {
-    switch (error) {
-        case ENOENT:
-            return QStringLiteral("файл не найден");
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("нет доступа к файлу");
-        case ELOOP:
-            return QStringLiteral("ссылка ведёт по кругу");
-        case ENAMETOOLONG:
-            return QStringLiteral("слишком длинное имя");
-        default:
-            break;
-    }
-    return QStringLiteral("ошибка чтения: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return fileErrorReason(error);
 }
 
 // A link is named for what it is and never read: where it leads is no student's file.
@@ -172,8 +160,7 @@ FileBytes readCheckedFile(const QByteArray& path, qint64 limit, bool followLink)
                                     : systemReason(error));
     }
     if (S_ISDIR(st.st_mode)) return fail(QStringLiteral("это папка, а не файл проекта"));
-    if (!S_ISREG(st.st_mode))
-        return fail(QStringLiteral("это не обычный файл (канал, устройство или сокет)"));
+    if (!S_ISREG(st.st_mode)) return fail(notRegularReason());
     auto tooLarge = [&](qint64 size) {
         return fail(QStringLiteral("слишком большой файл для файла проекта (байт: %1)").arg(size));
     };
@@ -191,22 +178,11 @@ FileBytes readCheckedFile(const QByteArray& path, qint64 limit, bool followLink)
         ~Closer() { close(fd); }
     } closer{fd};
     if (fstat(fd, &st) != 0) return fail(systemReason(errno));
-    if (!S_ISREG(st.st_mode))
-        return fail(QStringLiteral("это не обычный файл (канал, устройство или сокет)"));
-    out.bytes.resize(qsizetype(std::min<qint64>(limit, qint64(st.st_size))) + 1);
-    qint64 done = 0;
-    while (done < out.bytes.size()) {
-        const ssize_t n = read(fd, out.bytes.data() + done, std::size_t(out.bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(systemReason(errno));
-        }
-        if (n == 0) break;
-        done += n;
-    }
+    if (!S_ISREG(st.st_mode)) return fail(notRegularReason());
+    int error = 0;
+    if (!readOpenFile(fd, limit, &out.bytes, &error)) return fail(systemReason(error));
     // A file that grew while it was read is judged by what was read, up to the limit.
-    if (done > limit) return tooLarge(done);
-    out.bytes.truncate(qsizetype(done));
+    if (out.bytes.size() > limit) return tooLarge(out.bytes.size());
     return out;
 }
 

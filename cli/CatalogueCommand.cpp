@@ -16,19 +16,9 @@ namespace kvr {
 namespace {
 
 constexpr int kProblems = 1;
-constexpr int kFailure = 2;
 
 QString u(const char* s) {
     return QString::fromUtf8(s);
-}
-
-int failure(const QString& text) {
-    errorLine(text);
-    return kFailure;
-}
-
-int usageError(const QString& text) {
-    return failure(text + u(" (см. kvr --help)"));
 }
 
 void writeOut(const QString& text) {

@@ -1,8 +1,5 @@
 #include "cli/CheckCommand.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -15,6 +12,7 @@
 #include "check/CheckWriters.h"
 #include "check/GroupCheck.h"
 #include "cli/Headless.h"
+#include "cli/Terminal.h"
 #include "format/AtomicWrite.h"
 #include "format/FilePaths.h"
 
@@ -22,37 +20,17 @@ namespace kvr {
 
 namespace {
 
-constexpr int kSomeUnread = 1;
-constexpr int kFailure = 2;
-constexpr int kInterrupted = 128 + SIGINT;
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void onInterrupt(int) {
-    interrupted = 1;
-}
-
-// Ctrl+C ends the run after the file in hand, so that no half-written temporary file is left
-// beside the PDFs; a second one ends it at once.
-void catchInterrupt() {
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
+constexpr int kSomeUnread = ExitProblems;
+constexpr int kFailure = ExitFailure;
 
 void writeOut(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    terminal::out(text);
 }
 
 // One updating line on a terminal, once the run has taken a moment; nothing elsewhere.
 class Progress {
   public:
-    Progress() : on_(isatty(STDERR_FILENO) == 1) { clock_.start(); }
+    Progress() : on_(terminal::isTerminal(terminal::Stream::Err)) { clock_.start(); }
     ~Progress() { clear(); }
 
     void show(const QString& what, int done, int total, const QString& file) {
@@ -67,25 +45,18 @@ class Progress {
         for (QChar& c : line)
             if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
         // A line longer than the terminal would wrap and never be overwritten again.
-        const int room = std::max(20, columns() - 1);
+        const int room = std::max(20, terminal::columns(terminal::Stream::Err) - 1);
         while (displayWidth(line) > room) line.chop(1);
-        const QByteArray bytes = "\r\x1b[K" + line.toUtf8();
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
-        std::fflush(stderr);
+        terminal::write(terminal::Stream::Err, "\r\x1b[K" + line.toUtf8());
         shown_ = true;
     }
     void clear() {
         if (!shown_) return;
-        std::fputs("\r\x1b[K", stderr);
-        std::fflush(stderr);
+        terminal::write(terminal::Stream::Err, QByteArray("\r\x1b[K"));
         shown_ = false;
     }
 
   private:
-    static int columns() {
-        winsize ws{};
-        return ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
-    }
     bool on_;
     bool shown_ = false;
     QElapsedTimer clock_, last_;
@@ -94,12 +65,7 @@ class Progress {
 // The width of the terminal that shows standard output; 0 for a file or a pipe, which get the
 // whole table.
 int outputColumns() {
-    if (isatty(STDOUT_FILENO) != 1) return 0;
-    winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
-    bool ok = false;
-    const int columns = qEnvironmentVariableIntValue("COLUMNS", &ok);
-    return ok && columns > 0 ? columns : 80;
+    return terminal::columns(terminal::Stream::Out);
 }
 
 }  // namespace
@@ -136,11 +102,11 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
 
     bool writeFailed = false;
     CheckResult result;
-    catchInterrupt();
+    terminal::catchInterrupt();
     {
         Progress progress;
         CheckObserver observer;
-        observer.cancelled = [] { return interrupted != 0; };
+        observer.cancelled = [] { return terminal::interrupted(); };
         observer.progress = [&](int done, int total, const QString& file) {
             progress.show(QStringLiteral("Проверка"), done, total, file);
         };
@@ -158,9 +124,9 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
         }
     }
 
-    if (interrupted) {
+    if (terminal::interrupted()) {
         errorLine(QStringLiteral("Проверка прервана."));
-        return kInterrupted;
+        return terminal::interruptedStatus();
     }
     if (!format) {
         writeOut(checkTable(result, request.locale, outputColumns()));

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QStringList>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -14,6 +13,7 @@
 #include "cli/CatalogueCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/Headless.h"
+#include "cli/Terminal.h"
 #include "format/FilePaths.h"
 #include "format/JsonValues.h"
 #include "format/NumberText.h"
@@ -52,29 +52,14 @@ constexpr const char* kUsage =
     "Команды calc, report, dump, build, check и catalogue работают без графического дисплея.\n"
     "После -- идут только имена файлов (также начинающиеся с «-»).\n";
 
-constexpr int kExitFailure = 2;
-
-// The one line on standard error of a command that could not do its work. Names and arguments
-// quoted in it are printable already (printablePath); whatever else could break the line is
-// escaped here.
-int failure(const QString& text) {
-    errorLine(text);
-    return kExitFailure;
-}
-
 // A name or an argument as a message quotes it.
 QString shown(const QString& s) {
     return printablePath(s);
 }
 
-int usageError(const QString& text) {
-    return failure(text + QStringLiteral(" (см. kvr --help)"));
-}
-
 void printJson(const QCborMap& o) {
     const QByteArray text = jsonText(o);
-    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
-    std::fflush(stdout);
+    terminal::write(terminal::Stream::Out, text);
 }
 
 QueuePrinter& queuePrinter() {
@@ -137,10 +122,15 @@ Args parseArgs(const QStringList& list, const QStringList& allowed) {
 // Reads a project as the window's open command does; on failure *status holds the exit status.
 std::optional<Project> loadProject(const QString& path, int* status) {
     ProjectRead read = readProjectFile(path);
+    // What failed is said on the command line, not only in the log: why the file could not be
+    // read, or where it was refused.
     if (read.failure == ProjectRead::Failure::Unreadable)
-        *status = failure(QStringLiteral("Не удалось прочитать файл «%1»").arg(shown(path)));
+        *status = failure(
+            QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(shown(path), read.reason));
     else if (!read.project)
-        *status = failure(shown(path) + QStringLiteral(": ") + QString::fromUtf8(NotMyFileText));
+        *status = failure(
+            QStringLiteral("%1: %2 (%3)")
+                .arg(shown(path), QString::fromUtf8(NotMyFileText), refusalText(read.refused)));
     return std::move(read.project);
 }
 
@@ -164,8 +154,10 @@ int runBuild(const QStringList& list) {
     if (sameFile(in, a.output))
         return failure(
             QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(shown(a.output)));
-    const auto bytes = readFileBytes(in, 16 << 20);
-    if (!bytes) return failure(QStringLiteral("Не удалось прочитать файл «%1»").arg(shown(in)));
+    QString reason;
+    const auto bytes = readFileBytes(in, 16 << 20, &reason);
+    if (!bytes)
+        return failure(QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(shown(in), reason));
     QString error;
     const auto doc = parseJson(*bytes, &error);
     if (!doc) return failure(QStringLiteral("%1: неверный JSON (%2)").arg(shown(in), error));
@@ -266,7 +258,7 @@ int runReport(const QStringList& list, int argc, char** argv) {
         const QString title =
             printJobTitle(QString::fromUtf8(pageEntry(*page).name), doc.studentData());
         if (!queuePrinter()(a.printer, draw, title, locale, &why)) return failure(why);
-        if (!why.isEmpty()) std::fprintf(stderr, "kvr: %s\n", why.toLocal8Bit().constData());
+        if (!why.isEmpty()) errorLine(why);
     } else if (suffix == QLatin1String("txt")) {
         if (!saveFileAtomically(a.output, textPage(draw, locale).toUtf8(), &why))
             return failure(
@@ -276,7 +268,7 @@ int runReport(const QStringList& list, int argc, char** argv) {
         return failure(why);
     }
     // A refused calculation is a result: the report says so, the message tells why.
-    if (!note.isEmpty()) std::fprintf(stderr, "kvr: %s\n", oneLine(note).toUtf8().constData());
+    if (!note.isEmpty()) errorLine(note);
     return 0;
 }
 
@@ -338,11 +330,11 @@ QString windowCommandLine(int argc, char** argv) {
 int runCli(int argc, char** argv) {
     const char* cmd = argv[1];
     if (!std::strcmp(cmd, "--help") || !std::strcmp(cmd, "-h")) {
-        std::fputs(kUsage, stdout);
+        terminal::write(terminal::Stream::Out, QByteArray(kUsage));
         return 0;
     }
     if (!std::strcmp(cmd, "--version")) {
-        std::printf("KVR %s\n", VersionText);
+        terminal::out(QStringLiteral("KVR %1\n").arg(QString::fromUtf8(VersionText)));
         return 0;
     }
     if (cmd[0] == '-')
@@ -358,8 +350,8 @@ int runCli(int argc, char** argv) {
     if (!std::strcmp(cmd, "report")) return runReport(list, argc, argv);
     // A mistyped command: no window opens and nothing goes to a running one.
     errorLine(QStringLiteral("неизвестная команда «%1»").arg(shown(decodePath(cmd))));
-    std::fputs(kUsage, stderr);
-    return kExitFailure;
+    terminal::write(terminal::Stream::Err, QByteArray(kUsage));
+    return ExitFailure;
 }
 
 }  // namespace kvr

@@ -1,14 +1,6 @@
 #include "cli/Headless.h"
 
-#include <cstdio>
-
-#include "format/FilePaths.h"
-
 namespace kvr {
-
-void errorLine(const QString& text) {
-    std::fprintf(stderr, "kvr: %s\n", oneLine(text).toUtf8().constData());
-}
 
 std::optional<QLocale> namedLocale(const QString& name) {
     const QLocale locale(name);

@@ -1,5 +1,6 @@
 #pragma once
-// What every headless command shares: its one error line, the locale it is asked for, and the
+// What every headless command shares: its one error line (CliErrors.h), the locale it is asked
+// for, and the
 // GUI layer that drawing needs without a display.
 #include <QGuiApplication>
 #include <QLocale>
@@ -7,10 +8,9 @@
 #include <memory>
 #include <optional>
 
-namespace kvr {
+#include "cli/CliErrors.h"
 
-// "kvr: text" on standard error, always one line.
-void errorLine(const QString& text);
+namespace kvr {
 
 // The locale named by --locale; nullopt for a name Qt does not know.
 std::optional<QLocale> namedLocale(const QString& name);

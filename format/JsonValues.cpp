@@ -531,12 +531,6 @@ QCborArray jsonFloats(const float* v, int count) {
     return a;
 }
 
-QCborArray jsonTexts(const QStringList& texts) {
-    QCborArray a;
-    for (const QString& t : texts) a.append(t);
-    return a;
-}
-
 QByteArray jsonText(const QCborValue& value) {
     QByteArray out;
     writeValue(out, value, 0);

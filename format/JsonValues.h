@@ -28,7 +28,6 @@ template <class Array>
 QCborArray jsonFloats(const Array& a) {
     return jsonFloats(a.data(), static_cast<int>(a.size()));
 }
-QCborArray jsonTexts(const QStringList& texts);
 
 // The JSON text of a value, UTF-8, ended by a newline: objects one key a line, indented by four
 // blanks, keys in the order they were inserted; an array of numbers on one line.

@@ -13,8 +13,4 @@ QByteArray saveKomnarBlock(const KomnarModel& m) {
     return kvr::writeFieldBlock(m);
 }
 
-std::optional<KomnarModel> openKomnarBlock(QByteArrayView block, qsizetype* length) {
-    return kvr::readFieldBlock<KomnarModel>(block, length);
-}
-
 }  // namespace kvr::komnar

@@ -17,10 +17,5 @@ inline constexpr int KomnarMaxBlockSize = KomnarBlockSize + 2;
 
 // Every window count as the model holds it: empty (00 00) or an integer (02 00 nn 00).
 QByteArray saveKomnarBlock(const KomnarModel& model);
-// Reads a block from the start of `block` by its content; *length receives the bytes it took.
-// nullopt when the bytes end early, a tagged code is neither 0 nor 2, a window count lies
-// outside 0..3 or a type byte beyond its list. Bytes after the block are not read. SurfCount is
-// 0 in the model returned.
-std::optional<KomnarModel> openKomnarBlock(QByteArrayView block, qsizetype* length = nullptr);
 
 }  // namespace kvr::komnar

@@ -12,14 +12,6 @@ QCborMap komnarModelToJson(const KomnarModel& m) {
     return kvr::writeFieldJson(m);
 }
 
-std::optional<KomnarModel> komnarModelFromJson(const QCborMap& object, QString* error) {
-    return kvr::readFieldJson<KomnarModel>(object, QStringLiteral("komnar"), error);
-}
-
-QCborMap komnarCalcJson(const KomnarModel& model) {
-    return komnarCalcJson(calculateKomnar(model));
-}
-
 QCborMap komnarCalcJson(const KomnarOutcome& out) {
     QCborMap o;
     if (!out.results) {

@@ -1,6 +1,7 @@
 #include "komnar/KomnarModule.h"
 
 #include "base/AppInfo.h"
+#include "base/Text.h"
 #include "komnar/KomnarBlock.h"
 #include "komnar/KomnarFields.h"
 #include "komnar/KomnarJson.h"
@@ -9,10 +10,6 @@
 namespace kvr::komnar {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The heating systems in the order of the results.
 constexpr int SystemCount = 5;

@@ -5,7 +5,9 @@
 
 namespace kvr::komnar {
 
-const PageEntry& komnarPage() {
+namespace {
+
+const PageEntry& ownPage() {
     static const PageEntry page{
         KomnarModule, "komnar", "Komnar",
         [](const ModuleDocument& d, ReportSurface& s, const StudentData& student) {
@@ -13,6 +15,13 @@ const PageEntry& komnarPage() {
             ResKomnar(s, student, doc.model, doc.state.results());
         }};
     return page;
+}
+
+}  // namespace
+
+const std::vector<const PageEntry*>& komnarPages() {
+    static const std::vector<const PageEntry*> pages{&ownPage()};
+    return pages;
 }
 
 }  // namespace kvr::komnar

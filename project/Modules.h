@@ -5,13 +5,14 @@
 //
 // To add a module `x`: give it a folder x/ (model, calculation, block fields, JSON, refresh,
 // report, form, as rosna/ does), fill a ModuleEntry and its ModuleDocument in x/XModule.cpp
-// (the core: no QtGui type, so that a library of QtCore alone can hold it), its pages in
-// x/XPages.cpp (a PageEntry each), and add one line to each list of app/ModuleTable.cpp and one
-// to app/ModuleRegistration.cpp (its form). Its block follows the blocks before it in the file.
+// (the core: no QtGui type, so that a library of QtCore alone can hold it) and its pages in
+// x/XPages.cpp (xPages(): a PageEntry each), then add it to the lists of app/ModuleTable.cpp
+// and app/ModulePages.cpp and its form to app/ModuleRegistration.cpp. Its id (XModule) is its
+// place in the table; its block follows the blocks before it in the file.
 //
-// To add a page to a module: one PageEntry in the module's XPages.cpp (its key is the --module
-// value of `kvr report`, its name the viewer's entry); the viewer, `kvr report` and the group's
-// PDFs take it from the table.
+// To add a page to a module: one PageEntry in the module's XPages.cpp, listed in xPages() (its
+// key is the --module value of `kvr report`, its name the viewer's entry); the viewer,
+// `kvr report` and the group's PDFs take it from the table. Nothing else changes.
 //
 // To add an optional block to a module (stored after the modules' blocks, with its own tag and
 // length, so that older versions ignore it): give the entry an `extraTag` and let its document

@@ -45,12 +45,23 @@ void Project::open(const Project& read, const QLocale& locale) {
     for (Module m : allModules()) module(m).open(read.module(m), locale);
 }
 
-QString Project::calculate(Module module, const QLocale& locale) {
+QString Project::calculate(Module m, const QLocale& locale) {
+    ModuleDocument& part = module(m);
+    const QByteArray before = part.block();
+    QString refused = part.calculate(locale);
     // What a calculation writes back into the model (Komnar's window surfaces) is no edit: a
-    // document that was unchanged stays so.
-    const bool unchanged = !modified();
-    QString refused = this->module(module).calculate(locale);
-    if (unchanged) markKept();
+    // document that was unchanged stays so. Only a block that changed needs the whole content.
+    const QByteArray after = part.block();
+    if (after == before) return refused;
+    const QByteArray now = content();
+    qsizetype at = BlocksOffset - StudentOffset;
+    for (Module k : allModules()) {
+        if (k == m) break;
+        at += module(k).block().size();
+    }
+    QByteArray then = now;
+    then.replace(at, after.size(), before);
+    if (!modifiedContent(then)) keptContent = now;
     return refused;
 }
 
@@ -86,9 +97,13 @@ QByteArray Project::content() const {
 }
 
 bool Project::modified() const {
-    if (!keptContent.isEmpty()) return content() != keptContent;
+    return modifiedContent(content());
+}
+
+bool Project::modifiedContent(const QByteArray& c) const {
+    if (!keptContent.isEmpty()) return c != keptContent;
     static const QByteArray fresh = contentOf(Project{}, StudentData{});
-    return content() != fresh;
+    return c != fresh;
 }
 
 }  // namespace kvr

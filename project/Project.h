@@ -102,6 +102,8 @@ struct Project {
     QByteArray keptContent;
     // Whether saving would write anything else than what was last opened or saved.
     bool modified() const;
+    // Whether `content` (as content() gives it) differs from what was last opened or saved.
+    bool modifiedContent(const QByteArray& content) const;
     void markKept() { keptContent = content(); }
 };
 

@@ -15,8 +15,7 @@ inline bool acceptHeader(QByteArrayView header) {
     return headerAccepted(header);
 }
 inline QString headerRefusal() {
-    return QStringLiteral("заголовок, который программа не откроет (нужен «KVR%1.» и одна цифра)")
-        .arg(VersionMajor);
+    return QString::fromUtf8(HeaderRefusalText).arg(VersionMajor);
 }
 // A file with another header is one the program refuses to open: build never writes it.
 inline constexpr fields::TextRule HeaderRule{&acceptHeader, &headerRefusal};

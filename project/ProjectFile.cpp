@@ -1,12 +1,7 @@
 #include "project/ProjectFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QLoggingCategory>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -160,10 +155,11 @@ std::optional<Project> readProject(QByteArrayView bytes, QString* error,
 
 ProjectRead readProjectFile(const QString& path) {
     ProjectRead read;
-    const std::optional<QByteArray> bytes = readFileBytes(path);
+    const std::optional<QByteArray> bytes = readFileBytes(path, 1 << 20, &read.reason);
     if (!bytes) {
         read.failure = ProjectRead::Failure::Unreadable;
-        qCInfo(lcFile).noquote() << "cannot read" << printablePath(path);
+        qCInfo(lcFile).noquote()
+            << QStringLiteral("cannot read %1: %2").arg(printablePath(path), read.reason);
         return read;
     }
     read.project = readProject(*bytes, nullptr, &read.refused, &read.warnings);
@@ -268,30 +264,6 @@ double daysFromDate(const QDateTime& moment) {
     const qint64 day = epoch().daysTo(moment.date());
     const double frac = double(moment.time().msecsSinceStartOfDay()) / double(kMsPerDay);
     return day >= 0 ? double(day) + frac : double(day) - frac;
-}
-
-std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit) {
-    const QByteArray native = encodePath(path);
-    if (native.isEmpty() || native.contains('\0')) return std::nullopt;
-    // Only a regular file: a pipe or a device named *.kvr would block or never end, so the
-    // opening itself must not wait for a writer.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st;
-    QByteArray bytes;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    while (ok && bytes.size() < limit) {
-        char chunk[65536];
-        const auto want = std::size_t(std::min<qint64>(qint64(sizeof chunk), limit - bytes.size()));
-        const ssize_t n = ::read(fd, chunk, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        bytes.append(chunk, n);
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    return bytes;
 }
 
 }  // namespace kvr

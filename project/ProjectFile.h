@@ -13,7 +13,9 @@
 
 #include "format/AtomicWrite.h"
 #include "format/Fields.h"
+#include "format/FileBytes.h"
 #include "project/Project.h"
+#include "project/ProjectTexts.h"
 
 namespace kvr {
 
@@ -30,14 +32,6 @@ int shortestProjectSize();
 // The length of the optional blocks' frame: the tag, then the length of the bytes that follow.
 inline constexpr int ExtraTagSize = 4;
 inline constexpr int ExtraHeadSize = ExtraTagSize + 4;
-
-// Refusal of a file that is not a project of this major version, or is damaged.
-inline constexpr const char* NotMyFileText =
-    "Этот файл не для меня или не моей версии! Я его загрузить не могу!";
-// Refusal of a name without ".kvr" or of a file that does not exist.
-inline constexpr const char* NotKvrNameText = "Этот файл не для меня, найди другой!";
-inline constexpr const char* NotSavedText =
-    "Файл не сохранён. Попробуйте записать под другим именем.";
 
 // "KVR1.0" padded with blanks to 16 bytes.
 std::array<char, HeaderSize> currentHeader();
@@ -59,6 +53,7 @@ struct ProjectRead {
     enum class Failure { None, Unreadable, Refused };
     std::optional<Project> project;
     Failure failure = Failure::None;
+    QString reason;                // why an Unreadable file could not be read
     fields::BlockRefusal refused;  // where a Refused file was refused
     QStringList warnings;          // the optional blocks left out
 };
@@ -92,9 +87,5 @@ QString studentField(const FixedText25& text);
 // date that is not finite or lies outside any calendar.
 QDateTime dateFromDays(double days);
 double daysFromDate(const QDateTime& moment);
-
-// Reads at most `limit` bytes of a regular file (a name as FilePaths.h holds it); nullopt when
-// it is none or cannot be opened or read (the file is only read, so a read-only file opens).
-std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit = 1 << 20);
 
 }  // namespace kvr

@@ -10,9 +10,4 @@ QByteArray saveRosnaBlock(const RosnaModel& m) {
     return kvr::writeFieldBlock(m);
 }
 
-std::optional<RosnaModel> openRosnaBlock(QByteArrayView block) {
-    if (block.size() != RosnaBlockSize) return std::nullopt;
-    return kvr::readFieldBlock<RosnaModel>(block);
-}
-
 }  // namespace kvr::rosna

@@ -13,14 +13,6 @@ QCborMap rosnaModelToJson(const RosnaModel& m) {
     return kvr::writeFieldJson(m);
 }
 
-std::optional<RosnaModel> rosnaModelFromJson(const QCborMap& object, QString* error) {
-    return kvr::readFieldJson<RosnaModel>(object, QStringLiteral("rosna"), error);
-}
-
-QCborMap rosnaCalcJson(const RosnaModel& model) {
-    return rosnaCalcJson(calculateRosna(model));
-}
-
 namespace {
 
 QCborMap pointJson(const RosnaProfilePoint& p) {

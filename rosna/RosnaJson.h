@@ -11,10 +11,6 @@ namespace kvr::rosna {
 
 // The "rosna" object of `kvr dump`: the model's names, whole arrays, texts as stored.
 QCborMap rosnaModelToJson(const RosnaModel& model);
-// The model of that object; nullopt with `error` naming the key of the first refusal.
-std::optional<RosnaModel> rosnaModelFromJson(const QCborMap& object, QString* error);
-// {"ok":true,"results":{…}} or {"ok":false,"message":"…"} of the calculation of `model`.
-QCborMap rosnaCalcJson(const RosnaModel& model);
 // The same object of a calculation already run; beside the results it holds "profile".
 QCborMap rosnaCalcJson(const RosnaOutcome& outcome);
 // The "profile" of the graphs.

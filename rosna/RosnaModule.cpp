@@ -1,6 +1,7 @@
 #include "rosna/RosnaModule.h"
 
 #include "base/AppInfo.h"
+#include "base/Text.h"
 #include "format/FixedText.h"
 #include "format/NumberText.h"
 #include "rosna/RosnaBlock.h"
@@ -11,10 +12,6 @@
 namespace kvr::rosna {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // What the calculation reads: the names of the city and the layers are only printed.
 QByteArray physics(RosnaModel m) {

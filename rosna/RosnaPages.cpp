@@ -6,7 +6,9 @@
 
 namespace kvr::rosna {
 
-const PageEntry& rosnaPage() {
+namespace {
+
+const PageEntry& ownPage() {
     static const PageEntry page{
         RosnaModule, "rosna", "Rosna",
         [](const ModuleDocument& d, ReportSurface& s, const StudentData& student) {
@@ -16,7 +18,7 @@ const PageEntry& rosnaPage() {
     return page;
 }
 
-const PageEntry& rosnaGraphsPage() {
+const PageEntry& graphsPage() {
     static const PageEntry page{
         RosnaModule, "rosna-graphs", "Rosna — графики",
         [](const ModuleDocument& d, ReportSurface& s, const StudentData& student) {
@@ -24,6 +26,13 @@ const PageEntry& rosnaGraphsPage() {
             ResRosnaGraphs(s, student, doc.model, doc.state.results());
         }};
     return page;
+}
+
+}  // namespace
+
+const std::vector<const PageEntry*>& rosnaPages() {
+    static const std::vector<const PageEntry*> pages{&ownPage(), &graphsPage()};
+    return pages;
 }
 
 }  // namespace kvr::rosna

@@ -1,10 +1,12 @@
 #pragma once
 // Rosna's pages in the page table (project/Modules.h): its report and the graph page.
+#include <vector>
+
 #include "project/Modules.h"
 
 namespace kvr::rosna {
 
-const PageEntry& rosnaPage();
-const PageEntry& rosnaGraphsPage();
+// Its pages in order, its own report first: a new page is one more entry here.
+const std::vector<const PageEntry*>& rosnaPages();
 
 }  // namespace kvr::rosna

@@ -28,13 +28,13 @@ BELOW = {
 INTERFACE = re.compile(r"^(rosna|volna|komnar)/frm\w+\.(h|cpp)$")
 # What the interface files of check/ and catalog/ are; the rest of them are document layer and
 # may not use ui/.
-DOCUMENT_ONLY = {"check": {"GroupFiles", "GroupCheck", "CheckWriters", "CheckColumns"},
-                 "catalog": {"CsvTable", "CatalogueFile", "Catalogue", "CatalogueColumns", "CatalogueWrite",
-                             "CatalogueBuiltin", "CatalogueData"}}
+DOCUMENT_ONLY = {"check": {"GroupFiles", "GroupCheck", "CheckWriters", "CheckWriterKit",
+                           "CheckTable", "CheckJson", "CheckCsv", "CheckHtml", "CheckColumns"},
+                 "catalog": {"CsvTable", "CatalogueFile", "Catalogue", "CatalogueColumns",
+                             "CatalogueWrite", "CatalogueBuiltin", "CatalogueData"}}
 # The picker of the catalogues fills a form's boxes with the document's values.
 INTERFACE_EXTRA = {"catalog/CataloguePicker.cpp": {"ui"}, "catalog/CataloguePicker.h": {"ui"}}
-# Edges another change in progress removes: the catalogue reader takes its bytes from project/.
-PENDING = {"catalog/CatalogueFile.cpp": {"project"}}
+PENDING = {}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/[^"]+"', re.M)
 
 

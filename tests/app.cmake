@@ -14,7 +14,6 @@ set_tests_properties(test_layout_scale2 PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;LC_ALL=C.UTF-8;${KVR_SANITIZER_ENV}"
   TIMEOUT 300)
 kvr_test(test_typing app/test_typing.cpp LIBS kvr_test_support)
-kvr_test(test_box_entry app/test_box_entry.cpp LIBS kvr_test_support)
 kvr_test(test_unsaved_changes app/test_unsaved_changes.cpp LIBS kvr_test_support)
 find_package(Qt6 REQUIRED COMPONENTS Network)
 kvr_test(test_display app/test_display.cpp LIBS Qt6::Network)

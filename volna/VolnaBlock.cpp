@@ -10,9 +10,4 @@ QByteArray saveVolnaBlock(const VolnaModel& m) {
     return kvr::writeFieldBlock(m);
 }
 
-std::optional<VolnaModel> openVolnaBlock(QByteArrayView block) {
-    if (block.size() != VolnaBlockSize) return std::nullopt;
-    return kvr::readFieldBlock<VolnaModel>(block);
-}
-
 }  // namespace kvr::volna

@@ -12,14 +12,6 @@ QCborMap volnaModelToJson(const VolnaModel& m) {
     return kvr::writeFieldJson(m);
 }
 
-std::optional<VolnaModel> volnaModelFromJson(const QCborMap& object, QString* error) {
-    return kvr::readFieldJson<VolnaModel>(object, QStringLiteral("volna"), error);
-}
-
-QCborMap volnaCalcJson(const VolnaModel& model) {
-    return volnaCalcJson(calculateVolna(model));
-}
-
 QCborMap volnaCalcJson(const VolnaOutcome& outcome) {
     if (!outcome.results)
         return {{QStringLiteral("ok"), false},

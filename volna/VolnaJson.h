@@ -10,10 +10,6 @@
 namespace kvr::volna {
 
 QCborMap volnaModelToJson(const VolnaModel& model);
-// nullopt with `error` naming the key when a key is missing, of the wrong kind or out of range.
-std::optional<VolnaModel> volnaModelFromJson(const QCborMap& object, QString* error);
-// {"ok":true,"results":{…}} or {"ok":false,"message":"…"} of the calculation of `model`.
-QCborMap volnaCalcJson(const VolnaModel& model);
 // The same object of a calculation already run.
 QCborMap volnaCalcJson(const VolnaOutcome& outcome);
 

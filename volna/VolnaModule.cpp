@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/AppInfo.h"
+#include "base/Text.h"
 #include "volna/VolnaBlock.h"
 #include "volna/VolnaFields.h"
 #include "volna/VolnaJson.h"
@@ -11,10 +12,6 @@
 namespace kvr::volna {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 enum Value { TnEnd, TnMin, SwitchOff };
 

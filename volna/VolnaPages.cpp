@@ -5,7 +5,9 @@
 
 namespace kvr::volna {
 
-const PageEntry& volnaPage() {
+namespace {
+
+const PageEntry& ownPage() {
     static const PageEntry page{
         VolnaModule, "volna", "Volna",
         [](const ModuleDocument& d, ReportSurface& s, const StudentData& student) {
@@ -13,6 +15,13 @@ const PageEntry& volnaPage() {
             ResVolna(s, student, doc.model, doc.state.results(), doc.state.headerAt5Points);
         }};
     return page;
+}
+
+}  // namespace
+
+const std::vector<const PageEntry*>& volnaPages() {
+    static const std::vector<const PageEntry*> pages{&ownPage()};
+    return pages;
 }
 
 }  // namespace kvr::volna

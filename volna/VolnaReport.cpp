@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/AppInfo.h"
+#include "base/Text.h"
 #include "format/FixedText.h"
 #include "page/Footer.h"
 #include "page/PainterSurface.h"
@@ -16,10 +17,6 @@ namespace {
 constexpr double TwipsPerPixel = 15;
 constexpr double GraphWidthTwips = VolnaGraphWidth * TwipsPerPixel;
 constexpr double GraphHeightTwips = VolnaGraphHeight * TwipsPerPixel;
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // The graph as the calculation drew it in Picture1, pasted at its natural size.
 void pasteGraph(ReportSurface& s, const VolnaModel& m, const VolnaResults& results,

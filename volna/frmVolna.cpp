@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "base/Text.h"
 #include "catalog/CataloguePicker.h"
 #include "format/NumberText.h"
 #include "ui/FormKit.h"
@@ -23,10 +24,6 @@
 namespace kvr::volna {
 
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // Where a control of the tables lives.
 enum Parent { InFrame2, InFrame1, InFrame3, OnForm };

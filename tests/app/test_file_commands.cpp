@@ -178,7 +178,13 @@ class TestFileCommands : public QObject {
             test::FileAnswers files({dir_->filePath(QStringLiteral("taken.kvr"))});
             save();
             QCOMPARE(log.calls().size(), std::size_t(2));
-            QCOMPARE(log.calls()[1].text, QString::fromUtf8(NotSavedText));
+            const QStringList said = log.calls()[1].text.split(QLatin1Char('\n'));
+            QCOMPARE(said.size(), 2);
+            QCOMPARE(said[0], QString::fromUtf8(NotSavedText));
+            QVERIFY2(said[1].startsWith(QStringLiteral("Не удалось записать файл «%1»: ")
+                                            .arg(dir_->filePath(QStringLiteral("taken.kvr")))) &&
+                         said[1].size() > 40,
+                     qPrintable(said[1]));
             QCOMPARE(log.calls()[1].icon, MsgIcon::Warning);
             QVERIFY(QFileInfo(dir_->filePath(QStringLiteral("taken.kvr/inner"))).isDir());
         }
@@ -187,7 +193,9 @@ class TestFileCommands : public QObject {
             test::MessageLog log;
             test::FileAnswers files({dir_->filePath(QStringLiteral("missing/work"))});
             save();
-            QCOMPARE(log.texts(), QStringList{QString::fromUtf8(NotSavedText)});
+            QCOMPARE(log.texts().size(), 1);
+            QVERIFY(log.texts()[0].startsWith(QString::fromUtf8(NotSavedText) +
+                                              QStringLiteral("\nНе удалось записать файл")));
             QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("missing"))));
         }
         QCOMPARE(

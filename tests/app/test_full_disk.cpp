@@ -21,36 +21,25 @@
 #include "app/frmMaine.h"
 #include "project/ProjectFile.h"
 #include "tests/support/Files.h"
+#include "tests/support/Programs.h"
 #include "ui/Forms.h"
 
 using namespace kvr;
 
 namespace {
 
+using test::Run;
+
+// The program as the session starts it, its display included.
+Run runKvr(const QStringList& args) {
+    return test::runKvr(args, 60000, QProcessEnvironment::systemEnvironment());
+}
+
 using test::readAll;
 using test::writeFile;
 
 QString fixture(const char* name) {
     return QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name);
-}
-
-struct Run {
-    int status = -1;
-    QByteArray out, err;
-};
-
-Run runKvr(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(KVR_BINARY), args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
-    Run r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
 }
 
 }  // namespace
@@ -106,7 +95,8 @@ class TestFullDisk : public QObject {
         window.findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
         QCOMPARE(log.texts().size(), 2);
         QVERIFY(log.texts().at(0).startsWith(QStringLiteral("Заменить существующий файл:")));
-        QCOMPARE(log.last(), QString::fromUtf8(NotSavedText));
+        QVERIFY(log.last().startsWith(QString::fromUtf8(NotSavedText) +
+                                      QStringLiteral("\nНе удалось записать файл")));
         QCOMPARE(log.calls().back().icon, MsgIcon::Warning);
         expectNothingLost();
     }

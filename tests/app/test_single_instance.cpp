@@ -141,7 +141,6 @@ QProcessEnvironment noSession(const QString& tmp) {
     env.insert("HOME", tmp);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QT_LOGGING_RULES", "kvr.instance.info=true");
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
     return env;
 }
 

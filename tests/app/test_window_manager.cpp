@@ -214,7 +214,6 @@ int laterStart(const QString& socket) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KVR_INSTANCE_SOCKET", socket);
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
     p.setProcessEnvironment(env);
     p.start(KVR_BINARY, {});
     if (!p.waitForStarted(10000)) return -1;
@@ -348,7 +347,6 @@ class TestWindowManager : public QObject {
         other_ = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KVR_INSTANCE_SOCKET", dir.filePath("other"));
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
         other_->setProcessEnvironment(env);
         other_->start(KVR_BINARY, {});
         QVERIFY(other_->waitForStarted(10000));

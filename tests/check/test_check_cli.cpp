@@ -31,6 +31,7 @@
 #include "base/AppInfo.h"
 #include "format/FilePaths.h"
 #include "project/ProjectFile.h"
+#include "tests/support/Programs.h"
 
 using namespace kvr;
 using namespace test::group;
@@ -38,44 +39,15 @@ using test::fixturePath;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out, err;
-};
-
-QProcessEnvironment headless() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    return env;
-}
-
-Run runKvr(const QStringList& args) {
-    QProcess p;
-    p.setProcessEnvironment(headless());
-    p.start(QStringLiteral(KVR_BINARY), args);
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        qWarning("kvr %s did not finish", qPrintable(args.join(' ')));
-        return {};
-    }
-    Run r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
+using test::headless;
+using test::jsonOf;
 using test::readAll;
+using test::Run;
 using test::writeFile;
 
-QJsonObject jsonOf(const QByteArray& text) {
-    QJsonParseError e{};
-    const QJsonDocument d = QJsonDocument::fromJson(text, &e);
-    if (e.error != QJsonParseError::NoError) qWarning("bad JSON: %s", qPrintable(e.errorString()));
-    return d.object();
+// A group with its reports takes a while.
+Run runKvr(const QStringList& args) {
+    return test::runKvr(args, 120000);
 }
 
 // Every file under the folder with its size and modification time: nothing may change there.

@@ -33,6 +33,7 @@
 #include "format/FilePaths.h"
 #include "page/Footer.h"
 #include "tests/support/Files.h"
+#include "tests/support/Programs.h"
 #include "ui/Forms.h"
 
 extern char** environ;
@@ -41,10 +42,10 @@ using namespace kvr;
 
 namespace {
 
-struct Run {
-    int status = -1;  // -1: crashed or did not finish
-    QByteArray out, err;
-};
+using test::jsonOf;
+using test::namesIn;
+using test::Run;
+using test::writeRaw;
 
 QByteArray slurp(const QByteArray& path) {
     QByteArray bytes;
@@ -54,73 +55,6 @@ QByteArray slurp(const QByteArray& path) {
     for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, qsizetype(n));
     ::close(fd);
     return bytes;
-}
-
-// The built kvr with its arguments as bytes (QProcess would pass them as text), nothing of a
-// display, standard output and error through files in `scratch`, the wait bounded.
-Run runKvr(const QList<QByteArray>& args, const QByteArray& scratch) {
-    std::vector<QByteArray> env;
-    for (char** e = environ; *e; ++e) {
-        const QByteArray v(*e);
-        if (!v.startsWith("DISPLAY=") && !v.startsWith("WAYLAND_DISPLAY=") &&
-            !v.startsWith("QT_QPA_PLATFORM="))
-            env.push_back(v);
-    }
-    std::vector<char*> envp;
-    for (QByteArray& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    QList<QByteArray> all{QByteArray(KVR_BINARY)};
-    all += args;
-    std::vector<char*> argv;
-    for (QByteArray& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const QByteArray outFile = scratch + "/stdout", errFile = scratch + "/stderr";
-    const int out = ::open(outFile.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int err = ::open(errFile.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(err, STDERR_FILENO);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    ::close(out);
-    ::close(err);
-    Run r;
-    int status = 0;
-    QDeadlineTimer deadline(120000);
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (deadline.hasExpired()) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            qWarning("kvr did not finish");
-            return r;
-        }
-        QThread::msleep(10);
-    }
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    r.out = slurp(outFile);
-    r.err = slurp(errFile);
-    return r;
-}
-
-void writeRaw(const QByteArray& path, const QByteArray& bytes) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    QVERIFY2(fd >= 0, path.constData());
-    QCOMPARE(::write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
-    ::close(fd);
-}
-
-// The names in a folder as bytes, sorted.
-QList<QByteArray> namesIn(const QByteArray& folder) {
-    QList<QByteArray> names;
-    if (DIR* d = ::opendir(folder.constData())) {
-        while (const dirent* e = ::readdir(d))
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names << e->d_name;
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // What stands at the name, not followed: "link → target", "pipe", "file: bytes", "folder".
@@ -135,10 +69,6 @@ QByteArray what(const QByteArray& path) {
     if (S_ISFIFO(st.st_mode)) return "pipe";
     if (S_ISDIR(st.st_mode)) return "folder";
     return "file of " + QByteArray::number(st.st_uid) + ": " + slurp(path);
-}
-
-QJsonObject jsonOf(const QByteArray& text) {
-    return QJsonDocument::fromJson(text).object();
 }
 
 // The records of a JSON output by file.
@@ -248,7 +178,8 @@ class TestGroupLinks : public QObject {
                                        : what(target);
 
         const QByteArray json = at_ + "/check.json";
-        const Run r = runKvr({"check", group(), "--reports", reports, "-o", json}, scratch());
+        const Run r =
+            test::runKvrRaw({"check", group(), "--reports", reports, "-o", json}, {}, 120000);
         const QString shown = QString::fromUtf8(target);
         if (why.isEmpty()) {
             QCOMPARE(r.status, 0);
@@ -374,7 +305,7 @@ class TestGroupLinks : public QObject {
         writeRaw(folder + "/a\xFE.kvr", project());
         writeRaw(folder + "/a\xFD.kvr", project());
         const QByteArray json = at_ + "/check.json";
-        Run r = runKvr({"check", folder, "--reports", reports, "-o", json}, scratch());
+        Run r = test::runKvrRaw({"check", folder, "--reports", reports, "-o", json}, {}, 120000);
         QCOMPARE(r.status, 0);
         QVERIFY2(r.err.isEmpty(), r.err.constData());
         QCOMPARE(namesIn(reports), (QList<QByteArray>{"a\xFD.pdf", "a\xFE.pdf"}));
@@ -395,21 +326,21 @@ class TestGroupLinks : public QObject {
         }
 
         // The terminal's table and a file named on its own.
-        r = runKvr({"check", folder}, scratch());
+        r = test::runKvrRaw({"check", folder}, {}, 120000);
         QCOMPARE(r.status, 0);
         const QString table = QString::fromUtf8(r.out);
         // Each name stands isolated in its direction on the terminal.
         QVERIFY2(table.contains(QStringLiteral("\n\u2068a\\xFD.kvr\u2069 ")) &&
                      table.contains(QStringLiteral("\n\u2068a\\xFE.kvr\u2069 ")),
                  r.out.constData());
-        r = runKvr({"check", folder + "/a\xFE.kvr", "-o", json}, scratch());
+        r = test::runKvrRaw({"check", folder + "/a\xFE.kvr", "-o", json}, {}, 120000);
         QCOMPARE(r.status, 0);
         QCOMPARE(namesOf(recordsOf(jsonOf(slurp(json)))),
                  QStringList{printablePath(decodePath(folder + "/a\xFE.kvr"))});
 
         // The page links each name to its PDF byte for byte.
         const QByteArray html = at_ + "/check.html";
-        r = runKvr({"check", folder, "--reports", reports, "-o", html}, scratch());
+        r = test::runKvrRaw({"check", folder, "--reports", reports, "-o", html}, {}, 120000);
         QCOMPARE(r.status, 0);
         const QByteArray page = slurp(html);
         for (const char* href :
@@ -417,7 +348,7 @@ class TestGroupLinks : public QObject {
             QVERIFY2(page.contains(href), href);
 
         // A folder that does not exist is named so, as it is.
-        r = runKvr({"check", at_ + "/нет\xFF"}, scratch());
+        r = test::runKvrRaw({"check", at_ + "/нет\xFF"}, {}, 120000);
         QCOMPARE(r.status, 1);
         QVERIFY2(QString::fromUtf8(r.out).startsWith(QStringLiteral("Файл")), r.out.constData());
         QVERIFY2(r.out.contains(printablePath(decodePath(at_ + "/нет\xFF")).toUtf8()),

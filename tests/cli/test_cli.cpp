@@ -15,14 +15,8 @@
 
 namespace {
 
+using test::jsonOf;
 using test::Run;
-
-QJsonObject jsonOf(const QByteArray& text) {
-    QJsonParseError e{};
-    const QJsonDocument d = QJsonDocument::fromJson(text, &e);
-    if (e.error != QJsonParseError::NoError) qWarning("bad JSON: %s", qPrintable(e.errorString()));
-    return d.object();
-}
 
 QByteArray jsonText(const QJsonObject& o) {
     return QJsonDocument(o).toJson();
@@ -126,6 +120,38 @@ class TestCli : public QObject {
         QVERIFY(oneErrorLine(r));
         QVERIFY(QString::fromUtf8(r.err).contains(QString::fromUtf8(kvr::NotMyFileText)));
         QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("r.txt"))));
+    }
+
+    // The line says what was refused, as the log does: the block, the field and its offset; and
+    // why a file could not be read.
+    void aRefusalSaysWhere_data() {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("header") << 0 << QByteArray("KVR2.0")
+                                << "(block head, field header, offset 0)";
+        QTest::newRow("Volna layers")
+            << 544 << QByteArray(1, char(11)) << "(block volna, field LayerCount, offset 544)";
+    }
+    void aRefusalSaysWhere() {
+        QFETCH(int, offset);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, where);
+        QByteArray k = test::readAll(test::fixturePath("project-known.kvr"));
+        k.replace(offset, value.size(), value);
+        const QString path = dir_->filePath(QStringLiteral("refused.kvr"));
+        test::writeFile(path, k);
+        const Run r = test::runKvr({QStringLiteral("dump"), path});
+        QCOMPARE(r.status, 2);
+        QVERIFY(oneErrorLine(r));
+        QVERIFY2(QString::fromUtf8(r.err).trimmed().endsWith(where), r.err.constData());
+    }
+    void anUnreadableFileSaysWhy() {
+        const QString path = dir_->filePath(QStringLiteral("none.kvr"));
+        const Run r = test::runKvr({QStringLiteral("calc"), path});
+        QCOMPARE(r.status, 2);
+        QCOMPARE(QString::fromUtf8(r.err),
+                 QStringLiteral("kvr: Не удалось прочитать файл «%1»: файл не найден\n").arg(path));
     }
 
     void buildWritesTheKnownBytes() {

@@ -18,79 +18,24 @@
 #include "cli/Cli.h"
 #include "format/FilePaths.h"
 #include "project/ProjectFile.h"
+#include "tests/support/Files.h"
+#include "tests/support/Programs.h"
 
 extern char** environ;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out, err;
-};
+using test::Run;
+using test::writeRaw;
 
-// Runs kvr with arguments given as bytes (QProcess would encode them as UTF-8), in `folder`,
-// waiting at most a minute.
 Run runRaw(const QList<QByteArray>& args, const QByteArray& folder) {
-    Run r;
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return r;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    QList<QByteArray> argv{QByteArray(KVR_BINARY)};
-    argv += args;
-    std::vector<char*> cargv;
-    for (QByteArray& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    const QByteArray here = QFile::encodeName(QDir::currentPath());
-    if (::chdir(folder.constData()) != 0) return r;
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, KVR_BINARY, &actions, nullptr, cargv.data(), environ);
-    if (::chdir(here.constData()) != 0) qFatal("cannot return to %s", here.constData());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(err[1]);
-    if (spawned != 0) return r;
-    QElapsedTimer clock;
-    clock.start();
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0 && clock.elapsed() < 60000) {
-        if (::poll(fds, 2, 1000) <= 0) continue;
-        for (pollfd& p : fds) {
-            if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP))) continue;
-            char buf[4096];
-            const ssize_t n = ::read(p.fd, buf, sizeof buf);
-            if (n > 0) {
-                (p.fd == out[0] ? r.out : r.err).append(buf, n);
-            } else {
-                ::close(p.fd);
-                p.fd = -1;
-                --open;
-            }
-        }
-    }
-    if (open > 0) ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    for (pollfd& p : fds)
-        if (p.fd >= 0) ::close(p.fd);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return test::runKvrRaw(args, folder);
 }
 
 QByteArray fixture(const char* name) {
     QFile f(QStringLiteral(KVR_FIXTURES "/") + QLatin1String(name));
     if (!f.open(QIODevice::ReadOnly)) qFatal("fixture %s missing", name);
     return f.readAll();
-}
-
-void writeRaw(const QByteArray& path, const QByteArray& bytes) {
-    FILE* f = std::fopen(path.constData(), "wb");
-    if (!f) qFatal("cannot write %s", path.constData());
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f);
-    std::fclose(f);
 }
 
 QByteArray readRaw(const QByteArray& path) {

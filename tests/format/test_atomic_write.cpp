@@ -22,28 +22,11 @@ using namespace kvr;
 
 namespace {
 
+using test::namesIn;
+using test::writeRaw;
+
 QByteArray rawPath(const QTemporaryDir& dir, const QByteArray& name) {
     return QFile::encodeName(dir.path()) + '/' + name;
-}
-
-// The names in a folder as bytes (QDir would decode them).
-QList<QByteArray> namesIn(const QByteArray& folder) {
-    QList<QByteArray> names;
-    if (DIR* d = ::opendir(folder.constData())) {
-        while (const dirent* e = ::readdir(d))
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names << e->d_name;
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-void writeRaw(const QByteArray& path, const QByteArray& bytes) {
-    FILE* f = std::fopen(path.constData(), "wb");
-    QVERIFY(f);
-    QCOMPARE(std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f),
-             std::size_t(bytes.size()));
-    std::fclose(f);
 }
 
 bool isLink(const QByteArray& path) {

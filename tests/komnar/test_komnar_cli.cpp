@@ -9,6 +9,7 @@
 #include "komnar/KomnarJson.h"
 #include "komnar/KomnarRefresh.h"
 #include "tests/support/Files.h"
+#include "tests/support/ModuleLayout.h"
 #include "tests/support/Programs.h"
 
 using namespace kvr;

@@ -329,10 +329,9 @@ class TestKomnarReport : public QObject {
         QCOMPARE(p[88], QString());
         QCOMPARE(p[89], QString());
     }
-    // Every report line ends inside the printable width with the longest texts the fields
-    // allow, on the printer's sheet and on the page image; a name and group that do not fit
-    // go on in their column.
-    void longestTextsStayOnThePage_data() {
+    // With the longest texts and eight or ten surfaces every line of the legend is printed,
+    // inside the sheet and above the footer.
+    void wholeLegendWithTheLongestTexts_data() {
         QTest::addColumn<bool>("onImage");
         QTest::addColumn<int>("which");
         QTest::addColumn<bool>("calculated");
@@ -347,7 +346,7 @@ class TestKomnarReport : public QObject {
                                       calculated ? "results" : "no results", 8 + windows)
                             << onImage << i << calculated << windows;
     }
-    void longestTextsStayOnThePage() {
+    void wholeLegendWithTheLongestTexts() {
         QFETCH(bool, onImage);
         QFETCH(int, which);
         QFETCH(bool, calculated);

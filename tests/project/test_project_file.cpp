@@ -262,7 +262,8 @@ class TestProjectFile : public QObject {
                  (QStringList{QStringLiteral("kvr.file: refused ") + bad +
                                   QStringLiteral(": block volna, field LayerCount, offset 544"),
                               QStringLiteral("kvr.file: cannot read ") +
-                                  dir.filePath(QStringLiteral("none.kvr"))}));
+                                  dir.filePath(QStringLiteral("none.kvr")) +
+                                  QStringLiteral(": файл не найден")}));
     }
 
     void limitsThatOpen_data() {

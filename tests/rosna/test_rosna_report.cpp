@@ -116,46 +116,6 @@ class TestRosnaReport : public QObject {
         QVERIFY(page[28].endsWith(QStringLiteral("1283.58")));
         QVERIFY(page[33].endsWith(QStringLiteral(" 643.3333")));
     }
-    // Every report line ends inside the printable width with the longest texts the fields
-    // allow, on the printer's sheet and on the page image; a name and group that do not fit
-    // go on in their column.
-    void longestTextsStayOnThePage_data() {
-        QTest::addColumn<bool>("onImage");
-        QTest::addColumn<int>("which");
-        QTest::addColumn<bool>("calculated");
-        QTest::addColumn<bool>("graphs");
-        const auto students = test::longestStudents();
-        for (const bool graphs : {false, true})
-            for (const bool onImage : {false, true})
-                for (int i = 0; i < students.size(); ++i)
-                    for (const bool calculated : {false, true})
-                        QTest::addRow("%s, %s, %s, %s", graphs ? "graphs" : "report",
-                                      onImage ? "image" : "paper", qPrintable(students[i].first),
-                                      calculated ? "results" : "no results")
-                            << onImage << i << calculated << graphs;
-    }
-    void longestTextsStayOnThePage() {
-        QFETCH(bool, onImage);
-        QFETCH(int, which);
-        QFETCH(bool, calculated);
-        QFETCH(bool, graphs);
-        Fixture f = load();
-        f.student = test::longestStudents()[which].second;
-        const QByteArray wide = kvr::toFixedText(QString(25, QChar(0x0429)), 25);
-        std::copy(wide.begin(), wide.end(), f.model.City.begin());
-        for (RosnaText& name : f.model.LayerName) std::copy(wide.begin(), wide.end(), name.begin());
-        const RosnaOutcome out = calculateRosna(f.model);
-        QVERIFY(out.results);
-        test::RecordedPage page(onImage);
-        page.surface().setLocale(russian);
-        const RosnaResults* results = calculated ? &*out.results : nullptr;
-        if (graphs)
-            ResRosnaGraphs(page.surface(), f.student, f.model, results);
-        else
-            ResRosna(page.surface(), f.student, f.model, results);
-        test::verifyStaysOnThePage(page, f.student);
-        if (graphs) test::verifyAboveTheFooter(page);
-    }
 };
 
 QTEST_MAIN(TestRosnaReport)

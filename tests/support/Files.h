@@ -1,14 +1,20 @@
 #pragma once
 // The fixtures and the files a test reads and writes. Fixtures live in tests/fixtures
 // (KVR_FIXTURES, set for every test and benchmark).
+#include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
 
 namespace test {
 
@@ -52,6 +58,28 @@ inline void removeTree(const QByteArray& folder) {
 // The little-endian single at `offset`.
 inline float floatAt(const QByteArray& b, int offset) {
     return qFromLittleEndian<float>(b.constData() + offset);
+}
+
+// Writes `bytes` at a name given as the system's bytes (QFile would decode it); a failure ends
+// the test program.
+inline void writeRaw(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) qFatal("cannot write %s", path.constData());
+    const bool whole = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+    ::close(fd);
+    if (!whole) qFatal("cannot write %s", path.constData());
+}
+
+// The names in a folder as bytes (QDir would decode them), sorted.
+inline QList<QByteArray> namesIn(const QByteArray& folder) {
+    QList<QByteArray> names;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names << e->d_name;
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace test

@@ -5,15 +5,55 @@
 
 #include "komnar/KomnarBlock.h"
 #include "komnar/KomnarFields.h"
+#include "komnar/KomnarJson.h"
 #include "komnar/KomnarModule.h"
 #include "project/ProjectFields.h"
 #include "project/ProjectFile.h"
 #include "rosna/RosnaBlock.h"
 #include "rosna/RosnaFields.h"
+#include "rosna/RosnaJson.h"
 #include "rosna/RosnaModule.h"
 #include "volna/VolnaBlock.h"
 #include "volna/VolnaFields.h"
+#include "volna/VolnaJson.h"
 #include "volna/VolnaModule.h"
+
+// The tests read and calculate one module alone, as the program does through the table.
+namespace kvr::rosna {
+inline std::optional<RosnaModel> openRosnaBlock(QByteArrayView block) {
+    if (block.size() != RosnaBlockSize) return std::nullopt;
+    return readFieldBlock<RosnaModel>(block);
+}
+inline std::optional<RosnaModel> rosnaModelFromJson(const QCborMap& object, QString* error) {
+    return readFieldJson<RosnaModel>(object, QStringLiteral("rosna"), error);
+}
+inline QCborMap rosnaCalcJson(const RosnaModel& model) {
+    return rosnaCalcJson(calculateRosna(model));
+}
+}  // namespace kvr::rosna
+
+namespace kvr::volna {
+inline std::optional<VolnaModel> openVolnaBlock(QByteArrayView block) {
+    if (block.size() != VolnaBlockSize) return std::nullopt;
+    return readFieldBlock<VolnaModel>(block);
+}
+inline std::optional<VolnaModel> volnaModelFromJson(const QCborMap& object, QString* error) {
+    return readFieldJson<VolnaModel>(object, QStringLiteral("volna"), error);
+}
+}  // namespace kvr::volna
+
+namespace kvr::komnar {
+inline std::optional<KomnarModel> openKomnarBlock(QByteArrayView block,
+                                                  qsizetype* length = nullptr) {
+    return readFieldBlock<KomnarModel>(block, length);
+}
+inline std::optional<KomnarModel> komnarModelFromJson(const QCborMap& object, QString* error) {
+    return readFieldJson<KomnarModel>(object, QStringLiteral("komnar"), error);
+}
+inline QCborMap komnarCalcJson(const KomnarModel& model) {
+    return komnarCalcJson(calculateKomnar(model));
+}
+}  // namespace kvr::komnar
 
 namespace kvr {
 

@@ -9,6 +9,7 @@
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaModel.h"
 #include "tests/support/Files.h"
+#include "tests/support/ModuleLayout.h"
 
 namespace test {
 

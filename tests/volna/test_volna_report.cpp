@@ -232,37 +232,6 @@ class TestVolnaReport : public QObject {
         ResVolna(s, student(), m, &fake);
         for (int i = 0; i < lines.size(); ++i) QCOMPARE(s.line(18 + i), lines[i]);
     }
-    // Every report line ends inside the printable width with the longest texts the fields
-    // allow, on the printer's sheet and on the page image; a name and group that do not fit
-    // go on in their column.
-    void longestTextsStayOnThePage_data() {
-        QTest::addColumn<bool>("onImage");
-        QTest::addColumn<int>("which");
-        QTest::addColumn<bool>("calculated");
-        const auto students = test::longestStudents();
-        for (const bool onImage : {false, true})
-            for (int i = 0; i < students.size(); ++i)
-                for (const bool calculated : {false, true})
-                    QTest::addRow("%s, %s, %s", onImage ? "image" : "paper",
-                                  qPrintable(students[i].first),
-                                  calculated ? "results" : "no results")
-                        << onImage << i << calculated;
-    }
-    void longestTextsStayOnThePage() {
-        QFETCH(bool, onImage);
-        QFETCH(int, which);
-        QFETCH(bool, calculated);
-        const StudentData longest = test::longestStudents()[which].second;
-        VolnaModel m = brick();
-        const QByteArray wide = kvr::toFixedText(QString(25, QChar(0x0429)), 25);
-        for (auto& name : m.LayerName) std::memcpy(name.data(), wide.constData(), 25);
-        const VolnaOutcome o = calculateVolna(m);
-        QVERIFY(o.results);
-        test::RecordedPage page(onImage);
-        page.surface().setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-        ResVolna(page.surface(), longest, m, calculated ? &*o.results : nullptr);
-        test::verifyStaysOnThePage(page, longest);
-    }
 };
 
 QTEST_MAIN(TestVolnaReport)

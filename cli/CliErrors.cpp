@@ -1,0 +1,21 @@
+#include "cli/CliErrors.h"
+
+#include "cli/Terminal.h"
+#include "format/FilePaths.h"
+
+namespace kvr {
+
+void errorLine(const QString& text) {
+    terminal::write(terminal::Stream::Err, QStringLiteral("kvr: %1\n").arg(oneLine(text)));
+}
+
+int failure(const QString& text) {
+    errorLine(text);
+    return ExitFailure;
+}
+
+int usageError(const QString& text) {
+    return failure(text + QStringLiteral(" (см. kvr --help)"));
+}
+
+}  // namespace kvr
