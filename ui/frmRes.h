@@ -77,6 +77,7 @@ class frmRes : public QDialog {
     void copyPage();
     void setScrollMaximum(double endSheetY);
     void layOut();
+    void fitScreen();
     void printProblem(int number, const QString& description);
     // The chosen entry of the list: a report page, and the module whose results it shows.
     std::optional<kvr::ReportPage> chosenPage() const;
@@ -101,6 +102,8 @@ class frmRes : public QDialog {
     double endSheetY_ = -1;  // where the page drawn ends; -1: nothing drawn
     bool printing_ = false;
     bool centred_ = false;
+    // The controls of the bottom row at the layout's places, left to right.
+    QList<std::pair<QWidget*, QRect>> row_;
 };
 
 }  // namespace kvr
