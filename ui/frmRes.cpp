@@ -4,15 +4,18 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPageLayout>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QThread>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -385,10 +388,44 @@ void frmRes::print() {
     printing_ = true;
     const QString title =
         kvr::printJobTitle(combo1_->currentText(), kvr::Forms::project().studentData());
-    const kvr::PrintOutcome outcome = kvr::printOnQueue(*printer_, draw, title);
+    QString error;
+    const QByteArray document = kvr::queueDocument(*printer_, draw, title, QLocale(), &error);
+    const kvr::PrintOutcome outcome =
+        document.isEmpty() ? kvr::PrintOutcome{false, 0, error} : sendInBackground(document, title);
     printing_ = false;
     // A stopped queue took the page but keeps it: the student should know why nothing comes out.
     if (!outcome.message.isEmpty()) printProblem(PrintFailed, outcome.message);
+}
+
+kvr::PrintOutcome frmRes::sendInBackground(const QByteArray& document, const QString& title) {
+    // The server's answers are waited for on a thread of their own: the window goes on drawing
+    // and the student may cancel, however slowly a server answers.
+    struct Job {
+        kvr::PrintCancel cancel;
+        kvr::PrintOutcome outcome;
+    };
+    auto job = std::make_shared<Job>();
+    const kvr::PrintQueue queue = *printer_;
+    QProgressDialog progress(
+        QStringLiteral("Страница отправляется на принтер «%1»…").arg(combo2_->currentText()),
+        QStringLiteral("Отмена"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("PrintProgress"));
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setMinimumDuration(300);
+    connect(&progress, &QProgressDialog::canceled, this, [job] { job->cancel.cancel(); });
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create([job, queue, document, title] {
+        job->outcome = kvr::sendToQueue(queue, document, title, &job->cancel);
+    }));
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    progress.setValue(0);
+    loop.exec();
+    thread->wait();
+    return job->outcome;
 }
 
 void frmRes::printProblem(int number, const QString& description) {

@@ -79,6 +79,7 @@ class frmRes : public QDialog {
     void layOut();
     void fitScreen();
     void printProblem(int number, const QString& description);
+    kvr::PrintOutcome sendInBackground(const QByteArray& document, const QString& title);
     // The chosen entry of the list: a report page, and the module whose results it shows.
     std::optional<kvr::ReportPage> chosenPage() const;
     std::optional<kvr::Module> chosenModule() const;
