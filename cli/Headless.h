@@ -1,10 +1,7 @@
 #pragma once
-// What every headless command shares: its one error line, the locale it is asked for, and the
-// GUI layer that drawing needs without a display.
-#include <QGuiApplication>
+// What every headless command shares: its one error line and the locale it is asked for.
 #include <QLocale>
 #include <QString>
-#include <memory>
 #include <optional>
 
 namespace kvr {
@@ -14,9 +11,5 @@ void errorLine(const QString& text);
 
 // The locale named by --locale; nullopt for a name Qt does not know.
 std::optional<QLocale> namedLocale(const QString& name);
-
-// Fonts and pictures need the GUI layer, never a display; the platform's chatter (a missing
-// runtime folder and the like) would bury the one line a script reads. `argc` must outlive it.
-std::unique_ptr<QGuiApplication> startDrawing(int& argc, char** argv);
 
 }  // namespace kvr

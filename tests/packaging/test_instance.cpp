@@ -22,6 +22,7 @@
 #include "app/frmMaine.h"
 #include "base/AppInfo.h"
 #include "project/ProjectFile.h"
+#include "rosna/RosnaModule.h"
 #include "tests/support/Programs.h"
 #include "ui/Forms.h"
 #include "ui/ModuleForm.h"
@@ -218,7 +219,7 @@ class TestInstance : public QObject {
         std::unique_ptr<QDialog> other;
         QWidget* form = nullptr;
         if (moduleForm) {
-            form = kvr::Forms::module(kvr::Module::Rosna);
+            form = kvr::Forms::module(kvr::rosna::RosnaModule);
         } else {
             other = std::make_unique<QDialog>(window_.get());
             other->setWindowTitle(QStringLiteral("Окно"));

@@ -13,6 +13,7 @@
 #include "app/AppSetup.h"
 #include "project/Project.h"
 #include "project/ProjectFile.h"
+#include "rosna/RosnaModule.h"
 #include "ui/Forms.h"
 #include "ui/ModuleForm.h"
 #include "ui/frmRes.h"
@@ -49,8 +50,8 @@ class TestViewerSmallScreen : public QObject {
         QVERIFY(read);
         kvr::Forms::openProject(*read);
         test::MessageLog quiet;
-        kvr::Forms::module(kvr::Module::Rosna)->calculate();
-        QVERIFY(kvr::Forms::project().resultsValid(kvr::Module::Rosna));
+        kvr::Forms::module(kvr::rosna::RosnaModule)->calculate();
+        QVERIFY(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule));
     }
     void cleanupTestCase() {
         frmRes::destroyInstance();
