@@ -23,9 +23,9 @@ struct CheckObserver;
 // Writes the PDFs of --reports and gives the number that failed. Drawing needs QtGui, which
 // the commands that draw nothing never load: the program that draws installs it
 // (cli/DrawingCommands.h); without it --reports is refused.
-using CheckReportsWriter = std::function<int(CheckResult& result, const QString& dir,
-                                             const QLocale& locale, const CheckObserver& observer,
-                                             int& argc, char** argv)>;
+using CheckReportsWriter =
+    std::function<int(CheckResult& result, const QString& dir, const QLocale& locale,
+                      const CheckObserver& observer, int& argc, char** argv)>;
 void setCheckReportsWriter(CheckReportsWriter writer);
 
 }  // namespace kvr

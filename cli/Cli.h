@@ -23,8 +23,7 @@ struct ReportRequest {
 // Draws and writes or prints the page; the result is the exit status. Drawing needs QtGui,
 // which the commands that draw nothing never load: the program that draws installs it
 // (cli/DrawingCommands.h); without it `report` is refused.
-using ReportCommand =
-    std::function<int(const ReportRequest& request, int& argc, char** argv)>;
+using ReportCommand = std::function<int(const ReportRequest& request, int& argc, char** argv)>;
 void setReportCommand(ReportCommand command);
 
 // Whether argv[1] names a sub-command, --help / --version, or any other option (refused).

@@ -58,8 +58,8 @@ int drawReport(const ReportRequest& r, int& argc, char** argv) {
         if (!why.isEmpty()) std::fprintf(stderr, "kvr: %s\n", why.toLocal8Bit().constData());
     } else if (suffix == QLatin1String("txt")) {
         if (!saveFileAtomically(r.output, textPage(draw, locale).toUtf8(), &why))
-            return drawingFailure(
-                QStringLiteral("Не удалось записать файл «%1»: %2").arg(printablePath(r.output), why));
+            return drawingFailure(QStringLiteral("Не удалось записать файл «%1»: %2")
+                                      .arg(printablePath(r.output), why));
     } else if (!(suffix == QLatin1String("pdf") ? writePdf(draw, r.output, &why, locale)
                                                 : writePng(draw, r.output, r.dpi, &why, locale))) {
         return drawingFailure(why);
