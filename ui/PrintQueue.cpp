@@ -533,7 +533,8 @@ PrintOutcome sendToQueue(const PrintQueue& printer, const QByteArray& document,
         out.message = QStringLiteral("Принтер «%1» остановлен: задание %2 ждёт в очереди.")
                           .arg(name)
                           .arg(out.job);
-    else if (server.stalled())
+    // A cancel that came after the page was taken cancels nothing: the page prints.
+    else if (server.stalled() && !server.cancelled())
         out.message = QStringLiteral(
                           "Задание %1 отправлено на принтер «%2», но сервер печати "
                           "%3 не отвечает.")
