@@ -28,7 +28,8 @@ BELOW = {
 INTERFACE = re.compile(r"^(rosna|volna|komnar)/frm\w+\.(h|cpp)$")
 # What the interface files of check/ and catalog/ are; the rest of them are document layer and
 # may not use ui/.
-DOCUMENT_ONLY = {"check": {"GroupFiles", "GroupCheck", "CheckWriters", "CheckColumns"},
+DOCUMENT_ONLY = {"check": {"GroupFiles", "GroupCheck", "GroupReports", "CheckWriters",
+                           "CheckColumns"},
                  "catalog": {"CsvTable", "CatalogueFile", "CatalogueSample", "Catalogue"}}
 # The picker of the catalogues fills a form's boxes with the document's values.
 INTERFACE_EXTRA = {"catalog/CataloguePicker.cpp": {"ui"}, "catalog/CataloguePicker.h": {"ui"}}
