@@ -70,8 +70,8 @@ class TestCliLibraries : public QObject {
         QTest::newRow("version") << QStringList{"--version"} << 0 << false;
         QTest::newRow("wrong option") << QStringList{"--verison"} << 2 << false;
         QTest::newRow("mistyped command") << QStringList{"calcc", kProject} << 2 << false;
-        QTest::newRow("report") << QStringList{"report", kProject, "--module", "rosna", "-o",
-                                               "%1/page.txt"}
+        QTest::newRow("report") << QStringList{"report", kProject, "--module",
+                                               "rosna",  "-o",     "%1/page.txt"}
                                 << 0 << true;
         QTest::newRow("report refused")
             << QStringList{"report", kProject, "--module", "nothing", "-o", "%1/page.txt"} << 2
@@ -97,8 +97,8 @@ class TestCliLibraries : public QObject {
         const Loaded r = runWatched(args, dir);
         QVERIFY2(r.status == status, qPrintable(r.err));
         QVERIFY2(r.libraries.contains(QStringLiteral("libQt6Core.so")), qPrintable(r.libraries));
-        for (const char* lib : {"libQt6Gui.so", "libQt6Widgets.so", "libQt6Network.so",
-                                "libcups.so"}) {
+        for (const char* lib :
+             {"libQt6Gui.so", "libQt6Widgets.so", "libQt6Network.so", "libcups.so"}) {
             const bool loaded = r.libraries.contains(QLatin1String(lib));
             // What draws needs the page's library; the window's and printing's come with it.
             if (draws && QLatin1String(lib) == QLatin1String("libQt6Gui.so"))
