@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "app/frmMaine.h"
+#include "check/CheckColumns.h"
 #include "check/GroupCheckWindow.h"
 #include "format/FilePaths.h"
 #include "page/Footer.h"
@@ -65,6 +66,7 @@ void rememberProject(frmMaine& window, const QString& path) {
 // What was opened or saved is what the document is compared with from now on.
 void kept(frmMaine& window, const QString& path) {
     kvr::Forms::project().markKept();
+    window.setProjectPath(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
     rememberProject(window, path);
 }
 
@@ -95,7 +97,10 @@ void installFileCommands(frmMaine& window) {
 }
 
 bool saveProjectCommand(frmMaine& window) {
-    QString path = chooseFile(FileDialogKind::Save, QString::fromUtf8(ProjectFilter), &window);
+    // The dialog starts at the open project, so that "Да" and Ctrl+S save over the file the
+    // student works on unless another name is chosen.
+    QString path = chooseFile(FileDialogKind::Save, QString::fromUtf8(ProjectFilter), &window,
+                              window.projectPath());
     if (path.isEmpty()) return false;
     if (!path.endsWith(extension(), Qt::CaseInsensitive)) path += extension();
 
@@ -167,7 +172,11 @@ bool openProjectFromCommandLine(frmMaine& window, const QString& commandLine) {
 
 bool settleUnsavedChanges(frmMaine& window) {
     if (!kvr::Forms::project().modified()) return true;
-    switch (message(QStringLiteral("Сохранить изменения в проекте?"), MsgIcon::Question,
+    const QString& path = window.projectPath();
+    const QString question = path.isEmpty() ? QStringLiteral("Сохранить изменения в проекте?")
+                                            : QStringLiteral("Сохранить изменения в проекте «%1»?")
+                                                  .arg(isolatedName(QFileInfo(path).fileName()));
+    switch (message(question, MsgIcon::Question,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
         case QMessageBox::Yes:
             return saveProjectCommand(window);
@@ -199,13 +208,16 @@ void fillRecentProjectsMenu(frmMaine& window, QMenu& menu) {
     const QFontMetrics metrics(menu.font());
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString path = list[i];
-        const QString shown = printablePath(path);
+        // Escaped as the group check shows names and isolated, so that no name reads as
+        // another or turns the number beside it.
+        const QString shown = shownName(path);
         const QString cut =
             metrics.elidedText(shown, Qt::ElideMiddle, metrics.averageCharWidth() * 48);
-        QAction* a = menu.addAction(QStringLiteral("&%1 ").arg(i + 1) +
-                                    QString(cut).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        QAction* a = menu.addAction(QStringLiteral("&%1 ").arg(i + 1) + QChar(0x2068) +
+                                    QString(cut).replace(QLatin1Char('&'), QStringLiteral("&&")) +
+                                    QChar(0x2069));
         a->setObjectName(QStringLiteral("mnuRecent_%1").arg(i));
-        a->setToolTip(shown);
+        a->setToolTip(QChar(0x2068) + shown + QChar(0x2069));
         a->setEnabled(isRegularFile(path));
         QObject::connect(a, &QAction::triggered, &window,
                          [&window, path] { openProjectPath(window, path); });

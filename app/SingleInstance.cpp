@@ -9,11 +9,13 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -21,7 +23,10 @@
 
 #include "app/FileCommands.h"
 #include "app/frmMaine.h"
+#include "check/CheckColumns.h"
 #include "format/FilePaths.h"
+#include "ui/ModuleForm.h"
+#include "ui/MsgBox.h"
 
 namespace kvr {
 
@@ -257,6 +262,19 @@ QString absoluteCommandLine(const QString& commandLine, const QString& folder) {
 
 namespace {
 
+// "Проект «a.kvr» будет открыт после закрытия формы."
+QString waitingNotice(const QString& commandLine, const QWidget& front) {
+    // The name by the rules of the command-line open.
+    const QString name = commandLine.startsWith(QLatin1Char('"'))
+                             ? commandLine.mid(1, commandLine.size() - 2)
+                             : commandLine;
+    const QString project = isolatedName(QFileInfo(name).fileName());
+    if (qobject_cast<const ModuleForm*>(&front))
+        return QStringLiteral("Проект «%1» будет открыт после закрытия формы.").arg(project);
+    return QStringLiteral("Проект «%1» будет открыт после закрытия окна «%2».")
+        .arg(project, front.windowTitle());
+}
+
 void bringToFront(QWidget& window, const QByteArray& activationToken) {
     // On Wayland only the launcher's token lets a running program take the focus.
     if (!activationToken.isEmpty() && QGuiApplication::platformName() == QLatin1String("wayland"))
@@ -288,6 +306,7 @@ void serveLaterStarts(SingleInstance& instance, frmMaine& window) {
     struct Waiting {
         QString commandLine;
         bool opening = false;
+        bool telling = false;  // the notice that the file waits is on screen
     };
     auto waiting = std::make_shared<Waiting>();
     auto* pump = new QTimer(&window);
@@ -304,19 +323,34 @@ void serveLaterStarts(SingleInstance& instance, frmMaine& window) {
         waiting->opening = false;
         qCInfo(lcInstance).noquote() << (opened ? "opened" : "did not open") << commandLine;
     });
-    QObject::connect(&instance, &SingleInstance::started, &window,
-                     [&window, pump, waiting](const QString& commandLine, const QByteArray& token) {
-                         bringToFront(window, token);
-                         qCInfo(lcInstance).noquote() << "another start:" << commandLine;
-                         // Without a file a later start only brings the window to the front.
-                         if (commandLine.isEmpty()) return;
-                         // The newest start is what the user asks for now.
-                         if (!waiting->commandLine.isEmpty())
-                             qCInfo(lcInstance).noquote()
-                                 << "not waiting any more:" << waiting->commandLine;
-                         waiting->commandLine = commandLine;
-                         if (!pump->isActive()) pump->start();
-                     });
+    QObject::connect(
+        &instance, &SingleInstance::started, &window,
+        [&window, pump, waiting](const QString& commandLine, const QByteArray& token) {
+            bringToFront(window, token);
+            qCInfo(lcInstance).noquote() << "another start:" << commandLine;
+            // Without a file a later start only brings the window to the front.
+            if (commandLine.isEmpty()) return;
+            // The newest start is what the user asks for now.
+            if (!waiting->commandLine.isEmpty())
+                qCInfo(lcInstance).noquote() << "not waiting any more:" << waiting->commandLine;
+            waiting->commandLine = commandLine;
+            if (!pump->isActive()) pump->start();
+            // A double-click must not seem to do nothing: the student learns at
+            // once what the file waits for. A box waiting for an answer is not a
+            // form: a burst of starts then ends in one open, not in a notice each.
+            QWidget* front = QApplication::activeModalWidget();
+            if (!front || qobject_cast<QMessageBox*>(front) || waiting->telling) return;
+            // Told from the event loop, not from inside the request's handling.
+            QTimer::singleShot(0, &window, [waiting] {
+                QWidget* now = QApplication::activeModalWidget();
+                if (waiting->telling || waiting->commandLine.isEmpty() || !now ||
+                    qobject_cast<QMessageBox*>(now))
+                    return;
+                waiting->telling = true;
+                message(waitingNotice(waiting->commandLine, *now), MsgIcon::Information);
+                waiting->telling = false;
+            });
+        });
 }
 
 }  // namespace kvr

@@ -67,7 +67,8 @@ QString absoluteCommandLine(const QString& commandLine, const QString& folder);
 // Every later start brings `window` to the front (with the modal window in front of it, which
 // takes the focus) and opens its file by the command-line rules, only while no modal form or
 // message waits for an answer and no open is under way. Only the newest file waits meanwhile:
-// a burst of starts ends in one open, not in a message box for each.
+// a burst of starts ends in one open, not in a message box for each. A file that comes while a
+// form or another modal window is open is announced at once: it opens when that is closed.
 void serveLaterStarts(SingleInstance& instance, frmMaine& window);
 
 }  // namespace kvr

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the student's data, the modules, the File and Help menus.
 #include <QMainWindow>
+#include <QString>
 #include <array>
 #include <functional>
 
@@ -28,6 +29,9 @@ class frmMaine : public QMainWindow {
     void setStatusText(const QString& text);
     // "Последние проекты" of the File menu.
     QMenu* recentProjectsMenu() const { return recent_; }
+    // The file the project was last opened from or saved to; empty for a new project.
+    const QString& projectPath() const { return projectPath_; }
+    void setProjectPath(const QString& path) { projectPath_ = path; }
 
     // Asks "Выйти из программы?", or for a changed project whether to save it first; true when
     // the program ends.
@@ -47,6 +51,7 @@ class frmMaine : public QMainWindow {
     std::array<QLineEdit*, 4> text1_{};
     QLabel* status_ = nullptr;
     QMenu* recent_ = nullptr;
+    QString projectPath_;
 };
 
 }  // namespace kvr

@@ -1,4 +1,5 @@
-// kvr: the desktop program, or with a sub-command the headless tool.
+// kvr-desktop: the desktop program, or with a sub-command the headless tool with every command;
+// `kvr` (CoreMain.cpp) hands it what needs more than QtCore.
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include "app/SingleInstance.h"
 #include "app/frmMaine.h"
 #include "cli/Cli.h"
+#include "cli/DrawingCommands.h"
 #include "ui/Forms.h"
 #include "ui/PrintQueue.h"
 
@@ -67,6 +69,7 @@ void connectionMade() {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && (kvr::isCliCommand(argv[1]) || kvr::isMistypedCommand(argc, argv))) {
+        kvr::installDrawingCommands();
         // `report --printer` prints through the viewer's own printing.
         kvr::setQueuePrinter(kvr::printReportOnQueue);
         return kvr::runCli(argc, argv);

@@ -95,6 +95,8 @@ QByteArray newProjectBlock(Module module);
 // The PDF path of each record under `dir`: its name with ".kvr" replaced by ".pdf", never
 // outside `dir` (no "..", no root), and a name taken twice gets " (2)", " (3)" …
 // Empty for a record that was not read.
+// Each record's PDF relative to the reports folder (see reportPaths); empty for a file not read.
+std::vector<QString> reportNames(const std::vector<CheckRecord>& records);
 std::vector<QString> reportPaths(const std::vector<CheckRecord>& records, const QString& dir);
 
 // The report pages of the record after calculation, as the viewer prints them.

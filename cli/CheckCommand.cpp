@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -68,15 +67,26 @@ int outputColumns() {
     return terminal::columns(terminal::Stream::Out);
 }
 
+CheckReportsWriter& reportsWriter() {
+    static CheckReportsWriter writer;
+    return writer;
+}
+
 }  // namespace
+
+void setCheckReportsWriter(CheckReportsWriter writer) {
+    reportsWriter() = std::move(writer);
+}
 
 int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
     const std::optional<CheckFormat> format =
         request.output.isEmpty() ? std::nullopt : checkFormatOf(request.output);
 
-    std::unique_ptr<QGuiApplication> app;
     if (!request.reports.isEmpty()) {
-        app = startDrawing(argc, argv);
+        if (!reportsWriter()) {
+            errorLine(QStringLiteral("отчёты PDF недоступны"));
+            return kFailure;
+        }
         QString why;
         if (!makeFolders(request.reports, &why)) {
             errorLine(QStringLiteral("Не удалось создать папку «%1»: %2")
@@ -115,7 +125,8 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
             observer.progress = [&](int done, int total, const QString& file) {
                 progress.show(QStringLiteral("Отчёты PDF"), done, total, file);
             };
-            if (writeReports(result, request.reports, request.locale, observer) > 0) {
+            if (reportsWriter()(result, request.reports, request.locale, observer, argc, argv) >
+                0) {
                 progress.clear();
                 writeFailed = true;
                 for (const CheckRecord& r : result.records)

@@ -2,7 +2,6 @@
 
 #include <QCborMap>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QStringList>
 #include <cstring>
@@ -17,7 +16,6 @@
 #include "format/FilePaths.h"
 #include "format/JsonValues.h"
 #include "format/NumberText.h"
-#include "page/PageRender.h"
 #include "project/Modules.h"
 #include "project/Project.h"
 #include "project/ProjectFile.h"
@@ -62,9 +60,9 @@ void printJson(const QCborMap& o) {
     terminal::write(terminal::Stream::Out, text);
 }
 
-QueuePrinter& queuePrinter() {
-    static QueuePrinter printer;
-    return printer;
+ReportCommand& reportCommand() {
+    static ReportCommand command;
+    return command;
 }
 
 // Positional arguments and options of one sub-command.
@@ -243,33 +241,9 @@ int runReport(const QStringList& list, int argc, char** argv) {
     const auto p = loadProject(in, &status);
     if (!p) return status;
 
-    const auto app = startDrawing(argc, argv);
-
-    // The page as the viewer shows it after opening the project and, unless --no-calc, pressing
-    // "Расчёт"; a refused calculation leaves its message.
-    Project doc;
-    doc.open(*p, locale);
-    const QString note = a.noCalc ? QString() : doc.calculate(module, locale);
-    const PageDrawing draw = doc.drawing(*page);
-    QString why;
-    if (toPrinter) {
-        if (!queuePrinter()) return failure(QStringLiteral("печать на принтер недоступна"));
-        // The page as the viewer's list names it.
-        const QString title =
-            printJobTitle(QString::fromUtf8(pageEntry(*page).name), doc.studentData());
-        if (!queuePrinter()(a.printer, draw, title, locale, &why)) return failure(why);
-        if (!why.isEmpty()) errorLine(why);
-    } else if (suffix == QLatin1String("txt")) {
-        if (!saveFileAtomically(a.output, textPage(draw, locale).toUtf8(), &why))
-            return failure(
-                QStringLiteral("Не удалось записать файл «%1»: %2").arg(shown(a.output), why));
-    } else if (!(suffix == QLatin1String("pdf") ? writePdf(draw, a.output, &why, locale)
-                                                : writePng(draw, a.output, dpi, &why, locale))) {
-        return failure(why);
-    }
-    // A refused calculation is a result: the report says so, the message tells why.
-    if (!note.isEmpty()) errorLine(note);
-    return 0;
+    ReportRequest request{*p, *page, module, a.noCalc, a.printer, a.output, suffix, dpi, locale};
+    if (!reportCommand()) return failure(QStringLiteral("отчёты недоступны"));
+    return reportCommand()(request, argc, argv);
 }
 
 int runCheck(const QStringList& list, int argc, char** argv) {
@@ -294,8 +268,8 @@ int runCheck(const QStringList& list, int argc, char** argv) {
 
 }  // namespace
 
-void setQueuePrinter(QueuePrinter printer) {
-    queuePrinter() = std::move(printer);
+void setReportCommand(ReportCommand command) {
+    reportCommand() = std::move(command);
 }
 
 bool isCliCommand(const char* arg) {

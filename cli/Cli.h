@@ -4,18 +4,27 @@
 #include <QString>
 #include <functional>
 
-#include "page/PageRender.h"
+#include "project/Project.h"
 
 namespace kvr {
 
-// Prints one report page on the print queue `queue` as a job named `title`. False, with the
-// one-line reason in *note, when nothing was sent; true with an empty note or a warning.
-// The program installs the desktop layer's printing here, the one the viewer's "Печать" uses;
-// the headless layer itself has no printer.
-using QueuePrinter =
-    std::function<bool(const QString& queue, const PageDrawing& draw, const QString& title,
-                       const QLocale& locale, QString* note)>;
-void setQueuePrinter(QueuePrinter printer);
+// What `kvr report` was asked for, its arguments checked and its project read.
+struct ReportRequest {
+    Project project;
+    ReportPage page;
+    Module module;
+    bool noCalc = false;
+    QString printer;  // null: to the file `output`
+    QString output;
+    QString suffix;  // of `output`: "pdf", "png" or "txt"
+    int dpi = 150;
+    QLocale locale;
+};
+// Draws and writes or prints the page; the result is the exit status. Drawing needs QtGui,
+// which the commands that draw nothing never load: the program that draws installs it
+// (cli/DrawingCommands.h); without it `report` is refused.
+using ReportCommand = std::function<int(const ReportRequest& request, int& argc, char** argv)>;
+void setReportCommand(ReportCommand command);
 
 // Whether argv[1] names a sub-command, --help / --version, or any other option (refused).
 bool isCliCommand(const char* arg);

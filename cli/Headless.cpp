@@ -10,12 +10,4 @@ std::optional<QLocale> namedLocale(const QString& name) {
     return locale;
 }
 
-std::unique_ptr<QGuiApplication> startDrawing(int& argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) errorLine(text);
-    });
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 }  // namespace kvr

@@ -14,6 +14,7 @@ qt_add_resources(kvr_ui kvr_icons PREFIX /icons BASE ${KVR_PACKAGING_DIR}/icons
                  FILES ${kvr_icon_files})
 
 install(TARGETS kvr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kvr-desktop RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kvr)
 install(FILES ${KVR_PACKAGING_DIR}/ru.kvr.KVR.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The metainfo and the manual page name the version of project(VERSION).

@@ -1,11 +1,13 @@
 #pragma once
 // The page footer every report draws last, and the clock it prints.
 #include <QDateTime>
+#include <QLocale>
+#include <QString>
 #include <functional>
 
-#include "page/ReportSurface.h"
-
 namespace kvr {
+
+class ReportSurface;
 
 void prnAutors(ReportSurface& surface);
 

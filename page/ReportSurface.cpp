@@ -6,11 +6,6 @@
 
 namespace kvr {
 
-QString StudentData::fullName() const {
-    return surname.trimmed() + QLatin1Char(' ') + firstName.trimmed() + QLatin1Char(' ') +
-           patronymic.trimmed();
-}
-
 namespace {
 
 // The text's lines, split where printing would split them.

@@ -12,15 +12,9 @@
 #include <variant>
 
 #include "format/NumberText.h"
+#include "page/StudentData.h"
 
 namespace kvr {
-
-// The student's data as the main window holds it; every report prints it.
-struct StudentData {
-    QString surname, firstName, patronymic, group;
-    // Surname, first name and patronymic, each trimmed, joined by single blanks.
-    QString fullName() const;
-};
 
 // Column stop: column n starts at x = (n - 1) column units. The constructor lets `Tab(3)`
 // stand in a print list with compilers that lack parenthesised aggregate initialisation.

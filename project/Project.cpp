@@ -69,25 +69,6 @@ QCborMap Project::calcJson(Module m) const {
     return module(m).calcJson();
 }
 
-void Project::draw(Module m, ReportSurface& surface) const {
-    draw(modulePage(m), surface);
-}
-
-PageDrawing Project::drawing(Module module) const {
-    return drawing(modulePage(module));
-}
-
-void Project::draw(ReportPage page, ReportSurface& surface) const {
-    const PageEntry& e = pageEntry(page);
-    e.draw(module(e.module), surface, studentData());
-}
-
-PageDrawing Project::drawing(ReportPage page) const {
-    // The page may be drawn after this document has changed or gone.
-    auto copy = std::make_shared<const Project>(*this);
-    return [copy, page](ReportSurface& s) { copy->draw(page, s); };
-}
-
 bool Project::writeFile(const QString& path, QString* error) const {
     return saveFileAtomically(path, writeProject(*this), error);
 }

@@ -6,16 +6,20 @@
 #include <QLocale>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "format/NumberText.h"
-#include "page/PageRender.h"
-#include "page/ReportSurface.h"
+#include "page/StudentData.h"
 #include "project/Modules.h"
 
 namespace kvr {
+
+class ReportSurface;
+// As page/PageRender.h has it: the document draws without knowing a device.
+using PageDrawing = std::function<void(ReportSurface&)>;
 
 inline constexpr int HeaderSize = 16;
 inline constexpr int StudentTextSize = 25;

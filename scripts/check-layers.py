@@ -28,8 +28,9 @@ BELOW = {
 INTERFACE = re.compile(r"^(rosna|volna|komnar)/frm\w+\.(h|cpp)$")
 # What the interface files of check/ and catalog/ are; the rest of them are document layer and
 # may not use ui/.
-DOCUMENT_ONLY = {"check": {"GroupFiles", "GroupCheck", "CheckWriters", "CheckWriterKit",
-                           "CheckTable", "CheckJson", "CheckCsv", "CheckHtml", "CheckColumns"},
+DOCUMENT_ONLY = {"check": {"GroupFiles", "GroupCheck", "GroupReports", "CheckWriters",
+                           "CheckWriterKit", "CheckTable", "CheckJson", "CheckCsv", "CheckHtml",
+                           "CheckColumns"},
                  "catalog": {"CsvTable", "CatalogueFile", "Catalogue", "CatalogueColumns",
                              "CatalogueWrite", "CatalogueBuiltin", "CatalogueData"}}
 # The picker of the catalogues fills a form's boxes with the document's values.

@@ -1,6 +1,11 @@
 kvr_test(test_numeric_box ui/test_numeric_box.cpp LIBS kvr_test_support)
 kvr_test(test_viewer_window ui/test_viewer_window.cpp LIBS kvr_test_support)
 kvr_test(test_viewer ui/test_viewer.cpp LIBS kvr_test_support)
+# A 1280 × 720 screen at 200 %.
+kvr_test(test_viewer_small_screen ui/test_viewer_small_screen.cpp LIBS kvr_test_support)
+set_property(TEST test_viewer_small_screen APPEND PROPERTY ENVIRONMENT
+             "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/ui/small-screen.json"
+             "QT_SCALE_FACTOR=2")
 # Printing through a private print server (tests/ui/print_server.sh): started before the
 # printing tests and stopped after them, whatever their outcome.
 set(KVR_PRINT_STATE ${CMAKE_CURRENT_BINARY_DIR}/print-server)

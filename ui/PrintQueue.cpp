@@ -1,15 +1,22 @@
 #include "ui/PrintQueue.h"
 
 #include <cups/cups.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QHash>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "base/AppInfo.h"
 
@@ -24,6 +31,10 @@ constexpr int ConnectMilliseconds = 10000;
 // How long the server may take over one question, and over taking the page.
 constexpr int AnswerMilliseconds = 5000;
 constexpr int DocumentMilliseconds = 30000;
+// How long a whole connection's work may take: the listing's three questions, or a job's
+// creation, page, state and cancelling.
+constexpr int ListMilliseconds = 3 * AnswerMilliseconds;
+constexpr int JobMilliseconds = 3 * AnswerMilliseconds + DocumentMilliseconds;
 // How often a wait looks at its limit.
 constexpr double WaitStepSeconds = 0.2;
 // The resolution the page is drawn at for the queue.
@@ -46,47 +57,128 @@ struct IppDelete {
 };
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
-// One connection to the print server. Every wait on it ends at the limit set for the request
-// under way; the requests that libcups chains itself share that limit.
+// Ends a connection's waits by their deadline however the server answers: libcups asks the
+// timeout callback only when nothing at all comes within a step, so a server that drips a byte
+// now and then would hold a request without end. A thread of its own shuts the connection down
+// at the deadline, or when the user cancels; every wait on it then ends at once. libcups may
+// open the connection again within one of its calls (cupsGetDests2 asks twice), so from then on
+// every socket of the program that leads to that server is shut down as soon as it is seen.
+// Only the job's thread talks to the print server meanwhile.
+class Watchdog {
+  public:
+    Watchdog(int socket, const PrintCancel* cancel)
+        : peer_(peerOf(socket)), cancel_(cancel), thread_([this] { watch(); }) {}
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    void setDeadline(QDeadlineTimer deadline) {
+        const std::lock_guard lock(mutex_);
+        deadline_ = deadline;
+    }
+    bool fired() const { return fired_; }
+
+  private:
+    static QByteArray peerOf(int socket) {
+        sockaddr_storage address{};
+        socklen_t size = sizeof address;
+        if (::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return {};
+        return QByteArray(reinterpret_cast<const char*>(&address), int(size));
+    }
+    void shutDownConnections() const {
+        if (peer_.isEmpty()) return;
+        QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& name :
+             fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+            bool ok = false;
+            const int fd = name.toInt(&ok);
+            if (ok && peerOf(fd) == peer_) ::shutdown(fd, SHUT_RDWR);
+        }
+    }
+    void watch() {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            // Often enough that a cancel is felt at once; the deadline is exact to this step.
+            wake_.wait_for(lock, std::chrono::milliseconds(20));
+            if (stop_) break;
+            if (!fired_ && (deadline_.hasExpired() || (cancel_ && cancel_->cancelled())))
+                fired_ = true;
+            if (fired_) shutDownConnections();
+        }
+    }
+
+    const QByteArray peer_;
+    const PrintCancel* cancel_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    QDeadlineTimer deadline_{QDeadlineTimer::Forever};
+    bool stop_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
+
+// One connection to the print server. Every request on it ends at its own limit and within
+// the limit of the connection's whole work; the requests that libcups chains itself share
+// that limit.
 class Server {
   public:
-    Server() = default;
+    explicit Server(int wholeMilliseconds, const PrintCancel* cancel = nullptr)
+        : whole_(wholeMilliseconds), cancel_(cancel) {}
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
     ~Server() {
+        watchdog_.reset();
         if (http_) httpClose(http_);
     }
 
     // False, with the reason, when no connection is made.
     bool connect(QString* error) {
+        const int milliseconds = int(std::min<qint64>(ConnectMilliseconds, whole_.remainingTime()));
         http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                             ConnectMilliseconds, nullptr);
+                             milliseconds, nullptr);
         if (!http_) {
             *error = QStringLiteral("Нет связи с сервером печати %1: %2")
                          .arg(serverName(), serviceError());
             return false;
         }
         httpSetTimeout(http_, WaitStepSeconds, &Server::keepWaiting, this);
+        watchdog_ = std::make_unique<Watchdog>(httpGetFd(http_), cancel_);
+        allow(AnswerMilliseconds);
         return true;
     }
     http_t* http() const { return http_; }
 
-    // What follows must be answered within `milliseconds`.
-    void allow(int milliseconds) { deadline_.setRemainingTime(milliseconds); }
-    // Whether a wait ran out of its limit.
-    bool stalled() const { return stalled_; }
+    // What follows must be answered within `milliseconds`, and within the whole limit.
+    void allow(int milliseconds) {
+        QDeadlineTimer request(milliseconds);
+        if (whole_.deadline() < request.deadline()) request = whole_;
+        deadline_ = request;
+        if (watchdog_) watchdog_->setDeadline(request);
+    }
+    // Whether a wait ran out of its limit, or the user cancelled.
+    bool stalled() const { return stalled_ || (watchdog_ && watchdog_->fired()); }
+    bool cancelled() const { return cancel_ && cancel_->cancelled(); }
 
   private:
     static int keepWaiting(http_t*, void* data) {
         auto* self = static_cast<Server*>(data);
-        if (!self->deadline_.hasExpired()) return 1;
+        if (!self->deadline_.hasExpired() && !self->cancelled()) return 1;
         self->stalled_ = true;
         return 0;
     }
 
     http_t* http_ = nullptr;
+    QDeadlineTimer whole_;
+    const PrintCancel* cancel_;
     QDeadlineTimer deadline_{AnswerMilliseconds};
     bool stalled_ = false;
+    std::unique_ptr<Watchdog> watchdog_;
 };
 
 // A name "queue/instance" names the user's saved options of a queue; the server knows the queue.
@@ -248,7 +340,7 @@ QByteArray pageDocument(const PrintQueue& queue, const PageDrawing& draw, const 
 
 InstalledQueues installedQueues() {
     InstalledQueues installed;
-    Server server;
+    Server server(ListMilliseconds);
     QString error;
     // No print service here: the viewer offers the PDF file without a word.
     if (!server.connect(&error)) return installed;
@@ -277,7 +369,7 @@ InstalledQueues installedQueues() {
 QueueSetup setUpQueue(const QString& name) {
     QueueSetup setup;
     setup.problem = PrinterUnavailable;
-    Server server;
+    Server server(AnswerMilliseconds + ConnectMilliseconds);
     if (!server.connect(&setup.description)) return setup;
     const Ipp answer = queueAttributes(
         server, queueOf(name),
@@ -297,7 +389,12 @@ QueueSetup setUpQueue(const QString& name) {
     ipp_attribute_t* paper = ippFindAttribute(answer.get(), "media-supported", IPP_TAG_ZERO);
     setup.hasDriver = paper && ippGetCount(paper) > 0;
     const std::optional<QMarginsF> margins = a4Margins(answer.get());
-    setup.queue = PrintQueue{name, margins ? a4Layout(*margins) : pdfLayout()};
+    setup.queue = PrintQueue{name,
+                             margins ? a4Layout(*margins) : pdfLayout(),
+                             cupsServer(),
+                             ippPort(),
+                             int(cupsEncryption()),
+                             cupsUser()};
     if (setup.hasDriver && !margins) {
         setup.problem = PaperRefused;
         setup.description = QStringLiteral("Принтер «%1» не принимает формат A4.").arg(name);
@@ -318,14 +415,34 @@ PageGeometry printerGeometry(const PrintQueue& queue) {
     return g;
 }
 
+QByteArray queueDocument(const PrintQueue& queue, const PageDrawing& draw, const QString& title,
+                         const QLocale& locale, QString* error) {
+    return pageDocument(queue, draw, title, locale, error);
+}
+
 PrintOutcome printOnQueue(const PrintQueue& printer, const PageDrawing& draw, const QString& title,
                           const QLocale& locale) {
     PrintOutcome out;
-    const QString& name = printer.name;
     const QByteArray document = pageDocument(printer, draw, title, locale, &out.message);
     if (document.isEmpty()) return out;
+    return sendToQueue(printer, document, title);
+}
 
-    Server server;
+QString cancelledText() {
+    return QStringLiteral("Печать отменена.");
+}
+
+PrintOutcome sendToQueue(const PrintQueue& printer, const QByteArray& document,
+                         const QString& title, const PrintCancel* cancel) {
+    PrintOutcome out;
+    const QString& name = printer.name;
+    if (!printer.server.isEmpty()) {
+        cupsSetServer(printer.server.constData());
+        ippSetPort(printer.port);
+        cupsSetEncryption(http_encryption_t(printer.encryption));
+        cupsSetUser(printer.user.constData());
+    }
+    Server server(JobMilliseconds, cancel);
     if (!server.connect(&out.message)) return out;
     const QByteArray queue = queueOf(name);
     const QByteArray titleBytes = title.toUtf8();
@@ -357,7 +474,8 @@ PrintOutcome printOnQueue(const PrintQueue& printer, const PageDrawing& draw, co
         out.job = ippGetInteger(ippFindAttribute(created.get(), "job-id", IPP_TAG_INTEGER), 0);
     if (out.job == 0) {
         out.message =
-            server.stalled()
+            server.cancelled() ? cancelledText()
+            : server.stalled()
                 ? noAnswer()
                 : QStringLiteral("Принтер «%1» не принял задание: %2").arg(name, serviceError());
         return out;
@@ -380,13 +498,30 @@ PrintOutcome printOnQueue(const PrintQueue& printer, const PageDrawing& draw, co
     const Ipp sent(cupsGetResponse(server.http(), resource.constData()));
     if (status != HTTP_STATUS_CONTINUE || !sent ||
         ippGetStatusCode(sent.get()) >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
-        out.message = server.stalled() ? noAnswer()
-                                       : QStringLiteral("Задание не отправлено на принтер «%1»: %2")
-                                             .arg(name, serviceError());
+        out.message = server.cancelled() ? cancelledText()
+                      : server.stalled()
+                          ? noAnswer()
+                          : QStringLiteral("Задание не отправлено на принтер «%1»: %2")
+                                .arg(name, serviceError());
         // A job the server may hold without its page goes; a server that has stopped
-        // answering gets no more time for it.
-        if (!server.stalled()) server.allow(AnswerMilliseconds);
-        ippDelete(cupsDoRequest(server.http(), request(IPP_OP_CANCEL_JOB), "/jobs/"));
+        // answering gets no more time for it (its connection is shut: libcups would open an
+        // unguarded one). One the user stopped goes on a connection of its own.
+        if (!server.stalled()) {
+            server.allow(AnswerMilliseconds);
+            ippDelete(cupsDoRequest(server.http(), request(IPP_OP_CANCEL_JOB), "/jobs/"));
+        } else if (server.cancelled()) {
+            Server again(AnswerMilliseconds + ConnectMilliseconds);
+            QString ignored;
+            if (again.connect(&ignored)) {
+                ipp_t* r = ippNewRequest(IPP_OP_CANCEL_JOB);
+                ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                             printerUri(queue).constData());
+                ippAddInteger(r, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", out.job);
+                ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                             cupsUser());
+                ippDelete(cupsDoRequest(again.http(), r, "/jobs/"));
+            }
+        }
         out.job = 0;
         return out;
     }
@@ -398,7 +533,8 @@ PrintOutcome printOnQueue(const PrintQueue& printer, const PageDrawing& draw, co
         out.message = QStringLiteral("Принтер «%1» остановлен: задание %2 ждёт в очереди.")
                           .arg(name)
                           .arg(out.job);
-    else if (server.stalled())
+    // A cancel that came after the page was taken cancels nothing: the page prints.
+    else if (server.stalled() && !server.cancelled())
         out.message = QStringLiteral(
                           "Задание %1 отправлено на принтер «%2», но сервер печати "
                           "%3 не отвечает.")

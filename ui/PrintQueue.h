@@ -4,10 +4,12 @@
 // `kvr report --printer` both print through here. Every question to the print server is asked
 // here on a connection of its own with a time limit: a server that stops answering costs the
 // viewer or a script a few seconds, and they say so.
+#include <QByteArray>
 #include <QList>
 #include <QLocale>
 #include <QPageLayout>
 #include <QString>
+#include <atomic>
 #include <optional>
 
 #include "page/PageRender.h"
@@ -47,6 +49,12 @@ InstalledQueues installedQueues();
 struct PrintQueue {
     QString name;
     QPageLayout layout;
+    // The print server it was found on, as the thread that set it up named it: the print
+    // service's settings belong to a thread, and a job may be sent from another.
+    QByteArray server;
+    int port = 0;
+    int encryption = 0;
+    QByteArray user;
 };
 
 struct QueueSetup {
@@ -70,6 +78,27 @@ struct PrintOutcome {
 // named `title`.
 PrintOutcome printOnQueue(const PrintQueue& queue, const PageDrawing& draw, const QString& title,
                           const QLocale& locale = QLocale());
+
+// The two halves of printOnQueue, so that the page is drawn where the document lives and sent
+// from another thread. The page for the queue as a PDF document; empty, with the reason, when
+// it cannot be drawn.
+QByteArray queueDocument(const PrintQueue& queue, const PageDrawing& draw, const QString& title,
+                         const QLocale& locale, QString* error);
+// Stops a job being sent from another thread.
+class PrintCancel {
+  public:
+    void cancel() { cancelled_ = true; }
+    bool cancelled() const { return cancelled_; }
+
+  private:
+    std::atomic<bool> cancelled_{false};
+};
+// Sends the document to the queue as one job. Each request ends by its own deadline and the
+// whole job by another, however slowly the server answers; a cancel ends it at once (and the
+// message says "Печать отменена.").
+PrintOutcome sendToQueue(const PrintQueue& queue, const QByteArray& document, const QString& title,
+                         const PrintCancel* cancel = nullptr);
+QString cancelledText();
 
 // The queue set up as the viewer's printer choice sets it, then the page printed as the
 // viewer's "Печать" prints it. False, with the one-line reason, when nothing was sent; true

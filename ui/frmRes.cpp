@@ -4,15 +4,20 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPageLayout>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QThread>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "project/Project.h"
@@ -29,7 +34,9 @@ namespace {
 // Client size of the window (its least size), its button frame, the scroll bars' thickness
 // and the page step, in twips.
 constexpr int WindowWidth = 10680, WindowHeight = 9255;
-constexpr int FrameTop = 8520, FrameHeight = 735;
+constexpr int FrameTop = 8520, FrameHeight = 735, FrameWidth = 10695;
+// What a list keeps when a small screen narrows the window below its layout.
+constexpr int LeastListWidth = 1200;
 constexpr int BarThickness = 255;
 constexpr int ScrollStep = 300;
 constexpr int ScrollStepPixels = ScrollStep / kvr::TwipsPerPixel;
@@ -100,7 +107,7 @@ frmRes::frmRes(QWidget* parent)
 
     view_ = new PageView(this);
 
-    frame1_ = kvr::addFrame(this, "Frame1", QString(), twips(0, FrameTop, 10695, FrameHeight));
+    frame1_ = kvr::addFrame(this, "Frame1", QString(), twips(0, FrameTop, FrameWidth, FrameHeight));
     frame1_->setAccessibleName(QStringLiteral("Команды"));
     QPalette framePal = frame1_->palette();
     framePal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
@@ -117,6 +124,11 @@ frmRes::frmRes(QWidget* parent)
         kvr::addButton(frame1_, "Command1", QStringLiteral("Печать"), twips(8640, 240, 855, 375));
     command4_ =
         kvr::addButton(frame1_, "Command4", QStringLiteral("Закрыть"), twips(9720, 240, 855, 375));
+
+    for (QWidget* w : {static_cast<QWidget*>(combo1_), static_cast<QWidget*>(command3_),
+                       static_cast<QWidget*>(command2_), static_cast<QWidget*>(combo2_),
+                       static_cast<QWidget*>(command1_), static_cast<QWidget*>(command4_)})
+        row_.append({w, w->geometry()});
 
     vscroll1_ = new QScrollBar(Qt::Vertical, this);
     vscroll1_->setObjectName(QStringLiteral("VScroll1"));
@@ -286,6 +298,26 @@ void frmRes::layOut() {
     hscroll1_->setGeometry(0, areaHeight, areaWidth, bar);
     hscroll1_->setVisible(across);
     frame1_->setGeometry(0, height() - frameHeight, width(), frameHeight);
+    // A window narrower than the layout (a small screen at a large scale) keeps every button in
+    // reach: the printer list gives up its width first, then the module list.
+    int lack = std::max(0, kvr::px(WindowWidth) - width());
+    int shift = 0;
+    auto give = [&lack](const QRect& natural) {
+        const int g = std::clamp(natural.width() - kvr::px(LeastListWidth), 0, lack);
+        lack -= g;
+        return g;
+    };
+    QRect natural1, natural2;
+    for (const auto& [w, r] : row_) {
+        if (w == combo1_) natural1 = r;
+        if (w == combo2_) natural2 = r;
+    }
+    const int give2 = give(natural2), give1 = give(natural1);
+    for (const auto& [w, r] : row_) {
+        const int g = w == combo1_ ? give1 : w == combo2_ ? give2 : 0;
+        w->setGeometry(r.x() - shift, r.y(), r.width() - g, r.height());
+        shift += g;
+    }
     {
         const QSignalBlocker block(hscroll1_);
         hscroll1_->setRange(0, across ? (overflow + ScrollStepPixels - 1) / ScrollStepPixels : 0);
@@ -356,10 +388,44 @@ void frmRes::print() {
     printing_ = true;
     const QString title =
         kvr::printJobTitle(combo1_->currentText(), kvr::Forms::project().studentData());
-    const kvr::PrintOutcome outcome = kvr::printOnQueue(*printer_, draw, title);
+    QString error;
+    const QByteArray document = kvr::queueDocument(*printer_, draw, title, QLocale(), &error);
+    const kvr::PrintOutcome outcome =
+        document.isEmpty() ? kvr::PrintOutcome{false, 0, error} : sendInBackground(document, title);
     printing_ = false;
     // A stopped queue took the page but keeps it: the student should know why nothing comes out.
     if (!outcome.message.isEmpty()) printProblem(PrintFailed, outcome.message);
+}
+
+kvr::PrintOutcome frmRes::sendInBackground(const QByteArray& document, const QString& title) {
+    // The server's answers are waited for on a thread of their own: the window goes on drawing
+    // and the student may cancel, however slowly a server answers.
+    struct Job {
+        kvr::PrintCancel cancel;
+        kvr::PrintOutcome outcome;
+    };
+    auto job = std::make_shared<Job>();
+    const kvr::PrintQueue queue = *printer_;
+    QProgressDialog progress(
+        QStringLiteral("Страница отправляется на принтер «%1»…").arg(combo2_->currentText()),
+        QStringLiteral("Отмена"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("PrintProgress"));
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setMinimumDuration(300);
+    connect(&progress, &QProgressDialog::canceled, this, [job] { job->cancel.cancel(); });
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create([job, queue, document, title] {
+        job->outcome = kvr::sendToQueue(queue, document, title, &job->cancel);
+    }));
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    progress.setValue(0);
+    loop.exec();
+    thread->wait();
+    return job->outcome;
 }
 
 void frmRes::printProblem(int number, const QString& description) {
@@ -373,7 +439,22 @@ void frmRes::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) redraw();
 }
 
+void frmRes::fitScreen() {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    // The title bar and borders count too: the window manager's, once it has framed the window,
+    // else the style's title bar.
+    QSize decoration = frameGeometry().size() - size();
+    if (decoration.isEmpty())
+        decoration = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    const QSize room = (s->availableGeometry().size() - decoration).expandedTo(QSize(1, 1));
+    const QSize least = QSize(kvr::px(WindowWidth), kvr::px(WindowHeight)).boundedTo(room);
+    setMinimumSize(least);
+    if (width() > room.width() || height() > room.height()) resize(size().boundedTo(room));
+}
+
 void frmRes::showEvent(QShowEvent* event) {
+    fitScreen();
     if (!centred_) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();

@@ -77,7 +77,9 @@ class frmRes : public QDialog {
     void copyPage();
     void setScrollMaximum(double endSheetY);
     void layOut();
+    void fitScreen();
     void printProblem(int number, const QString& description);
+    kvr::PrintOutcome sendInBackground(const QByteArray& document, const QString& title);
     // The chosen entry of the list: a report page, and the module whose results it shows.
     std::optional<kvr::ReportPage> chosenPage() const;
     std::optional<kvr::Module> chosenModule() const;
@@ -101,6 +103,8 @@ class frmRes : public QDialog {
     double endSheetY_ = -1;  // where the page drawn ends; -1: nothing drawn
     bool printing_ = false;
     bool centred_ = false;
+    // The controls of the bottom row at the layout's places, left to right.
+    QList<std::pair<QWidget*, QRect>> row_;
 };
 
 }  // namespace kvr

@@ -566,8 +566,8 @@ class TestFileCommands : public QObject {
         QStringList shown;
         for (QAction* a : menu->actions()) shown << a->text();
         QCOMPARE(shown.size(), 8);
-        QCOMPARE(shown[0], QStringLiteral("&1 ") + paths[9]);
-        QCOMPARE(shown[7], QStringLiteral("&8 ") + paths[3]);
+        QCOMPARE(shown[0], QStringLiteral("&1 ") + isolated(paths[9]));
+        QCOMPARE(shown[7], QStringLiteral("&8 ") + isolated(paths[3]));
 
         // A project that is gone shows disabled when the menu opens; the list keeps it.
         QVERIFY(QFile::remove(paths[7]));
@@ -582,7 +582,7 @@ class TestFileCommands : public QObject {
         menu = window_->recentProjectsMenu();
         items = menu->actions();
         QCOMPARE(items.size(), 8);
-        QCOMPARE(items[3]->toolTip(), paths[6]);
+        QCOMPARE(items[3]->toolTip(), isolated(paths[6]));
         QVERIFY(!items[2]->isEnabled());
         // An entry opens its project as "Открыть" does, and moves to the top.
         log.clear();
@@ -591,12 +591,12 @@ class TestFileCommands : public QObject {
         QCOMPARE(window_->Text1(0)->text(), QStringLiteral("Иванов"));
         QCOMPARE(recentProjects().first(), paths[1]);
         QCOMPARE(menu->actions().size(), 8);
-        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("&1 ") + paths[1]);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("&1 ") + isolated(paths[1]));
         // With unsaved changes it asks first.
         test::typeInto(window_->Text1(0), QStringLiteral("Петров"));
         log.answer(QMessageBox::Cancel);
         menu->actions()[1]->trigger();
-        QCOMPARE(log.texts(), QStringList{SaveChangesText});
+        QCOMPARE(log.texts(), QStringList{savesChangesOf(QStringLiteral("p1.kvr"))});
         QCOMPARE(window_->Text1(0)->text(), QStringLiteral("Петров"));
         QCOMPARE(recentProjects().first(), paths[1]);
     }
@@ -626,7 +626,130 @@ class TestFileCommands : public QObject {
         QCOMPARE(window_->Text1(0)->text(), QStringLiteral("Иванов"));
     }
 
+    // Control and direction characters of a name show escaped, the name isolated from the
+    // entry's number, as the group check shows names.
+    void recentNamesShowEscaped_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ESC") << QStringLiteral("a\x1b[31mb.kvr")
+                             << QStringLiteral("a\\x1B[31mb.kvr");
+        QTest::newRow("BEL") << QStringLiteral(
+                                    "a\x07"
+                                    "b.kvr")
+                             << QStringLiteral("a\\x07b.kvr");
+        QTest::newRow("DEL") << QStringLiteral(
+                                    "a\x7f"
+                                    "b.kvr")
+                             << QStringLiteral("a\\x7Fb.kvr");
+        QTest::newRow("right-to-left override")
+            << (QStringLiteral("ivanov") + QChar(0x202E) + QStringLiteral("rvk.exe.kvr"))
+            << QStringLiteral("ivanov\\u202Ervk.exe.kvr");
+        QTest::newRow("isolate") << (QStringLiteral("x") + QChar(0x2067) + QStringLiteral("y.kvr"))
+                                 << QStringLiteral("x\\u2067y.kvr");
+    }
+    void recentNamesShowEscaped() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        const QString path = dir_->filePath(name);
+        test::writeFile(path, test::fixtureBytes("project-known.kvr"));
+        test::MessageLog log;
+        test::FileAnswers files({path});
+        open();
+        QCOMPARE(log.texts(), QStringList());
+        QCOMPARE(recentProjects(), QStringList{path});
+        QAction* entry = window_->recentProjectsMenu()->actions().value(0);
+        QVERIFY(entry);
+        const QString text = entry->text();
+        QVERIFY2(text.startsWith(QStringLiteral("&1 ") + QChar(0x2068)), qPrintable(text));
+        QVERIFY2(text.endsWith(shown + QChar(0x2069)), qPrintable(text));
+        for (const QString& t : {text, entry->toolTip()}) {
+            QVERIFY(t.endsWith(shown + QChar(0x2069)));
+            for (const QChar c : t.mid(4, t.size() - 5)) {
+                const char16_t v = c.unicode();
+                QVERIFY2(v >= 0x20 && v != 0x7F && !(v >= 0x202A && v <= 0x202E) &&
+                             !(v >= 0x2066 && v <= 0x2069),
+                         qPrintable(QString::number(v, 16)));
+            }
+        }
+        entry->trigger();
+        QCOMPARE(window_->Text1(0)->text(), QStringLiteral("Иванов"));
+    }
+
+    // "Да" to the question and "Сохранить" start the save dialog at the open project, by its
+    // name, and the question names it; a new project leaves the start to the system.
+    void saveStartsAtTheOpenProject_data() {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("opened");
+        for (const char* road : {"Ctrl+S", "menu", "Да, opening another", "Да, exit"}) {
+            QTest::addRow("%s, opened project", road) << road << true;
+            QTest::addRow("%s, new project", road) << road << false;
+        }
+        QTest::newRow("saved as another name, Ctrl+S") << "saved elsewhere" << true;
+    }
+    void saveStartsAtTheOpenProject() {
+        QFETCH(QString, road);
+        QFETCH(bool, opened);
+        const QString folder = dir_->filePath(QStringLiteral("Курсовая"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString project = folder + QStringLiteral("/ivanov.kvr");
+        const QString other = dir_->filePath(QStringLiteral("other.kvr"));
+        const QByteArray k = test::fixtureBytes("project-known.kvr");
+        test::writeFile(project, k);
+        test::writeFile(other, k);
+        activate();
+        QString expected;  // where the dialog starts
+        if (opened) {
+            const QString cwd = QDir::currentPath();
+            // Named as a double-click names it: relative to the program's folder.
+            QDir::setCurrent(folder);
+            test::MessageLog log;
+            QVERIFY(openProjectFromCommandLine(*window_, QStringLiteral("ivanov.kvr")));
+            QDir::setCurrent(cwd);
+            QCOMPARE(log.texts(), QStringList());
+            expected = project;
+        }
+        if (road == "saved elsewhere") {
+            const QString copy = dir_->filePath(QStringLiteral("copy.kvr"));
+            test::FileAnswers files({copy});
+            test::MessageLog log;
+            save();
+            QCOMPARE(log.texts(), QStringList());
+            expected = copy;
+        }
+        test::typeInto(window_->Text1(0), QStringLiteral("Петров"));
+        const QString question =
+            expected.isEmpty() ? SaveChangesText : savesChangesOf(QFileInfo(expected).fileName());
+
+        test::MessageLog log(QMessageBox::Yes);
+        test::FileAnswers files({QString()});  // the dialog is cancelled: only its start counts
+        bool ended = false;
+        window_->quitProgram = [&] { ended = true; };
+        if (road == "Ctrl+S" || road == "saved elsewhere") {
+            QTest::keyClick(window_->Text1(0), Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(log.texts(), QStringList());
+        } else if (road == "menu") {
+            save();
+            QCOMPARE(log.texts(), QStringList());
+        } else if (road == "Да, opening another") {
+            openProjectFromCommandLine(*window_, other);
+            QCOMPARE(log.texts(), QStringList{question});
+        } else {
+            window_->findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
+            QCOMPARE(log.texts(), QStringList{question});
+        }
+        QVERIFY(!ended);
+        QCOMPARE(files.calls().size(), std::size_t(1));
+        QCOMPARE(files.calls()[0].kind, FileDialogKind::Save);
+        QCOMPARE(files.calls()[0].directory, expected);
+        QCOMPARE(window_->Text1(0)->text(), QStringLiteral("Петров"));
+    }
+
   private:
+    static QString isolated(const QString& path) { return QChar(0x2068) + path + QChar(0x2069); }
+    static QString savesChangesOf(const QString& name) {
+        return QStringLiteral("Сохранить изменения в проекте «") + isolated(name) +
+               QStringLiteral("»?");
+    }
     void activate() {
         window_->show();
         QApplication::setActiveWindow(window_.get());

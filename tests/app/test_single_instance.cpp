@@ -40,6 +40,12 @@ class PeerFiles {
         if (!dir_.isValid() || ::chmod(QFile::encodeName(dir_.path()).constData(), 0755) != 0)
             return;
         kvr_ = copy(QStringLiteral(KVR_BINARY), "kvr", 0755);
+        // kvr hands the window to the program beside it.
+        if (copy(
+                QFileInfo(QStringLiteral(KVR_BINARY)).dir().filePath(QStringLiteral("kvr-desktop")),
+                "kvr-desktop", 0755)
+                .isEmpty())
+            kvr_.clear();
         self_ = copy(QCoreApplication::applicationFilePath(), "test", 0755);
         // The leak checker ends a program whose suppressions it cannot read.
         lsanOptions_ = qEnvironmentVariable("LSAN_OPTIONS");

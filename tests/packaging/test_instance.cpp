@@ -22,8 +22,10 @@
 #include "app/frmMaine.h"
 #include "base/AppInfo.h"
 #include "project/ProjectFile.h"
+#include "rosna/RosnaModule.h"
 #include "tests/support/Programs.h"
 #include "ui/Forms.h"
+#include "ui/ModuleForm.h"
 
 using namespace kvr;
 
@@ -199,19 +201,56 @@ class TestInstance : public QObject {
         QCOMPARE(QFileInfo::exists(path), exists);
     }
 
+    // The file waits while a modal form or window is open, and the student is told so at once;
+    // the newest file is the one that opens.
+    void fileWaitsWhileAModalFormIsOpen_data() {
+        QTest::addColumn<bool>("moduleForm");
+        QTest::newRow("a module form") << true;
+        QTest::newRow("another modal window") << false;
+    }
     void fileWaitsWhileAModalFormIsOpen() {
+        QFETCH(bool, moduleForm);
         QVERIFY(serve());
+        const QString older = dir_->filePath(QStringLiteral("older.kvr"));
         const QString path = dir_->filePath(QStringLiteral("a.kvr"));
+        QVERIFY(QFile::copy(kProject, older));
         QVERIFY(QFile::copy(kProject, path));
-        QDialog form(window_.get());
-        form.setModal(true);
-        form.show();
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == &form, 5000);
+        test::freshForms();
+        std::unique_ptr<QDialog> other;
+        QWidget* form = nullptr;
+        if (moduleForm) {
+            form = kvr::Forms::module(kvr::rosna::RosnaModule);
+        } else {
+            other = std::make_unique<QDialog>(window_.get());
+            other->setWindowTitle(QStringLiteral("Окно"));
+            form = other.get();
+        }
+        QVERIFY(form);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->show();
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == form, 5000);
+        test::MessageLog log;
+        const QString waits = moduleForm ? QStringLiteral(
+                                               "Проект «\u2068%1\u2069» будет открыт после "
+                                               "закрытия формы.")
+                                         : QStringLiteral(
+                                               "Проект «\u2068%1\u2069» будет открыт после "
+                                               "закрытия окна «Окно».");
+        QCOMPARE(laterStart(socket_, {older}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(log.texts(), QStringList{waits.arg("older.kvr")}, 10000);
+        QCOMPARE(log.calls()[0].icon, MsgIcon::Information);
         QCOMPARE(laterStart(socket_, {path}), 0);
-        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(log.texts().size(), 2, 10000);
+        QCOMPARE(log.texts()[1], waits.arg("a.kvr"));
         QCOMPARE(window_->Text1(0)->text(), QString());
-        form.hide();
+        QVERIFY(!window_->isMinimized());
+        form->hide();
         QTRY_COMPARE_WITH_TIMEOUT(window_->Text1(0)->text(), kSurname, 10000);
+        // Only the newest file opened.
+        QCOMPARE(window_->projectPath(), path);
+        QTest::qWait(300);
+        QCOMPARE(window_->projectPath(), path);
+        QCOMPARE(log.texts().size(), 2);
     }
 
     // Starts that come while a refusal box waits for its answer wait too, and then only the

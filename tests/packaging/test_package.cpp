@@ -57,6 +57,7 @@ QString debFile() {
 QMap<QString, QString> expectedFiles() {
     QMap<QString, QString> files{
         {"usr/bin/kvr", "rwxr-xr-x"},
+        {"usr/libexec/kvr/kvr-desktop", "rwxr-xr-x"},
         {"usr/share/applications/ru.kvr.KVR.desktop", "rw-r--r--"},
         {"usr/share/metainfo/ru.kvr.KVR.metainfo.xml", "rw-r--r--"},
         {"usr/share/mime/packages/kvr.xml", "rw-r--r--"},
@@ -509,6 +510,22 @@ class TestPackage : public QObject {
         const Run version = run(kvr, {"--version"});
         QCOMPARE(version.code, 0);
         QCOMPARE(version.out, QStringLiteral("KVR %1\n").arg(QString::fromUtf8(kvr::VersionText)));
+        // The commands that draw nothing need QtCore alone; what draws goes on in the program
+        // of the window, found where the package puts it.
+        const QString needed = run("readelf", {"-d", kvr}).out;
+        QVERIFY2(needed.contains("libQt6Core.so"), qPrintable(needed));
+        for (const char* lib : {"libQt6Gui", "libQt6Widgets", "libQt6Network", "libcups"})
+            QVERIFY2(!needed.contains(QLatin1String(lib)), qPrintable(needed));
+        const QString desktop = tmp.filePath("usr/libexec/kvr/kvr-desktop");
+        QVERIFY(run("file", {desktop}).out.contains(", stripped"));
+        const QString page = tmp.filePath("page.txt");
+        QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+        headless.remove("DISPLAY");
+        headless.remove("QT_QPA_PLATFORM");
+        const Run report =
+            run(kvr, {"report", kProject, "--module", "rosna", "-o", page}, headless);
+        QVERIFY2(report.code == 0, qPrintable(report.err));
+        QVERIFY(QFileInfo(page).size() > 0);
     }
 
     // As a lab administrator would: apt-get installs it, a student uses it, it goes again.

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """A print server that stops answering, for the printing tests.
 
-    stall_proxy.py SOCKET COUNT
+    stall_proxy.py SOCKET COUNT [DRIP_MS]
 
 Listens on 127.0.0.1 (a free port, written as the first line of standard output) and passes
 the first COUNT HTTP requests of its clients, counted over all connections, to the real server
 listening on the Unix socket SOCKET, with their answers. Every later request is read and kept:
-the server takes it and never answers, on that connection and every other one. Each request is
-reported on standard output as "N passed|held REQUEST-LINE". Ends when standard input closes
-(the test ended or was killed) or after an hour.
+the server takes it and never answers, on that connection and every other one. With DRIP_MS,
+it answers each later request instead with a head that never ends, one byte every DRIP_MS
+milliseconds: a server that is always about to answer. Each request is reported on standard
+output as "N passed|held REQUEST-LINE". Ends when standard input closes (the test ended or was
+killed) or after an hour.
 """
 import os
 import selectors
@@ -93,6 +95,8 @@ class Requests:
 
 def main():
     upstream_path, count = sys.argv[1], int(sys.argv[2])
+    drip = int(sys.argv[3]) / 1000.0 if len(sys.argv) > 3 else None
+    dripping = {}  # client socket -> when its next byte goes
     numbers = iter(range(1, 1 << 30))
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -110,6 +114,7 @@ def main():
         peer, _ = pairs.pop(sock, (None, None))
         for s in (sock, peer):
             if s is not None:
+                dripping.pop(s, None)
                 pairs.pop(s, None)
                 try:
                     selector.unregister(s)
@@ -119,7 +124,16 @@ def main():
 
     end = time.monotonic() + 3600
     while time.monotonic() < end:
-        for key, _ in selector.select(timeout=1):
+        now = time.monotonic()
+        for client, due in list(dripping.items()):
+            if due <= now:
+                try:
+                    client.sendall(b"a")
+                    dripping[client] = due + drip
+                except OSError:
+                    dripping.pop(client, None)
+        wait = 1 if not dripping else max(0, min(dripping.values()) - time.monotonic())
+        for key, _ in selector.select(timeout=wait):
             kind, _ = key.data
             sock = key.fileobj
             if kind == "stdin":
@@ -151,6 +165,9 @@ def main():
             pieces, heads = requests.feed(data)
             for number, line in heads:
                 print(number, "passed" if number <= count else "held", line, flush=True)
+                if number > count and drip is not None and sock not in dripping:
+                    sock.sendall(b"HTTP/1.1 200 OK\r\nX-Drip: ")
+                    dripping[sock] = time.monotonic() + drip
             for number, piece in pieces:
                 if number > count:
                     stalled = True

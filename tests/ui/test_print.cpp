@@ -11,9 +11,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 #include <algorithm>
@@ -184,6 +186,7 @@ class TestPrint : public QObject {
     void silentServerLeavesTheViewerThePdfFile();
     void viewerOnAServerThatStopsAnswering_data();
     void viewerOnAServerThatStopsAnswering();
+    void viewerPrintsOffItsThreadAndCancels();
 
     void commandPrintsOnTheQueue_data();
     void commandPrintsOnTheQueue();
@@ -376,12 +379,14 @@ struct SilentServer {
 
 // A print server that answers the first `answered` requests and then none: stall_proxy.py
 // in front of the private server, on a port of 127.0.0.1. It reports each request it passed
-// or held.
+// or held. With `dripMs`, it answers each later request with a head that never ends, a byte
+// every `dripMs` milliseconds.
 class StallingServer {
   public:
-    explicit StallingServer(int answered) {
-        proxy_.start(QStringLiteral("python3"),
-                     {QStringLiteral(KVR_STALL_PROXY), realServer, QString::number(answered)});
+    explicit StallingServer(int answered, int dripMs = 0) {
+        QStringList args{QStringLiteral(KVR_STALL_PROXY), realServer, QString::number(answered)};
+        if (dripMs > 0) args << QString::number(dripMs);
+        proxy_.start(QStringLiteral("python3"), args);
         QDeadlineTimer deadline(10000);
         while (!proxy_.canReadLine() && !deadline.hasExpired())
             proxy_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
@@ -446,19 +451,31 @@ void TestPrint::viewerOnAServerThatStopsAnswering_data() {
         QStringLiteral("Возможны проблемы с печатью! 1 Сервер печати 127.0.0.1 не отвечает.");
     const QString printing = QStringLiteral(
         "Возможны проблемы с печатью! 4 Сервер печати 127\\.0\\.0\\.1 не отвечает\\.");
-    QTest::newRow("nothing answered") << 0 << silent << 1 << QString() << AnswerSeconds << false;
+    QTest::addColumn<int>("drip");  // ms between the bytes of an answer that never ends; 0: none
+    QTest::newRow("nothing answered")
+        << 0 << silent << 1 << QString() << AnswerSeconds << false << 0;
     QTest::newRow("the default answered")
-        << 1 << silent << 1 << QString() << AnswerSeconds << false;
-    QTest::newRow("the list answered") << 2 << silent << 1 << QString() << AnswerSeconds << false;
+        << 1 << silent << 1 << QString() << AnswerSeconds << false << 0;
+    QTest::newRow("the list answered")
+        << 2 << silent << 1 << QString() << AnswerSeconds << false << 0;
     QTest::newRow("the drivers answered")
-        << 3 << silent << 5 << QString() << AnswerSeconds << false;
-    QTest::newRow("the queue set up") << 4 << QString() << 5 << printing << AnswerSeconds << false;
-    QTest::newRow("the job created") << 5 << QString() << 5 << printing << DocumentSeconds << false;
+        << 3 << silent << 5 << QString() << AnswerSeconds << false << 0;
+    QTest::newRow("the queue set up")
+        << 4 << QString() << 5 << printing << AnswerSeconds << false << 0;
+    QTest::newRow("the job created")
+        << 5 << QString() << 5 << printing << DocumentSeconds << false << 0;
     QTest::newRow("the page taken") << 6 << QString() << 5
                                     << "Возможны проблемы с печатью! 4 Задание \\d+ отправлено "
                                        "на принтер «Кафедра-PDF», но сервер печати 127\\.0\\.0"
                                        "\\.1 не отвечает\\."
-                                    << AnswerSeconds << true;
+                                    << AnswerSeconds << true << 0;
+    // A server that drips a byte every 50 ms: each request still ends by its limit.
+    QTest::newRow("dripping, nothing answered")
+        << 0 << silent << 1 << QString() << AnswerSeconds << false << 50;
+    QTest::newRow("dripping, the queue set up")
+        << 4 << QString() << 5 << printing << AnswerSeconds << false << 50;
+    QTest::newRow("dripping, the job created")
+        << 5 << QString() << 5 << printing << DocumentSeconds << false << 50;
 }
 
 void TestPrint::viewerOnAServerThatStopsAnswering() {
@@ -468,7 +485,8 @@ void TestPrint::viewerOnAServerThatStopsAnswering() {
     QFETCH(QString, printing);
     QFETCH(int, seconds);
     QFETCH(bool, printed);
-    StallingServer stalling(answered);
+    QFETCH(int, drip);
+    StallingServer stalling(answered, drip);
     QVERIFY2(!stalling.address().isEmpty(), "the proxy did not start");
     const auto cancelEveryJob = qScopeGuard([] {
         run(QStringLiteral("cancel"), {QStringLiteral("-a"), PdfQueue});
@@ -511,6 +529,50 @@ void TestPrint::viewerOnAServerThatStopsAnswering() {
     } else {
         QVERIFY(outputFiles().isEmpty());
     }
+}
+
+// While a dripping server holds the job, the window's own loop runs (a timer of the window's
+// thread ticks), the progress is on screen, and its "Отмена" ends the job at once.
+void TestPrint::viewerPrintsOffItsThreadAndCancels() {
+    StallingServer stalling(4, 50);  // the queue set up, then the job's creation drips
+    QVERIFY2(!stalling.address().isEmpty(), "the proxy did not start");
+    const auto cancelEveryJob = qScopeGuard([] {
+        run(QStringLiteral("cancel"), {QStringLiteral("-a"), PdfQueue});
+    });
+    const QByteArray server = cupsServer();
+    const auto restore = qScopeGuard([&] { cupsSetServer(server.constData()); });
+    cupsSetServer(stalling.address().toUtf8().constData());
+    test::MessageLog log;
+    frmRes& v = viewer();
+    QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
+    QCOMPARE(v.Combo2()->currentText(), PdfQueue);
+    int ticks = 0;
+    QString shown;
+    QTimer timer;
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, &v, [&] {
+        ++ticks;
+        auto* progress = v.findChild<QProgressDialog*>(QStringLiteral("PrintProgress"));
+        if (!shown.isEmpty() || !progress || !progress->isVisible() ||
+            !stalling.requests().filter(QStringLiteral(" held ")).size())
+            return;
+        shown = progress->labelText();
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Отмена"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    timer.start();
+    QTest::mouseClick(v.Command1(), Qt::LeftButton);
+    timer.stop();
+    QCOMPARE(shown, QStringLiteral("Страница отправляется на принтер «Кафедра-PDF»…"));
+    QVERIFY(ticks > 1);
+    QCOMPARE(log.texts(), QStringList{"Возможны проблемы с печатью! 4 Печать отменена."});
+    QVERIFY(stalling.held());
+    QVERIFY(outputFiles().isEmpty());
+    // The viewer is usable again.
+    QVERIFY(v.Command1()->isEnabled());
+    QVERIFY(!v.findChild<QProgressDialog*>(QStringLiteral("PrintProgress")));
 }
 
 void TestPrint::commandPrintsOnTheQueue_data() {
@@ -618,17 +680,27 @@ void TestPrint::commandOnAServerThatStopsAnswering_data() {
     QTest::addColumn<QString>("line");  // a pattern of the one line on standard error
     QTest::addColumn<int>("seconds");   // the limit of the request that gets no answer
     QTest::addColumn<bool>("printed");
+    QTest::addColumn<int>("drip");  // ms between the bytes of an answer that never ends; 0: none
     // The command sets up the queue, then creates the job, sends its page and asks for the
     // queue's state.
     const QString silent = QStringLiteral("kvr: Сервер печати 127\\.0\\.0\\.1 не отвечает\\.");
-    QTest::newRow("nothing answered") << 0 << 2 << silent << AnswerSeconds << false;
-    QTest::newRow("the queue set up") << 1 << 2 << silent << AnswerSeconds << false;
-    QTest::newRow("the job created") << 2 << 2 << silent << DocumentSeconds << false;
+    QTest::newRow("nothing answered") << 0 << 2 << silent << AnswerSeconds << false << 0;
+    QTest::newRow("the queue set up") << 1 << 2 << silent << AnswerSeconds << false << 0;
+    QTest::newRow("the job created") << 2 << 2 << silent << DocumentSeconds << false << 0;
     QTest::newRow("the page taken")
         << 3 << 0
         << "kvr: Задание \\d+ отправлено на принтер «Кафедра-PDF», но сервер печати "
            "127\\.0\\.0\\.1 не отвечает\\."
-        << AnswerSeconds << true;
+        << AnswerSeconds << true << 0;
+    // A server that drips a byte every 50 ms once held the command for ten minutes.
+    QTest::newRow("dripping, nothing answered") << 0 << 2 << silent << AnswerSeconds << false << 50;
+    QTest::newRow("dripping, the job created")
+        << 2 << 2 << silent << DocumentSeconds << false << 50;
+    QTest::newRow("dripping, the page taken")
+        << 3 << 0
+        << "kvr: Задание \\d+ отправлено на принтер «Кафедра-PDF», но сервер печати "
+           "127\\.0\\.0\\.1 не отвечает\\."
+        << AnswerSeconds << true << 50;
 }
 
 void TestPrint::commandOnAServerThatStopsAnswering() {
@@ -637,7 +709,8 @@ void TestPrint::commandOnAServerThatStopsAnswering() {
     QFETCH(QString, line);
     QFETCH(int, seconds);
     QFETCH(bool, printed);
-    StallingServer stalling(answered);
+    QFETCH(int, drip);
+    StallingServer stalling(answered, drip);
     QVERIFY2(!stalling.address().isEmpty(), "the proxy did not start");
     const auto cancelEveryJob = qScopeGuard([] {
         run(QStringLiteral("cancel"), {QStringLiteral("-a"), PdfQueue});
