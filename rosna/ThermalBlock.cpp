@@ -6,8 +6,12 @@ namespace kvr::rosna {
 
 static_assert(kvr::fields::blockSize<ThermalModel>() == ThermalPayloadSize);
 
+QByteArray thermalPayload(const ThermalModel& m) {
+    return kvr::writeFieldBlock(m);
+}
+
 QByteArray saveThermalBlock(const ThermalModel& m) {
-    return kvr::frameTaggedBlock(ThermalTag, kvr::writeFieldBlock(m));
+    return kvr::frameTaggedBlock(ThermalTag, thermalPayload(m));
 }
 
 std::optional<ThermalModel> openThermalPayload(QByteArrayView payload) {

@@ -13,7 +13,8 @@ namespace kvr::rosna {
 inline constexpr BlockTag ThermalTag{'T', 'H', 'R', 'M'};
 inline constexpr int ThermalPayloadSize = 15;
 
-// The whole tagged block: tag, length, payload.
+// The block's own bytes, and the whole tagged block: tag, length, those bytes.
+QByteArray thermalPayload(const ThermalModel& model);
 QByteArray saveThermalBlock(const ThermalModel& model);
 // nullopt unless the payload has exactly ThermalPayloadSize bytes.
 std::optional<ThermalModel> openThermalPayload(QByteArrayView payload);
