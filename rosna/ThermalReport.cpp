@@ -106,9 +106,9 @@ void printSteps(ReportSurface& s, const RosnaModel& m, const ThermalModel& in,
                     num(s, ratio, "0.000") + u(" м²·°С/Вт"));
         terms += u(" + ") + gen(s, m.Thickness[i]) + u("/") + gen(s, m.Conductivity[i]);
     }
-    line(s, u("R0 = r·(1/αв + Σδi/λi + 1/αн) = r·(") + num(s, 0.158, "0.000") + u(" + Σδi/λi) = ") +
-                gen(s, m.UniformityR) + u("·(") + num(s, 0.158, "0.000") + terms + u(") = ") +
-                num(s, r.R0, "0.00") + u(" м²·°С/Вт"));
+    line(s, u("R0 = r·(1/αв + Σδi/λi + 1/αн) = r·(") + num(s, 0.158, "0.000") + u(" + Σδi/λi) ="));
+    line(s, u("   = ") + gen(s, m.UniformityR) + u("·(") + num(s, 0.158, "0.000") + terms +
+                u(") = ") + num(s, r.R0, "0.00") + u(" м²·°С/Вт"));
 
     heading(s, u("4. Температурный перепад и температура внутренней поверхности"));
     line(s, u("Δt0 = (tв − tн)/(R0·αв) = (") + tvText + u(" − ") +
@@ -151,11 +151,11 @@ void printSteps(ReportSurface& s, const RosnaModel& m, const ThermalModel& in,
                 (wname.isEmpty() ? QString() : u(" «") + wname + u("»")) + u(", λw = ") +
                 gen(s, m.Conductivity[std::size_t(w)]) + u(" Вт/(м·°С), δw = ") +
                 gen(s, m.Thickness[std::size_t(w)]) + u(" м"));
-    line(s, u("δтр = λw·(R0норм/r − ") + num(s, 0.158, "0.000") + u(" − Σ(i≠w) δi/λi) = ") +
-                gen(s, m.Conductivity[std::size_t(w)]) + u("·(") + num(s, r.R0_norm, "0.00") +
-                u("/") + gen(s, m.UniformityR) + u(" − ") + num(s, 0.158, "0.000") + others +
-                u(") = ") + num(s, r.delta_tr, "0.000") + u(" м") +
-                (r.delta_tr == 0 ? u(" (не меньше 0)") : QString()));
+    line(s, u("δтр = λw·(R0норм/r − ") + num(s, 0.158, "0.000") + u(" − Σ(i≠w) δi/λi) ="));
+    line(s, u("   = ") + gen(s, m.Conductivity[std::size_t(w)]) + u("·(") +
+                num(s, r.R0_norm, "0.00") + u("/") + gen(s, m.UniformityR) + u(" − ") +
+                num(s, 0.158, "0.000") + others + u(") = ") + num(s, r.delta_tr, "0.000") +
+                u(" м") + (r.delta_tr == 0 ? u(" (не меньше 0)") : QString()));
     line(s,
          u("δокр = ") + num(s, r.delta_round, "0.00") + u(" м (δтр, округлённая вверх до 0,01 м)"));
 
