@@ -1,9 +1,11 @@
+#include "komnar/KomnarModule.h"
 #include "komnar/frmKomnar.h"
-#include "project/Project.h"
+#include "rosna/RosnaModule.h"
 #include "rosna/frmRosna.h"
 #include "ui/Forms.h"
 #include "ui/ModuleForm.h"
 #include "ui/frmRes.h"
+#include "volna/VolnaModule.h"
 #include "volna/frmVolna.h"
 
 namespace kvr {
@@ -11,9 +13,9 @@ namespace kvr {
 // One line per module form built into the program.
 void registerModules() {
     frmRes::registerOpener();
-    Forms::setModuleFactory(Module::Rosna, [] { return new rosna::frmRosna; });
-    Forms::setModuleFactory(Module::Volna, [] { return new volna::frmVolna; });
-    Forms::setModuleFactory(Module::Komnar, [] { return new komnar::frmKomnar; });
+    Forms::setModuleFactory(rosna::RosnaModule, [] { return new rosna::frmRosna; });
+    Forms::setModuleFactory(volna::VolnaModule, [] { return new volna::frmVolna; });
+    Forms::setModuleFactory(komnar::KomnarModule, [] { return new komnar::frmKomnar; });
 }
 
 }  // namespace kvr

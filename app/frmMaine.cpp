@@ -14,11 +14,14 @@
 
 #include "app/FileCommands.h"
 #include "base/AppInfo.h"
+#include "komnar/KomnarModule.h"
 #include "project/Project.h"
+#include "rosna/RosnaModule.h"
 #include "ui/FormKit.h"
 #include "ui/Forms.h"
 #include "ui/ModuleForm.h"
 #include "ui/MsgBox.h"
+#include "volna/VolnaModule.h"
 
 namespace kvr {
 
@@ -45,9 +48,9 @@ struct ModuleRow {
     Module module;
 };
 constexpr ModuleRow kModuleRows[] = {
-    {"Command2", "Label3", 240, Module::Rosna},
-    {"Command1", "Label2", 720, Module::Volna},
-    {"Command3", "Label4", 1200, Module::Komnar},
+    {"Command2", "Label3", 240, rosna::RosnaModule},
+    {"Command1", "Label2", 720, volna::VolnaModule},
+    {"Command3", "Label4", 1200, komnar::KomnarModule},
 };
 
 void showModule(Module module) {

@@ -10,10 +10,6 @@ QString u(const char* text) {
     return QString::fromUtf8(text);
 }
 
-constexpr const char* kSystems[SystemCount] = {"воздушное", "конвекторное", "радиаторное",
-                                               "потолочное панельное", "напольное панельное"};
-constexpr const char* kSystemsShort[SystemCount] = {"возд.", "конв.", "рад.", "потол.", "напол."};
-
 constexpr unsigned kEverywhere = OnTerminal | InWindow | InHtml | InCsv;
 constexpr unsigned kTables = InWindow | InHtml | InCsv;
 
@@ -53,120 +49,35 @@ std::vector<CheckColumn> makeColumns() {
                  .tip = u("Когда проект был сохранён"),
                  .outputs = kTables});
 
-    const QString rosna = u("Rosna");
-    c.push_back({.field = F::RpVn,
-                 .module = Module::Rosna,
-                 .window = u("Rosna\nRп.вн"),
-                 .band = rosna,
-                 .html = u("Rп.вн"),
-                 .csv = u("Rosna: Rп.вн"),
-                 .tip = u("Сопротивление паропроницанию между внутренней средой и плоскостью "
-                          "возможной конденсации"),
-                 .key = "Rp_vn",
-                 .pattern = "0.00",
-                 .outputs = kTables});
-    c.push_back({.field = F::Rp1Tr,
-                 .module = Module::Rosna,
-                 .window = u("Rosna\nRп1,тр"),
-                 .band = rosna,
-                 .html = u("Rп1,тр"),
-                 .csv = u("Rosna: Rп1,тр"),
-                 .tip = u("Требуемое: из условия недопустимости накопления влаги за год"),
-                 .key = "Rp1_tr",
-                 .pattern = "0.00",
-                 .outputs = kTables});
-    c.push_back({.field = F::Rp2Tr,
-                 .module = Module::Rosna,
-                 .window = u("Rosna\nRп2,тр"),
-                 .band = rosna,
-                 .html = u("Rп2,тр"),
-                 .csv = u("Rosna: Rп2,тр"),
-                 .tip = u("Требуемое: из условия ограничения влаги за период с отрицательными "
-                          "температурами"),
-                 .key = "Rp2_tr",
-                 .pattern = "0.00",
-                 .outputs = kTables});
-    c.push_back({.field = F::Verdict,
-                 .module = Module::Rosna,
-                 .terminal = u("Rosna"),
-                 .window = u("Rosna\nвывод"),
-                 .band = rosna,
-                 .html = u("Вывод"),
-                 .csv = u("Rosna: вывод"),
-                 .tip = u("Проходит, когда Rп.вн не меньше обоих требуемых"),
-                 .key = "verdict",
-                 .outputs = kEverywhere});
-    c.push_back(
-        {.field = F::Refusal, .module = Module::Rosna, .csv = u("Rosna: отказ"), .outputs = InCsv});
-
-    const QString volna = u("Volna");
-    c.push_back({.field = F::TnEnd,
-                 .module = Module::Volna,
-                 .terminal = u("Volna Tn"),
-                 .window = u("Volna\nTn в конце"),
-                 .band = volna,
-                 .html = u("Tn в конце"),
-                 .csv = u("Volna: Tn в конце"),
-                 .tip = u("Температура внутренней поверхности после последнего шага, °C"),
-                 .key = "TnEnd",
-                 .pattern = "0.00",
-                 .outputs = kEverywhere});
-    c.push_back({.field = F::TnMin,
-                 .module = Module::Volna,
-                 .window = u("Volna\nTn наим."),
-                 .band = volna,
-                 .html = u("Tn наим."),
-                 .csv = u("Volna: Tn наименьшая"),
-                 .tip = u("Наименьшая температура внутренней поверхности, °C"),
-                 .key = "TnMin",
-                 .pattern = "0.00",
-                 .outputs = kTables});
-    c.push_back({.field = F::SwitchOff,
-                 .module = Module::Volna,
-                 .window = u("Volna\nоткл., ч"),
-                 .band = volna,
-                 .html = u("Отключение, ч"),
-                 .csv = u("Volna: отметка отключения, ч"),
-                 .tip = u("Время отметки отключения, ч"),
-                 .key = "SwitchOffMark",
-                 .pattern = "0.00",
-                 .outputs = kTables});
-    c.push_back(
-        {.field = F::Refusal, .module = Module::Volna, .csv = u("Volna: отказ"), .outputs = InCsv});
-
-    // Komnar's values, one column per heating system.
-    struct PerSystem {
-        CheckField field;
-        const char *band, *csv, *tip, *key, *pattern;
-        unsigned outputs;
-    };
-    const PerSystem komnar[] = {
-        {F::AirTemp, "Komnar: t воздуха, °C", "Komnar: t воздуха, ",
-         "Температура воздуха, °C: отопление ", "AirTemp", "0.00", kEverywhere},
-        {F::RadTemp, "Komnar: t радиационная, °C", "Komnar: t радиационная, ",
-         "Радиационная температура, °C: отопление ", "RadTemp", "0.00", InHtml | InCsv},
-        {F::HeatLoss, "Komnar: теплопотери, Вт", "Komnar: теплопотери, ",
-         "Теплопотери, Вт: отопление ", "HeatLoss", "0.0", InHtml | InCsv},
-    };
-    for (const PerSystem& p : komnar)
-        for (int s = 0; s < SystemCount; ++s)
-            c.push_back(
-                {.field = p.field,
-                 .module = Module::Komnar,
-                 .system = s,
-                 .terminal = p.outputs & OnTerminal ? u("tв ") + systemShortName(s) : QString(),
-                 .window = p.outputs & InWindow ? u("Komnar tв\n") + systemShortName(s) : QString(),
-                 .band = u(p.band),
-                 .html = systemShortName(s),
-                 .csv = u(p.csv) + systemName(s),
-                 .tip = u(p.tip) + systemName(s),
-                 .key = p.key,
-                 .pattern = p.pattern,
-                 .outputs = p.outputs});
-    c.push_back({.field = F::Refusal,
-                 .module = Module::Komnar,
-                 .csv = u("Komnar: отказ"),
-                 .outputs = InCsv});
+    // Each module's values as it lists them, then why it was refused. The columns point into
+    // the modules' lists, made once.
+    static const std::vector<std::vector<ModuleCheckColumn>> owned = [] {
+        std::vector<std::vector<ModuleCheckColumn>> o;
+        for (Module m : allModules())
+            o.push_back(moduleEntry(m).checkColumns ? moduleEntry(m).checkColumns()
+                                                    : std::vector<ModuleCheckColumn>{});
+        return o;
+    }();
+    for (Module m : allModules()) {
+        const ModuleEntry& e = moduleEntry(m);
+        for (const ModuleCheckColumn& o : owned[moduleIndex(m)])
+            c.push_back({.field = o.kind == ModuleCheckColumn::Verdict ? F::Verdict : F::Value,
+                         .module = m,
+                         .value = o.value,
+                         .system = o.system,
+                         .terminal = o.terminal,
+                         .window = o.window,
+                         .band = o.band,
+                         .html = o.html,
+                         .csv = o.csv,
+                         .tip = o.tip,
+                         .key = o.key,
+                         .pattern = o.pattern,
+                         .outputs = o.outputs,
+                         .own = &o});
+        c.push_back(
+            {.field = F::Refusal, .module = m, .csv = u(e.name) + u(": отказ"), .outputs = InCsv});
+    }
 
     c.push_back({.field = F::SameInput,
                  .terminal = u("Одинаковые данные"),
@@ -175,7 +86,7 @@ std::vector<CheckColumn> makeColumns() {
                  .tip = u("Группа файлов, в которых блок модуля совпадает байт в байт: её номер "
                           "и (число файлов в ней)"),
                  .outputs = OnTerminal | InWindow | InHtml});
-    for (Module m : AllModules) {
+    for (Module m : allModules()) {
         const QString same = u("Одинаковые данные: ") + u(moduleName(m));
         c.push_back(
             {.field = F::SameGroup, .module = m, .csv = same + u(", группа"), .outputs = InCsv});
@@ -189,14 +100,6 @@ std::vector<CheckColumn> makeColumns() {
 }
 
 }  // namespace
-
-QString systemName(int system) {
-    return u(kSystems[system]);
-}
-
-QString systemShortName(int system) {
-    return u(kSystemsShort[system]);
-}
 
 const std::vector<CheckColumn>& checkColumns() {
     static const std::vector<CheckColumn> columns = makeColumns();
@@ -213,29 +116,19 @@ std::vector<const CheckColumn*> checkColumns(CheckOutput output) {
 std::optional<float> columnNumber(const CheckColumn& column, const CheckRecord& r) {
     if (!column.isNumber() || !column.module || !r.read() || !r.module(*column.module).ok)
         return std::nullopt;
-    const std::size_t s = std::size_t(std::max(column.system, 0));
-    switch (column.field) {
-        case CheckField::RpVn:
-            return r.rosna.Rp_vn;
-        case CheckField::Rp1Tr:
-            return r.rosna.Rp1_tr;
-        case CheckField::Rp2Tr:
-            return r.rosna.Rp2_tr;
-        case CheckField::TnEnd:
-            return r.volna.TnEnd;
-        case CheckField::TnMin:
-            return r.volna.TnMin;
-        case CheckField::SwitchOff:
-            return r.volna.SwitchOffMark;
-        case CheckField::AirTemp:
-            return r.komnar.AirTemp[s];
-        case CheckField::RadTemp:
-            return r.komnar.RadTemp[s];
-        case CheckField::HeatLoss:
-            return r.komnar.HeatLoss[s];
-        default:
-            return std::nullopt;
-    }
+    if (column.field != CheckField::Value || column.value < 0) return std::nullopt;
+    const std::vector<std::optional<float>>& v = r.module(*column.module).values.values;
+    return std::size_t(column.value) < v.size() ? v[std::size_t(column.value)] : std::nullopt;
+}
+
+bool hasPassRule(Module module) {
+    for (const CheckColumn& c : checkColumns())
+        if (c.field == CheckField::Verdict && c.module == module) return true;
+    return false;
+}
+
+bool columnPass(const CheckColumn& column, const CheckRecord& r) {
+    return column.module && r.module(*column.module).values.pass.value_or(false);
 }
 
 QString verdictText(bool pass) {
@@ -244,7 +137,7 @@ QString verdictText(bool pass) {
 
 QString sameInputText(const CheckResult& result, const CheckRecord& r) {
     QStringList parts;
-    for (Module m : AllModules)
+    for (Module m : allModules())
         if (const SameInputGroup* g = result.groupOf(r, m))
             parts << QStringLiteral("%1 %2 (%3)")
                          .arg(u(moduleName(m)))

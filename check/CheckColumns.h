@@ -18,16 +18,8 @@ enum class CheckField {
     Student,
     Group,
     Saved,
-    RpVn,
-    Rp1Tr,
-    Rp2Tr,
-    Verdict,
-    TnEnd,
-    TnMin,
-    SwitchOff,
-    AirTemp,  // these three per heating system
-    RadTemp,
-    HeatLoss,
+    Value,      // one of a module's values (ModuleCheckColumn)
+    Verdict,    // a module's pass rule
     Refusal,    // the module's message when its calculation was refused
     SameInput,  // every module's group of the same input in one cell
     SameGroup,  // one module's group number
@@ -46,6 +38,7 @@ enum CheckOutput : unsigned {
 struct CheckColumn {
     CheckField field = CheckField::File;
     std::optional<Module> module = std::nullopt;
+    int value = -1;                 // the module's value (ModuleCheckValues::values) of a Value
     int system = -1;                // the heating system, 0 to 4, of a per-system value
     QString terminal = {};          // the heading on a terminal
     QString window = {};            // the heading in the window (two lines at most)
@@ -57,14 +50,11 @@ struct CheckColumn {
     const char* pattern = nullptr;  // the number text of a value in the tables
     unsigned outputs = 0;
 
+    const ModuleCheckColumn* own = nullptr;  // the module's description of a Value or Verdict
+
     bool isNumber() const { return pattern != nullptr; }
     bool shownIn(CheckOutput output) const { return (outputs & output) != 0; }
 };
-
-// The heating systems in the order of the results: "воздушное" and "возд." and so on.
-inline constexpr int SystemCount = 5;
-QString systemName(int system);
-QString systemShortName(int system);
 
 // Every column in order, and those of one output.
 const std::vector<CheckColumn>& checkColumns();
@@ -73,6 +63,10 @@ std::vector<const CheckColumn*> checkColumns(CheckOutput output);
 // The value of a number column in the record; none when its module was refused or the value is
 // missing (no switch-off mark).
 std::optional<float> columnNumber(const CheckColumn& column, const CheckRecord& record);
+// Whether the module has a pass rule (a Verdict column).
+bool hasPassRule(Module module);
+// Whether the record passes the module's rule of a Verdict column.
+bool columnPass(const CheckColumn& column, const CheckRecord& record);
 
 // "проходит" or "не проходит".
 QString verdictText(bool pass);

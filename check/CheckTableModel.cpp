@@ -33,6 +33,15 @@ int CheckTableModel::column(CheckField field, int system) {
     return -1;
 }
 
+int CheckTableModel::column(const char* key, int system) {
+    const std::vector<const CheckColumn*>& c = windowColumns();
+    for (std::size_t i = 0; i < c.size(); ++i)
+        if (c[i]->field == CheckField::Value && qstrcmp(c[i]->key, key) == 0 &&
+            (system < 0 || c[i]->system == system))
+            return int(i);
+    return -1;
+}
+
 QColor CheckTableModel::failColour() {
     return QColor(246, 196, 196);
 }
@@ -71,7 +80,7 @@ QString CheckTableModel::groupMembers(const CheckRecord& r) const {
     // A tooltip names a large group's first members only.
     constexpr int kShown = 20;
     QStringList lines;
-    for (Module m : AllModules) {
+    for (Module m : allModules()) {
         const SameInputGroup* g = result_->groupOf(r, m);
         if (!g) continue;
         lines << sameGroupCaption(m, r.sameInput[std::size_t(m)], *g) + QLatin1Char(':');
@@ -132,7 +141,7 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
         }
     }
 
-    const bool pass = r.rosna.pass;
+    const bool pass = columnPass(column, r);
     const std::optional<float> value = columnNumber(column, r);
     const QString same =
         column.field == CheckField::SameInput ? sameInputText(*result_, r) : QString();
@@ -181,18 +190,14 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             if (column.field == CheckField::File)
                 return shownName(r.path) + QStringLiteral("\nДвойной щелчок открывает проект.");
-            if (column.field == CheckField::Verdict)
-                return QStringLiteral("Rп.вн = %1, Rп1,тр = %2, Rп2,тр = %3")
-                    .arg(number(r.rosna.Rp_vn, "0.00"), number(r.rosna.Rp1_tr, "0.00"),
-                         number(r.rosna.Rp2_tr, "0.00"));
-            if (column.field == CheckField::AirTemp) {
-                const std::size_t s = std::size_t(column.system);
-                return QStringLiteral(
-                           "Отопление %1: t воздуха %2 °C, t радиационная %3 °C, "
-                           "теплопотери %4 Вт")
-                    .arg(systemName(column.system), number(r.komnar.AirTemp[s], "0.00"),
-                         number(r.komnar.RadTemp[s], "0.00"), number(r.komnar.HeatLoss[s], "0.0"));
-            }
+            // A module's value may tell more of its calculation (Rosna's verdict its
+            // three resistances).
+            if (column.own && column.module)
+                if (const auto tip = moduleEntry(*column.module).checkTip) {
+                    const QString t = tip(*column.own, r.module(*column.module).values,
+                                          [this](float v, const char* p) { return number(v, p); });
+                    if (!t.isEmpty()) return t;
+                }
             if (column.field == CheckField::SameInput)
                 return same.isEmpty() ? QVariant() : QVariant(groupMembers(r));
             return {};

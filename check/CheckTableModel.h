@@ -18,6 +18,8 @@ class CheckTableModel : public QAbstractTableModel {
     // -1 for one the window does not show.
     static int columns();
     static int column(CheckField field, int system = -1);
+    // The column of a module's value by its JSON key ("Rp_vn", "AirTemp" of a system).
+    static int column(const char* key, int system = -1);
     // The key a column sorts by: a number, a text, or nothing (sorted last either way).
     static constexpr int SortRole = Qt::UserRole;
     // The index of the record in the result.

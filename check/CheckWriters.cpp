@@ -262,16 +262,17 @@ std::optional<CheckFormat> checkFormatOf(const QString& path) {
 }
 
 QString summaryLine(const CheckSummary& s) {
-    return QStringLiteral(
-               "Файлов: %1; прочитано: %2; не прочитано: %3. Rosna — рассчитано: %4, "
-               "проходят: %5. Volna — рассчитано: %6. Komnar — рассчитано: %7.")
-        .arg(s.files)
-        .arg(s.read)
-        .arg(s.files - s.read)
-        .arg(s.ok[0])
-        .arg(s.pass)
-        .arg(s.ok[1])
-        .arg(s.ok[2]);
+    QString line = QStringLiteral("Файлов: %1; прочитано: %2; не прочитано: %3.")
+                       .arg(s.files)
+                       .arg(s.read)
+                       .arg(s.files - s.read);
+    for (Module m : allModules()) {
+        line +=
+            QStringLiteral(" %1 — рассчитано: %2").arg(u(moduleName(m))).arg(s.ok[moduleIndex(m)]);
+        if (hasPassRule(m)) line += QStringLiteral(", проходят: %1").arg(s.pass[moduleIndex(m)]);
+        line += QLatin1Char('.');
+    }
+    return line;
 }
 
 QString checkTable(const CheckResult& result, const QLocale& locale, int width) {
@@ -310,7 +311,7 @@ QString checkTable(const CheckResult& result, const QLocale& locale, int width) 
             }
             QString v;
             if (c.field == CheckField::Verdict) {
-                v = verdictText(r.rosna.pass);
+                v = verdictText(columnPass(c, r));
             } else if (c.field == CheckField::SameInput) {
                 v = sameInputText(result, r);
             } else if (const std::optional<float> n = columnNumber(c, r)) {
@@ -441,7 +442,7 @@ QString checkTable(const CheckResult& result, const QLocale& locale, int width) 
 
     // Each group's members once, after the table.
     QString groups;
-    for (Module m : AllModules) {
+    for (Module m : allModules()) {
         const std::vector<SameInputGroup>& list = result.sameInput[std::size_t(m)];
         for (std::size_t n = 0; n < list.size(); ++n) {
             groups += fitted(sameGroupCaption(m, int(n + 1), list[n]) + QLatin1Char(':'), width, 2);
@@ -473,7 +474,7 @@ QByteArray checkJson(const CheckResult& result) {
         o[QStringLiteral("group")] = r.group;
         o[QStringLiteral("saved")] =
             hasDate(r) ? QCborValue(isoDate(r.saved, QLatin1Char('T'))) : QCborValue(nullptr);
-        for (Module m : AllModules) {
+        for (Module m : allModules()) {
             const ModuleCheck& mc = r.module(m);
             QCborMap mo{{QStringLiteral("ok"), mc.ok}};
             if (!mc.ok) mo[QStringLiteral("message")] = mc.message;
@@ -482,7 +483,7 @@ QByteArray checkJson(const CheckResult& result) {
                 if (!mc.ok || c.module != m || !c.key) continue;
                 const QString key = QString::fromLatin1(c.key);
                 if (c.field == CheckField::Verdict) {
-                    mo[key] = r.rosna.pass ? QStringLiteral("pass") : QStringLiteral("fail");
+                    mo[key] = columnPass(c, r) ? QStringLiteral("pass") : QStringLiteral("fail");
                     continue;
                 }
                 const std::optional<float> v = columnNumber(c, r);
@@ -491,15 +492,15 @@ QByteArray checkJson(const CheckResult& result) {
                     mo[key] = value;
                     continue;
                 }
-                // The values of the five systems make one array.
+                // The values of the systems make one array.
                 if (c.system == 0) systems = QCborArray();
                 systems.append(value);
-                if (c.system == SystemCount - 1) mo[key] = systems;
+                mo[key] = systems;
             }
             o[QString::fromLatin1(moduleKey(m))] = mo;
         }
         QCborMap same;
-        for (Module m : AllModules) {
+        for (Module m : allModules()) {
             const int n = r.sameInput[std::size_t(m)];
             same[QString::fromLatin1(moduleKey(m))] = n > 0 ? QCborValue(n) : QCborValue(nullptr);
         }
@@ -509,7 +510,7 @@ QByteArray checkJson(const CheckResult& result) {
         files.append(o);
     }
     QCborMap groups;
-    for (Module m : AllModules) {
+    for (Module m : allModules()) {
         QCborArray list;
         const std::vector<SameInputGroup>& found = result.sameInput[std::size_t(m)];
         for (std::size_t n = 0; n < found.size(); ++n) {
@@ -521,12 +522,12 @@ QByteArray checkJson(const CheckResult& result) {
         groups[QString::fromLatin1(moduleKey(m))] = list;
     }
     const CheckSummary& s = result.summary;
-    QCborMap summary{{QStringLiteral("files"), s.files},
-                     {QStringLiteral("read"), s.read},
-                     {QStringLiteral("rosna"),
-                      QCborMap{{QStringLiteral("ok"), s.ok[0]}, {QStringLiteral("pass"), s.pass}}},
-                     {QStringLiteral("volna"), QCborMap{{QStringLiteral("ok"), s.ok[1]}}},
-                     {QStringLiteral("komnar"), QCborMap{{QStringLiteral("ok"), s.ok[2]}}}};
+    QCborMap summary{{QStringLiteral("files"), s.files}, {QStringLiteral("read"), s.read}};
+    for (Module m : allModules()) {
+        QCborMap mo{{QStringLiteral("ok"), s.ok[moduleIndex(m)]}};
+        if (hasPassRule(m)) mo[QStringLiteral("pass")] = s.pass[moduleIndex(m)];
+        summary[QString::fromLatin1(moduleKey(m))] = mo;
+    }
     if (result.cancelled) summary[QStringLiteral("cancelled")] = true;
     return jsonText(QCborMap{{QStringLiteral("files"), files},
                              {QStringLiteral("same_input"), groups},
@@ -584,7 +585,7 @@ QByteArray checkCsv(const CheckResult& result, const QLocale& locale) {
                     f << (hasDate(r) ? isoDate(r.saved, QLatin1Char(' ')) : QString());
                     break;
                 case CheckField::Verdict:
-                    f << (refused ? QString() : verdictText(r.rosna.pass));
+                    f << (refused ? QString() : verdictText(columnPass(*c, r)));
                     break;
                 case CheckField::Refusal:
                     f << (refused ? csvText(r.module(*c->module).message) : QString());
@@ -632,13 +633,16 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
              .arg(s.read)
              .arg(s.files - s.read)
              .arg(result.cancelled ? u(" (проверка прервана)") : QString());
-    h += QStringLiteral(
-             "<li id=\"rosna\">Rosna — рассчитано: %1, проходят: %2, не проходят: %3</li>\n")
-             .arg(s.ok[0])
-             .arg(s.pass)
-             .arg(s.ok[0] - s.pass);
-    h += QStringLiteral("<li id=\"volna\">Volna — рассчитано: %1</li>\n").arg(s.ok[1]);
-    h += QStringLiteral("<li id=\"komnar\">Komnar — рассчитано: %1</li>\n</ul>\n").arg(s.ok[2]);
+    for (Module m : allModules()) {
+        const int ok = s.ok[moduleIndex(m)], pass = s.pass[moduleIndex(m)];
+        h += QStringLiteral("<li id=\"%1\">%2 — рассчитано: %3")
+                 .arg(u(moduleKey(m)), u(moduleName(m)))
+                 .arg(ok);
+        if (hasPassRule(m))
+            h += QStringLiteral(", проходят: %1, не проходят: %2").arg(pass).arg(ok - pass);
+        h += QStringLiteral("</li>\n");
+    }
+    h += QStringLiteral("</ul>\n");
 
     // The table scrolls in a box of its own, so that its headings and its first columns stay in
     // view both ways.
@@ -723,12 +727,13 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
                     break;
                 case CheckField::Verdict:
                     h += QStringLiteral("<td class=\"%1\">%2</td>")
-                             .arg(r.rosna.pass ? QStringLiteral("pass") : QStringLiteral("fail"),
-                                  verdictText(r.rosna.pass));
+                             .arg(columnPass(*c, r) ? QStringLiteral("pass")
+                                                    : QStringLiteral("fail"),
+                                  verdictText(columnPass(*c, r)));
                     break;
                 case CheckField::SameInput: {
                     QStringList links;
-                    for (Module m : AllModules)
+                    for (Module m : allModules())
                         if (const SameInputGroup* g = result.groupOf(r, m)) {
                             const int n = r.sameInput[std::size_t(m)];
                             links << QStringLiteral("%1 <a href=\"#%2\">%3</a> (%4)")
@@ -756,7 +761,7 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
     // Each group's members once, after the table.
     h += QStringLiteral("<h2 id=\"same\">%1</h2>\n").arg(esc(sameInputHeading()));
     bool any = false;
-    for (Module m : AllModules) {
+    for (Module m : allModules()) {
         const std::vector<SameInputGroup>& list = result.sameInput[std::size_t(m)];
         for (std::size_t n = 0; n < list.size(); ++n) {
             any = true;

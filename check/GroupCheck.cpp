@@ -22,35 +22,14 @@ void keyResults(CheckRecord& r, Project& doc, Module m, const QLocale& numbers) 
     ModuleCheck& c = r.modules[moduleIndex(m)];
     c.message = doc.calculate(m, numbers);
     c.ok = doc.resultsValid(m);
-    if (const rosna::RosnaResults* x = m == Module::Rosna ? doc.rosnaState.results() : nullptr) {
-        r.rosna.Rp_vn = x->Rp_vn;
-        r.rosna.Rp1_tr = x->Rp1_tr;
-        r.rosna.Rp2_tr = x->Rp2_tr;
-        r.rosna.pass = x->Rp_vn >= x->Rp1_tr && x->Rp_vn >= x->Rp2_tr;
-    }
-    if (const volna::VolnaResults* x = m == Module::Volna ? doc.volnaState.results() : nullptr) {
-        // The inner surface is the last node of each profile.
-        r.volna.TnEnd = x->Steps.empty() ? x->NodeTemp[x->NodeCount] : x->Steps.back().Tn;
-        r.volna.TnMin = r.volna.TnEnd;
-        for (const volna::VolnaStep& s : x->Steps) r.volna.TnMin = std::min(r.volna.TnMin, s.Tn);
-        r.volna.SwitchOffMark = x->SwitchOffMark;
-    }
-    if (const komnar::KomnarResults* x =
-            m == Module::Komnar ? doc.komnarState.results() : nullptr) {
-        const int n = x->SurfCount;
-        for (int s = 1; s <= 5; ++s) {
-            r.komnar.AirTemp[std::size_t(s - 1)] = x->SurfTemp[std::size_t(n + 3)][std::size_t(s)];
-            r.komnar.RadTemp[std::size_t(s - 1)] = x->SurfTemp[std::size_t(n + 2)][std::size_t(s)];
-            r.komnar.HeatLoss[std::size_t(s - 1)] = x->HeatLoss[std::size_t(s)];
-        }
-    }
+    c.values = doc.module(m).checkValues();
 }
 
 }  // namespace
 
 QByteArray newProjectBlock(Module module) {
     static const Project fresh;
-    return moduleEntry(module).saveBlock(fresh);
+    return fresh.module(module).block();
 }
 
 CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {
@@ -71,13 +50,12 @@ CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {
         r.error = QStringLiteral("пустой файл");
         return r;
     }
-    // Empty window counts shorten the Komnar block, so a project may be shorter than the
-    // forms write it; only a file shorter than the shortest project is refused here.
-    constexpr int shortestProject = KomnarOffset + komnar::KomnarMinBlockSize;
-    if (size < shortestProject) {
+    // A block may be shorter than the forms write it (Komnar's empty window counts); only a
+    // file shorter than the shortest project is refused here.
+    if (size < shortestProjectSize()) {
         r.error = QStringLiteral("файл короче файла проекта (байт: %1 из %2)")
                       .arg(size)
-                      .arg(ProjectFileSize);
+                      .arg(projectFileSize());
         return r;
     }
     QString why;
@@ -86,8 +64,11 @@ CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {
         r.error = why;
         return r;
     }
-    // The blocks as read, up to the end of the Komnar block (trailing bytes are no part of it).
-    r.bytes = read.bytes.left(KomnarOffset + blockOf(read.bytes, 2).size());
+    // The blocks as read, up to the end of the last module's (what follows is no part of them).
+    const QByteArrayView last = blockOf(read.bytes, allModules().back());
+    r.bytes = last.isEmpty()
+                  ? read.bytes
+                  : read.bytes.left(qsizetype(last.data() - read.bytes.constData()) + last.size());
     const StudentData student = projectStudent(*project);
     r.student = shownText(student.fullName());
     r.group = shownText(student.group);
@@ -95,7 +76,7 @@ CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {
     const QLocale numbers = numberLocale(locale);
     Project doc;
     doc.open(*project, numbers);
-    for (Module m : AllModules) keyResults(r, doc, m, numbers);
+    for (Module m : allModules()) keyResults(r, doc, m, numbers);
     r.project = std::make_shared<const Project>(std::move(*project));
     return r;
 }
@@ -125,7 +106,7 @@ const SameInputGroup* CheckResult::groupOf(const CheckRecord& record, Module mod
 
 void linkRecords(CheckResult& result) {
     std::vector<CheckRecord>& records = result.records;
-    for (Module m : AllModules) {
+    for (Module m : allModules()) {
         const std::size_t mi = std::size_t(m);
         const QByteArray fresh = newProjectBlock(m);
         std::vector<SameInputGroup>& groups = result.sameInput[mi];
@@ -141,7 +122,7 @@ void linkRecords(CheckResult& result) {
         seen.reserve(qsizetype(records.size()));
         const auto blockOfRecord = [&](const CheckRecord& r) {
             if (!r.read()) return QByteArrayView();
-            const QByteArrayView block = blockOf(r.bytes, int(m));
+            const QByteArrayView block = blockOf(r.bytes, m);
             return block == QByteArrayView(fresh) ? QByteArrayView() : block;
         };
         for (const CheckRecord& r : records)
@@ -168,8 +149,10 @@ void linkRecords(CheckResult& result) {
     for (const CheckRecord& r : records) {
         if (!r.read()) continue;
         ++sum.read;
-        for (std::size_t m = 0; m < 3; ++m) sum.ok[m] += r.modules[m].ok ? 1 : 0;
-        if (r.modules[0].ok && r.rosna.pass) ++sum.pass;
+        for (std::size_t m = 0; m < r.modules.size(); ++m) {
+            sum.ok[m] += r.modules[m].ok ? 1 : 0;
+            if (r.modules[m].ok && r.modules[m].values.pass.value_or(false)) ++sum.pass[m];
+        }
     }
 }
 
@@ -220,11 +203,9 @@ QByteArray reportPdf(const CheckRecord& record, const QLocale& locale, QString* 
     const QLocale numbers = numberLocale(locale);
     Project doc;
     doc.open(*record.project, numbers);
-    for (Module m : AllModules) doc.calculate(m, numbers);
+    for (Module m : allModules()) doc.calculate(m, numbers);
     std::vector<PageDrawing> pages;
-    for (ReportPage p :
-         {ReportPage::Rosna, ReportPage::RosnaGraphs, ReportPage::Volna, ReportPage::Komnar})
-        pages.push_back(doc.drawing(p));
+    for (ReportPage p : modulePagesInOrder()) pages.push_back(doc.drawing(p));
     return pdfPages(pages, error, locale);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The teacher's check of a group: one record per project file with each module's key results,
-// the Rosna verdict and its group of files with the same input; then, on request, each student's
-// PDF of the three reports.
+// their verdicts and its group of files with the same input; then, on request, each student's
+// PDF of the reports.
 #include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
@@ -21,25 +21,10 @@
 
 namespace kvr {
 
-struct RosnaKey {
-    float Rp_vn = 0, Rp1_tr = 0, Rp2_tr = 0;
-    // The vapour resistance up to the plane of possible condensation is not less than either
-    // required one.
-    bool pass = false;
-};
-struct VolnaKey {
-    float TnEnd = 0;  // inner surface after the last step
-    float TnMin = 0;  // lowest inner surface over the steps
-    std::optional<float> SwitchOffMark;
-};
-struct KomnarKey {
-    // Per heating system: air, convector, radiator, ceiling panel, floor panel.
-    std::array<float, 5> AirTemp{}, RadTemp{}, HeatLoss{};
-};
-
 struct ModuleCheck {
     bool ok = false;
-    QString message;  // the form's warning when refused
+    QString message;           // the form's warning when refused
+    ModuleCheckValues values;  // its values in the check, when calculated
 };
 
 struct CheckRecord {
@@ -48,13 +33,10 @@ struct CheckRecord {
     QString error;  // why it could not be read; empty when it was
     QString student, group;
     QDateTime saved;  // local time; invalid when the stored date is none
-    std::array<ModuleCheck, 3> modules;
-    RosnaKey rosna;
-    VolnaKey volna;
-    KomnarKey komnar;
+    std::vector<ModuleCheck> modules = std::vector<ModuleCheck>(moduleTable().size());
     // Per module, the number of its group of files with the same input (CheckResult::sameInput);
     // 0 when its block is unique or a new project's.
-    std::array<int, 3> sameInput{};
+    std::vector<int> sameInput = std::vector<int>(moduleTable().size(), 0);
     // The project as read and its bytes (for the same input and the reports).
     std::shared_ptr<const Project> project;
     QByteArray bytes;
@@ -67,8 +49,9 @@ struct CheckRecord {
 
 struct CheckSummary {
     int files = 0, read = 0;
-    std::array<int, 3> ok{};  // per module
-    int pass = 0;             // Rosna
+    std::vector<int> ok = std::vector<int>(moduleTable().size(), 0);  // per module
+    // Per module, those that pass (a module with a pass rule).
+    std::vector<int> pass = std::vector<int>(moduleTable().size(), 0);
 };
 
 // Files whose block of a module is byte-identical: the indexes of their records, in order.
@@ -78,7 +61,8 @@ struct CheckResult {
     std::vector<CheckRecord> records;
     // Per module, the groups of two or more files with the same input, in the order of their
     // first file; group n is sameInput[m][n - 1]. Each file is listed once, in one group.
-    std::array<std::vector<SameInputGroup>, 3> sameInput;
+    std::vector<std::vector<SameInputGroup>> sameInput =
+        std::vector<std::vector<SameInputGroup>>(moduleTable().size());
     CheckSummary summary;
     bool cancelled = false;
 
@@ -113,7 +97,7 @@ QByteArray newProjectBlock(Module module);
 // Empty for a record that was not read.
 std::vector<QString> reportPaths(const std::vector<CheckRecord>& records, const QString& dir);
 
-// The three report pages of the record after calculation, as the viewer prints them.
+// The report pages of the record after calculation, as the viewer prints them.
 QByteArray reportPdf(const CheckRecord& record, const QLocale& locale, QString* error);
 // The PDFs of every readable record under `dir` (created when missing), one at a time, so that
 // a window can show each step between two. Each is written whole or not at all, and nothing

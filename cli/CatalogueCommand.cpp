@@ -10,6 +10,7 @@
 #include "format/FixedText.h"
 #include "format/NumberText.h"
 #include "project/ProjectFile.h"
+#include "rosna/RosnaModule.h"
 
 namespace kvr {
 
@@ -165,7 +166,7 @@ int runAddPlace(const QStringList& args) {
     const QLocale c = numberLocale(QLocale::c());
     Project doc;
     doc.open(*read, c);
-    const rosna::RosnaModel& m = doc.rosna;
+    const rosna::RosnaModel& m = rosna::model(doc);
 
     PlaceEntry place;
     QString city = fromFixedText(QByteArrayView(m.City.data(), qsizetype(m.City.size())));

@@ -193,7 +193,7 @@ int runCalc(const QStringList& list) {
     Project doc;
     doc.open(*read, locale);
     QCborMap out;
-    for (Module m : AllModules) {
+    for (Module m : allModules()) {
         if (only && *only != m) continue;
         doc.calculate(m, locale);
         out.insert(QString::fromLatin1(moduleKey(m)), doc.calcJson(m));
@@ -208,8 +208,11 @@ int runReport(const QStringList& list, int argc, char** argv) {
                QStringLiteral("--dpi"), QStringLiteral("--locale"), QStringLiteral("--printer")});
     if (!a.error.isEmpty()) return usageError(a.error);
     if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
-    if (a.module.isNull())
-        return usageError(QStringLiteral("нужен --module rosna|volna|komnar|rosna-graphs"));
+    if (a.module.isNull()) {
+        QStringList keys;
+        for (ReportPage p : allReportPages()) keys << QString::fromLatin1(pageEntry(p).key);
+        return usageError(QStringLiteral("нужен --module ") + keys.join(QLatin1Char('|')));
+    }
     const std::optional<ReportPage> page = pageFromKey(a.module);
     if (!page) return usageError(QStringLiteral("неизвестный модуль %1").arg(shown(a.module)));
     const Module module = pageEntry(*page).module;

@@ -80,9 +80,12 @@ void followProject(QByteArrayView file) {
     const bool comma = file.size() > 16 && (file[16] & 1);
     {
         const QLocale locale = comma ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c();
-        const RosnaModel rosna = refreshed(p->rosna, refreshRosna, saveRosnaBlock, locale);
-        const VolnaModel volna = refreshed(p->volna, refreshVolna, saveVolnaBlock, locale);
-        const KomnarModel komnar = refreshed(p->komnar, refreshKomnar, saveKomnarBlock, locale);
+        const RosnaModel rosna =
+            refreshed(kvr::rosna::model(*p), refreshRosna, saveRosnaBlock, locale);
+        const VolnaModel volna =
+            refreshed(kvr::volna::model(*p), refreshVolna, saveVolnaBlock, locale);
+        const KomnarModel komnar =
+            refreshed(kvr::komnar::model(*p), refreshKomnar, saveKomnarBlock, locale);
 
         const RosnaOutcome r = calculateRosna(rosna);
         page(

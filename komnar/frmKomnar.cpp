@@ -107,7 +107,7 @@ constexpr MarkRow kMarks[4] = {
 frmKomnar::frmKomnar(QWidget* parent)
     : ModuleForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       doc_(kvr::Forms::project()),
-      m_(doc_.komnar) {
+      m_(komnar::model(doc_)) {
     setObjectName(QStringLiteral("frmKomnar"));
     setWindowTitle(QStringLiteral("Расчёт температуры воздуха и поверхностей ограждений"));
     setModal(true);
@@ -125,7 +125,7 @@ frmKomnar::frmKomnar(QWidget* parent)
     }
     m_ = document;
     starting_ = false;
-    resultsButton_->setEnabled(doc_.komnarState.ResultsValid);
+    resultsButton_->setEnabled(komnar::state(doc_).ResultsValid);
 }
 
 frmKomnar::~frmKomnar() {
@@ -302,7 +302,7 @@ void frmKomnar::buildControls() {
     connect(calculateButton_, &QPushButton::clicked, this, [this] { calculate(); });
     connect(closeButton_, &QPushButton::clicked, this, [this] { accept(); });
     connect(resultsButton_, &QPushButton::clicked, this,
-            [] { kvr::Forms::showResults(Module::Komnar); });
+            [] { kvr::Forms::showResults(KomnarModule); });
     connect(ceilingList_, &QComboBox::currentIndexChanged, this, [this] { ceilingRule(); });
     connect(floorList_, &QComboBox::currentIndexChanged, this, [this] { floorRule(); });
     for (int k = 0; k < 4; ++k) {
@@ -414,7 +414,7 @@ void frmKomnar::ShowInputs() {
 
 void frmKomnar::InvalidateResults() {
     resultsButton_->setEnabled(false);
-    if (!starting_) doc_.invalidate(Module::Komnar);
+    if (!starting_) doc_.invalidate(KomnarModule);
 }
 
 void frmKomnar::setBehind(int i, float value) {

@@ -3,8 +3,8 @@
 // rules, and the calculation button.
 #include <array>
 
+#include "komnar/KomnarModule.h"
 #include "komnar/KomnarRefresh.h"
-#include "project/Project.h"
 #include "ui/ModuleForm.h"
 
 class QComboBox;
@@ -23,12 +23,12 @@ class frmKomnar : public ModuleForm {
     void showOpened() override;
 
     // The input the form edits: the document's.
-    const KomnarModel& model() const { return doc_.komnar; }
+    const KomnarModel& model() const { return komnar::model(doc_); }
     // The results of the last successful calculation while they belong to the input.
-    const KomnarResults* results() const { return doc_.komnarState.results(); }
+    const KomnarResults* results() const { return komnar::state(doc_).results(); }
 
   protected:
-    kvr::Module module() const override { return kvr::Module::Komnar; }
+    kvr::Module module() const override { return KomnarModule; }
     void prepareCalculation() override;
 
   private:

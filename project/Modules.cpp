@@ -1,164 +1,77 @@
 #include "project/Modules.h"
 
-#include "base/AppInfo.h"
-#include "komnar/KomnarBlock.h"
-#include "komnar/KomnarJson.h"
-#include "komnar/KomnarRefresh.h"
-#include "komnar/KomnarReport.h"
-#include "project/Project.h"
-#include "project/ProjectFile.h"
-#include "rosna/RosnaBlock.h"
-#include "rosna/RosnaGraph.h"
-#include "rosna/RosnaJson.h"
-#include "rosna/RosnaRefresh.h"
-#include "rosna/RosnaReport.h"
-#include "volna/VolnaBlock.h"
-#include "volna/VolnaJson.h"
-#include "volna/VolnaRefresh.h"
-#include "volna/VolnaReport.h"
-
 namespace kvr {
 
-namespace {
-
-QString messageOf(const std::string& text) {
-    return QString::fromStdString(text);
+const std::vector<Module>& allModules() {
+    static const std::vector<Module> all = [] {
+        std::vector<Module> m;
+        for (std::size_t i = 0; i < moduleTable().size(); ++i) m.push_back(Module(int(i)));
+        return m;
+    }();
+    return all;
 }
 
-// Rosna
-
-// What the calculation reads: the names of the city and the layers are only printed.
-QByteArray rosnaPhysics(rosna::RosnaModel m) {
-    m.City = {};
-    m.LayerName = {};
-    return rosna::saveRosnaBlock(m);
+int moduleCount() {
+    return int(moduleTable().size());
 }
-
-void openRosna(Project& doc, const Project& read, const QLocale& locale) {
-    doc.rosna = rosna::refreshRosna(read.rosna, locale);
-    // Results computed from other input do not stay current because the boxes happen to show
-    // the same texts (the layers behind the list, for instance).
-    if (rosnaPhysics(doc.rosna) != rosnaPhysics(doc.rosnaState.calculated))
-        doc.invalidate(Module::Rosna);
-}
-
-QString calculateRosnaOf(Project& doc, const QLocale&) {
-    RosnaState& st = doc.rosnaState;
-    st.ResultsValid = false;
-    st.outcome = rosna::calculateRosna(doc.rosna);
-    if (!st.outcome.results) return messageOf(st.outcome.message);
-    st.calculated = doc.rosna;
-    st.ResultsValid = true;
-    return {};
-}
-
-void drawRosna(const Project& doc, ReportSurface& s, const StudentData& student) {
-    rosna::ResRosna(s, student, doc.rosna, doc.rosnaState.results());
-}
-
-// Volna
-
-void openVolna(Project& doc, const Project& read, const QLocale& locale) {
-    const QByteArray before = volna::saveVolnaBlock(doc.volna);
-    doc.volna = volna::refreshVolna(read.volna, locale);
-    // Input that no box shows (other layers, the other side, the layer count) counts too.
-    if (volna::saveVolnaBlock(doc.volna) != before) doc.invalidate(Module::Volna);
-}
-
-QString calculateVolnaOf(Project& doc, const QLocale&) {
-    doc.invalidate(Module::Volna);
-    VolnaState& st = doc.volnaState;
-    st.outcome = volna::calculateVolna(doc.volna);
-    if (!st.outcome.results) return messageOf(st.outcome.message);
-    // The run drew its graph in Picture1, the header at the box's size, and left the box at 5
-    // points.
-    st.headerAt5Points = st.Picture1At5Points;
-    st.Picture1At5Points = true;
-    st.ResultsValid = true;
-    return {};
-}
-
-void drawVolna(const Project& doc, ReportSurface& s, const StudentData& student) {
-    volna::ResVolna(s, student, doc.volna, doc.volnaState.results(),
-                    doc.volnaState.headerAt5Points);
-}
-
-// Komnar
-
-void openKomnar(Project& doc, const Project& read, const QLocale& locale) {
-    // The number of surfaces belongs to the last calculation, not to the file.
-    const std::uint8_t surfaces = doc.komnar.SurfCount;
-    doc.komnar = komnar::refreshKomnar(read.komnar, locale);
-    doc.komnar.SurfCount = surfaces;
-    doc.invalidate(Module::Komnar);
-}
-
-QString calculateKomnarOf(Project& doc, const QLocale&) {
-    KomnarState& st = doc.komnarState;
-    st.outcome = komnar::calculateKomnar(doc.komnar);
-    // A run changes its input (the window rows), refused or not; the report prints it so.
-    doc.komnar = st.outcome.model;
-    st.ResultsValid = st.outcome.results.has_value();
-    return st.ResultsValid ? QString() : messageOf(st.outcome.message);
-}
-
-void drawKomnar(const Project& doc, ReportSurface& s, const StudentData& student) {
-    komnar::ResKomnar(s, student, doc.komnar, doc.komnarState.results());
-}
-
-const std::array<ModuleEntry, ModuleCount> kModules{{
-    {Module::Rosna, "rosna", "Rosna", RosnaCaption,
-     [](const Project& p) { return rosna::saveRosnaBlock(p.rosna); }, openRosna, calculateRosnaOf,
-     [](const Project& p) { return rosna::rosnaCalcJson(p.rosnaState.outcome); }, drawRosna},
-    {Module::Volna, "volna", "Volna", VolnaCaption,
-     [](const Project& p) { return volna::saveVolnaBlock(p.volna); }, openVolna, calculateVolnaOf,
-     [](const Project& p) { return volna::volnaCalcJson(p.volnaState.outcome); }, drawVolna},
-    {Module::Komnar, "komnar", "Komnar", KomnarCaption,
-     [](const Project& p) { return komnar::saveKomnarBlock(p.komnar); }, openKomnar,
-     calculateKomnarOf,
-     [](const Project& p) { return komnar::komnarCalcJson(p.komnarState.outcome); }, drawKomnar},
-}};
-
-}  // namespace
 
 const ModuleEntry& moduleEntry(Module module) {
-    return kModules[moduleIndex(module)];
+    return *moduleTable()[moduleIndex(module)];
 }
 
 std::optional<Module> moduleFromKey(QStringView key) {
-    for (const ModuleEntry& e : kModules)
-        if (key == QLatin1String(e.key)) return e.module;
+    for (Module m : allModules())
+        if (key == QLatin1String(moduleKey(m))) return m;
     return std::nullopt;
 }
 
-namespace {
-
-void drawRosnaGraphs(const Project& doc, ReportSurface& s, const StudentData& student) {
-    rosna::ResRosnaGraphs(s, student, doc.rosna, doc.rosnaState.results());
+const std::vector<ReportPage>& allReportPages() {
+    static const std::vector<ReportPage> all = [] {
+        const std::vector<const PageEntry*>& pages = pageTable();
+        std::vector<ReportPage> own, added;
+        std::vector<bool> seen(moduleTable().size(), false);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const std::size_t m = moduleIndex(pages[i]->module);
+            (seen[m] ? added : own).push_back(ReportPage(int(i)));
+            seen[m] = true;
+        }
+        own.insert(own.end(), added.begin(), added.end());
+        return own;
+    }();
+    return all;
 }
 
-PageEntry ownPage(Module m) {
-    const ModuleEntry& e = kModules[moduleIndex(m)];
-    return {modulePage(m), m, e.key, e.name, e.draw};
+std::vector<ReportPage> modulePagesInOrder() {
+    std::vector<ReportPage> out;
+    const std::vector<const PageEntry*>& pages = pageTable();
+    for (Module m : allModules())
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            if (pages[i]->module == m) out.push_back(ReportPage(int(i)));
+    return out;
 }
-
-const std::array<PageEntry, ReportPageCount> kPages{{
-    ownPage(Module::Rosna),
-    ownPage(Module::Volna),
-    ownPage(Module::Komnar),
-    {ReportPage::RosnaGraphs, Module::Rosna, "rosna-graphs", "Rosna — графики", drawRosnaGraphs},
-}};
-
-}  // namespace
 
 const PageEntry& pageEntry(ReportPage page) {
-    return kPages[std::size_t(page)];
+    return *pageTable()[std::size_t(page)];
+}
+
+int pagePosition(ReportPage page) {
+    const std::vector<ReportPage>& all = allReportPages();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i] == page) return int(i);
+    return -1;
 }
 
 std::optional<ReportPage> pageFromKey(QStringView key) {
-    for (const PageEntry& e : kPages)
-        if (key == QLatin1String(e.key)) return e.page;
+    for (ReportPage p : allReportPages())
+        if (key == QLatin1String(pageEntry(p).key)) return p;
     return std::nullopt;
+}
+
+ReportPage modulePage(Module module) {
+    const std::vector<const PageEntry*>& pages = pageTable();
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (pages[i]->module == module) return ReportPage(int(i));
+    return ReportPage(-1);
 }
 
 }  // namespace kvr

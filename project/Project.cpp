@@ -9,9 +9,7 @@ namespace {
 QByteArray contentOf(const Project& p, const StudentData& s) {
     const std::array<FixedText25, 4> student{studentText(s.surname), studentText(s.firstName),
                                              studentText(s.patronymic), studentText(s.group)};
-    return assembleProject(p.header, p.saved, student, rosna::saveRosnaBlock(p.rosna),
-                           volna::saveVolnaBlock(p.volna), komnar::saveKomnarBlock(p.komnar))
-        .mid(StudentOffset);
+    return assembleProject(p.header, p.saved, student, p).mid(StudentOffset);
 }
 
 }  // namespace
@@ -25,56 +23,43 @@ StudentData Project::studentData() const {
     return shownStudent ? *shownStudent : projectStudent(*this);
 }
 
-bool Project::resultsValid(Module module) const {
-    switch (module) {
-        case Module::Rosna:
-            return rosnaState.ResultsValid;
-        case Module::Volna:
-            return volnaState.ResultsValid;
-        case Module::Komnar:
-            break;
-    }
-    return komnarState.ResultsValid;
+std::vector<ModuleSlot> Project::freshModules() {
+    std::vector<ModuleSlot> parts;
+    parts.reserve(moduleTable().size());
+    for (const ModuleEntry* e : moduleTable()) parts.emplace_back(e->create());
+    return parts;
 }
 
-void Project::invalidate(Module module) {
-    switch (module) {
-        case Module::Rosna:
-            rosnaState.ResultsValid = false;
-            return;
-        case Module::Volna:
-            // Volna's form shows the graph of its results: both go.
-            volnaState.ResultsValid = false;
-            volnaState.outcome.results.reset();
-            return;
-        case Module::Komnar:
-            break;
-    }
-    komnarState.ResultsValid = false;
+bool Project::resultsValid(Module m) const {
+    return module(m).resultsValid();
+}
+
+void Project::invalidate(Module m) {
+    module(m).invalidate();
 }
 
 void Project::open(const Project& read, const QLocale& locale) {
     header = read.header;
     saved = read.saved;
     student = read.student;
-    for (Module m : AllModules) moduleEntry(m).open(*this, read, locale);
+    for (Module m : allModules()) module(m).open(read.module(m), locale);
 }
 
 QString Project::calculate(Module module, const QLocale& locale) {
     // What a calculation writes back into the model (Komnar's window surfaces) is no edit: a
     // document that was unchanged stays so.
     const bool unchanged = !modified();
-    QString refused = moduleEntry(module).calculate(*this, locale);
+    QString refused = this->module(module).calculate(locale);
     if (unchanged) markKept();
     return refused;
 }
 
-QCborMap Project::calcJson(Module module) const {
-    return moduleEntry(module).calcJson(*this);
+QCborMap Project::calcJson(Module m) const {
+    return module(m).calcJson();
 }
 
-void Project::draw(Module module, ReportSurface& surface) const {
-    moduleEntry(module).draw(*this, surface, studentData());
+void Project::draw(Module m, ReportSurface& surface) const {
+    draw(modulePage(m), surface);
 }
 
 PageDrawing Project::drawing(Module module) const {
@@ -82,7 +67,8 @@ PageDrawing Project::drawing(Module module) const {
 }
 
 void Project::draw(ReportPage page, ReportSurface& surface) const {
-    pageEntry(page).draw(*this, surface, studentData());
+    const PageEntry& e = pageEntry(page);
+    e.draw(module(e.module), surface, studentData());
 }
 
 PageDrawing Project::drawing(ReportPage page) const {

@@ -1,6 +1,6 @@
 #pragma once
 // The document: the content of a project file (header, moment of saving, the student's four
-// texts, the three models) and, beyond the file, each module's last calculation and whether its
+// texts, each module's block) and, beyond the file, each module's last calculation and whether its
 // results are current. The windows and the headless commands alike read, calculate, draw and
 // write through it; the forms only edit it.
 #include <QLocale>
@@ -8,17 +8,12 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "format/NumberText.h"
-#include "komnar/KomnarCalc.h"
-#include "komnar/KomnarModel.h"
 #include "page/PageRender.h"
 #include "page/ReportSurface.h"
 #include "project/Modules.h"
-#include "rosna/RosnaCalc.h"
-#include "rosna/RosnaModel.h"
-#include "volna/VolnaCalc.h"
-#include "volna/VolnaModel.h"
 
 namespace kvr {
 
@@ -39,19 +34,23 @@ struct ModuleState {
     }
 };
 
-struct RosnaState : ModuleState<rosna::RosnaOutcome> {
-    rosna::RosnaModel calculated;  // the input of the last results
-};
+// A module's part of the document, copied with the document.
+class ModuleSlot {
+  public:
+    explicit ModuleSlot(std::unique_ptr<ModuleDocument> d) : d_(std::move(d)) {}
+    ModuleSlot(const ModuleSlot& o) : d_(o.d_->clone()) {}
+    ModuleSlot(ModuleSlot&&) noexcept = default;
+    ModuleSlot& operator=(const ModuleSlot& o) {
+        if (this != &o) d_ = o.d_->clone();
+        return *this;
+    }
+    ModuleSlot& operator=(ModuleSlot&&) noexcept = default;
+    ModuleDocument& operator*() const { return *d_; }
+    ModuleDocument* operator->() const { return d_.get(); }
 
-struct VolnaState : ModuleState<volna::VolnaOutcome> {
-    // Picture1's font as the runs leave it: the face's own size until the frame of the first
-    // graph sets 5 points, which then stay. A graph's header "T1   Tn" prints at the size the
-    // box had when its run began.
-    bool Picture1At5Points = false;
-    bool headerAt5Points = false;  // of the graph of the current results
+  private:
+    std::unique_ptr<ModuleDocument> d_;
 };
-
-struct KomnarState : ModuleState<komnar::KomnarOutcome> {};
 
 struct Project {
     // The file's content.
@@ -59,20 +58,18 @@ struct Project {
     double saved = 0;  // days since 30.12.1899 00:00, the fraction the time of day
     // Surname, first name, patronymic, faculty-year-group as stored (Windows-1251, padded).
     std::array<FixedText25, 4> student{};
-    rosna::RosnaModel rosna;
-    volna::VolnaModel volna;
-    komnar::KomnarModel komnar;
-
-    // Neither read nor written: the state of the modules' calculations.
-    RosnaState rosnaState;
-    VolnaState volnaState;
-    KomnarState komnarState;
+    // Each registered module's part: its block and its last calculation (moduleTable()).
+    std::vector<ModuleSlot> modules = freshModules();
     // The student's data the reports print: what the main window's boxes hold, which the window
     // writes here as they change; without a window the stored texts as opening puts them into
     // the boxes.
     std::optional<StudentData> shownStudent;
 
     StudentData studentData() const;
+
+    ModuleDocument& module(Module m) { return *modules[moduleIndex(m)]; }
+    const ModuleDocument& module(Module m) const { return *modules[moduleIndex(m)]; }
+    static std::vector<ModuleSlot> freshModules();
 
     bool resultsValid(Module module) const;
     // An edit of the module's input: its results are no longer printed.

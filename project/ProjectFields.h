@@ -1,20 +1,16 @@
 #pragma once
-// The stored fields of the project file in file order (doc/Fields.h): the head (header, moment
-// of saving, the student's texts), then the three modules' blocks. The file and the JSON of
-// `kvr dump` are both walked from this list.
+// The stored fields of the project file's head (format/Fields.h): header, moment of saving, the
+// student's texts. The modules' blocks follow it, each from its module's own list.
 #include <concepts>
 #include <type_traits>
 
 #include "base/AppInfo.h"
 #include "format/Fields.h"
-#include "komnar/KomnarFields.h"
 #include "project/ProjectFile.h"
-#include "rosna/RosnaFields.h"
-#include "volna/VolnaFields.h"
 
 namespace kvr {
 
-namespace project {
+namespace headrule {
 inline bool acceptHeader(QByteArrayView header) {
     return headerAccepted(header);
 }
@@ -24,24 +20,29 @@ inline QString headerRefusal() {
 }
 // A file with another header is one the program refuses to open: build never writes it.
 inline constexpr fields::TextRule HeaderRule{&acceptHeader, &headerRefusal};
-}  // namespace project
+}  // namespace headrule
 
 // The head alone, of anything holding `header`, `saved` and `student` (the container of blocks
 // that the forms wrote has no models).
 template <class V, class H>
 constexpr void headFieldsOf(V& v, H& p) {
-    v.text("header", p.header, &kvr::project::HeaderRule);
+    v.text("header", p.header, &kvr::headrule::HeaderRule);
     v.date("saved", p.saved);
     v.texts("student", p.student);
 }
 
-template <class V, class P>
-requires std::same_as<std::remove_const_t<P>, Project>
-constexpr void fieldsOf(V& v, P& p) {
-    headFieldsOf(v, p);
-    v.object("rosna", p.rosna);
-    v.object("volna", p.volna);
-    v.object("komnar", p.komnar);
+// The head as a model of its own: the file and the JSON begin with it, the modules' blocks and
+// objects follow it (moduleTable()).
+struct ProjectHead {
+    std::array<char, HeaderSize> header{};
+    double saved = 0;
+    std::array<FixedText25, 4> student{};
+};
+
+template <class V, class H>
+requires std::same_as<std::remove_const_t<H>, ProjectHead>
+constexpr void fieldsOf(V& v, H& h) {
+    headFieldsOf(v, h);
 }
 
 }  // namespace kvr

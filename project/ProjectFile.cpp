@@ -13,6 +13,7 @@
 #include "base/AppInfo.h"
 #include "format/FilePaths.h"
 #include "format/FixedText.h"
+#include "project/Modules.h"
 #include "project/ProjectFields.h"
 
 namespace kvr {
@@ -40,29 +41,47 @@ void copyInto(std::array<char, N>& to, QByteArrayView from) {
 
 using fields::viewOf;
 
-// The document holds more than the file and is no literal type: the file's size from its parts.
-constexpr std::size_t headSize() {
-    struct {
-        std::array<char, HeaderSize> header{};
-        double saved = 0;
-        std::array<FixedText25, 4> student{};
-    } head;
-    fields::BlockFieldSize s;
-    headFieldsOf(s, head);
-    return s.n_;
-}
-static_assert(headSize() + fields::blockSize<rosna::RosnaModel>() +
-                  fields::blockSize<volna::VolnaModel>() +
-                  fields::blockSize<komnar::KomnarModel>() ==
-              ProjectFileSize);
-static_assert(HeaderSize + 8 + 4 * StudentTextSize == RosnaOffset);
+static_assert(fields::blockSize<ProjectHead>() == BlocksOffset);
 
-// The length of the Komnar block at the start of `bytes` when it parses (and, with `exact`,
-// takes exactly that many bytes).
-std::optional<qsizetype> komnarBlockLength(QByteArrayView bytes, qsizetype exact = -1) {
+// The length of a module's block at the start of `bytes` when it parses.
+std::optional<qsizetype> blockLength(Module m, QByteArrayView bytes) {
+    const ModuleEntry& e = moduleEntry(m);
+    if (e.blockSize == e.minBlockSize)
+        return bytes.size() >= e.blockSize ? std::optional<qsizetype>(e.blockSize) : std::nullopt;
     qsizetype n = 0;
-    if (!komnar::openKomnarBlock(bytes, &n) || (exact >= 0 && n != exact)) return std::nullopt;
+    if (!e.create()->readBlock(bytes, &n, nullptr)) return std::nullopt;
     return n;
+}
+
+void putExtra(QByteArray& out, const char* tag, const QByteArray& block) {
+    out.append(tag, ExtraTagSize);
+    const auto n = quint32(block.size());
+    for (int i = 0; i < 4; ++i) out.append(char((n >> (8 * i)) & 0xFF));
+    out.append(block);
+}
+
+// The optional blocks after the modules' blocks; each that cannot be taken ends the reading
+// with a line in *warnings, the rest of the file unread.
+void readExtras(Project& p, QByteArrayView rest, qsizetype at, QStringList* warnings) {
+    auto warn = [&](const QString& why) {
+        if (warnings) *warnings << QStringLiteral("offset %1: %2").arg(at).arg(why);
+    };
+    while (!rest.isEmpty()) {
+        if (rest.size() < ExtraHeadSize) return warn(QStringLiteral("cut block"));
+        const QByteArrayView tag = rest.first(ExtraTagSize);
+        quint32 n = 0;
+        for (int i = 0; i < 4; ++i) n |= quint32(quint8(rest[ExtraTagSize + i])) << (8 * i);
+        if (qsizetype(n) > rest.size() - ExtraHeadSize)
+            return warn(QStringLiteral("cut block %1").arg(QString::fromLatin1(tag)));
+        std::optional<Module> owner;
+        for (Module m : allModules())
+            if (const char* t = moduleEntry(m).extraTag; t && tag == QByteArrayView(t)) owner = m;
+        if (!owner) return warn(QStringLiteral("unknown block"));
+        if (!p.module(*owner).readExtraBlock(rest.sliced(ExtraHeadSize, n)))
+            return warn(QStringLiteral("refused block %1").arg(QString::fromLatin1(tag)));
+        rest = rest.sliced(ExtraHeadSize + n);
+        at += ExtraHeadSize + n;
+    }
 }
 
 std::optional<Project> refuse(QString* error) {
@@ -90,11 +109,51 @@ bool headerAccepted(QByteArrayView header) {
     return rest == QByteArray("KVR" + QByteArray::number(VersionMajor));
 }
 
+int blockOffset(Module module) {
+    int at = BlocksOffset;
+    for (Module m : allModules()) {
+        if (m == module) break;
+        at += moduleEntry(m).blockSize;
+    }
+    return at;
+}
+
+int projectFileSize() {
+    int n = BlocksOffset;
+    for (Module m : allModules()) n += moduleEntry(m).blockSize;
+    return n;
+}
+
+int shortestProjectSize() {
+    int n = BlocksOffset;
+    for (Module m : allModules()) n += moduleEntry(m).minBlockSize;
+    return n;
+}
+
 std::optional<Project> readProject(QByteArrayView bytes, QString* error,
-                                   fields::BlockRefusal* refused) {
+                                   fields::BlockRefusal* refused, QStringList* warnings) {
     // The header comes first: a foreign file is refused before its blocks are looked at.
-    std::optional<Project> p = readFieldBlock<Project>(bytes, nullptr, refused);
-    if (!p) return refuse(error);
+    qsizetype at = 0;
+    const std::optional<ProjectHead> head = readFieldBlock<ProjectHead>(bytes, &at, refused);
+    if (!head) return refuse(error);
+    Project p;
+    p.header = head->header;
+    p.saved = head->saved;
+    p.student = head->student;
+    for (Module m : allModules()) {
+        qsizetype n = 0;
+        fields::BlockRefusal why;
+        if (!p.module(m).readBlock(bytes.sliced(at), &n, &why)) {
+            if (refused) {
+                why.block = QString::fromLatin1(moduleKey(m));
+                why.offset += at;
+                *refused = why;
+            }
+            return refuse(error);
+        }
+        at += n;
+    }
+    readExtras(p, bytes.sliced(at), at, warnings);
     if (error) error->clear();
     return p;
 }
@@ -107,12 +166,15 @@ ProjectRead readProjectFile(const QString& path) {
         qCInfo(lcFile).noquote() << "cannot read" << printablePath(path);
         return read;
     }
-    read.project = readProject(*bytes, nullptr, &read.refused);
+    read.project = readProject(*bytes, nullptr, &read.refused, &read.warnings);
     if (!read.project) {
         read.failure = ProjectRead::Failure::Refused;
         qCInfo(lcFile).noquote()
             << QStringLiteral("refused %1: %2").arg(printablePath(path), refusalText(read.refused));
     }
+    for (const QString& w : read.warnings)
+        qCInfo(lcFile).noquote()
+            << QStringLiteral("left out of %1: %2").arg(printablePath(path), w);
     return read;
 }
 
@@ -124,48 +186,49 @@ QString refusalText(const fields::BlockRefusal& refused) {
 }
 
 QByteArray assembleProject(const std::array<char, HeaderSize>& header, double saved,
-                           const std::array<FixedText25, 4>& student, QByteArrayView rosnaBlock,
-                           QByteArrayView volnaBlock, QByteArrayView komnarBlock) {
-    if (rosnaBlock.size() != rosna::RosnaBlockSize || volnaBlock.size() != volna::VolnaBlockSize ||
-        !komnarBlockLength(komnarBlock, komnarBlock.size()))
-        return {};
-    struct Head {
-        const std::array<char, HeaderSize>& header;
-        const double& saved;
-        const std::array<FixedText25, 4>& student;
-    };
-    const Head head{header, saved, student};
-    fields::BlockFieldWriter w;
-    headFieldsOf(w, head);
-    QByteArray out = w.take();
-    out.reserve(ProjectFileSize);
-    out.append(rosnaBlock);
-    out.append(volnaBlock);
-    out.append(komnarBlock);
+                           const std::array<FixedText25, 4>& student,
+                           const std::vector<QByteArray>& blocks) {
+    if (blocks.size() != moduleTable().size()) return {};
+    for (Module m : allModules()) {
+        const QByteArray& b = blocks[moduleIndex(m)];
+        qsizetype n = 0;
+        if (!moduleEntry(m).create()->readBlock(b, &n, nullptr) || n != b.size()) return {};
+    }
+    const ProjectHead head{header, saved, student};
+    QByteArray out = writeFieldBlock(head);
+    out.reserve(projectFileSize());
+    for (const QByteArray& b : blocks) out.append(b);
+    return out;
+}
+
+QByteArray assembleProject(const std::array<char, HeaderSize>& header, double saved,
+                           const std::array<FixedText25, 4>& student, const Project& p) {
+    std::vector<QByteArray> blocks;
+    blocks.reserve(p.modules.size());
+    for (Module m : allModules()) blocks.push_back(p.module(m).block());
+    QByteArray out = assembleProject(header, saved, student, blocks);
+    if (out.isEmpty()) return out;
+    for (Module m : allModules())
+        if (const char* tag = moduleEntry(m).extraTag)
+            if (const QByteArray extra = p.module(m).extraBlock(); !extra.isEmpty())
+                putExtra(out, tag, extra);
     return out;
 }
 
 QByteArray writeProject(const Project& p) {
-    return assembleProject(p.header, p.saved, p.student, rosna::saveRosnaBlock(p.rosna),
-                           volna::saveVolnaBlock(p.volna), komnar::saveKomnarBlock(p.komnar));
+    return assembleProject(p.header, p.saved, p.student, p);
 }
 
-QByteArrayView blockOf(QByteArrayView file, int module) {
-    switch (module) {
-        case 0:
-            if (file.size() < RosnaOffset + rosna::RosnaBlockSize) return {};
-            return file.sliced(RosnaOffset, rosna::RosnaBlockSize);
-        case 1:
-            if (file.size() < VolnaOffset + volna::VolnaBlockSize) return {};
-            return file.sliced(VolnaOffset, volna::VolnaBlockSize);
-        case 2:
-            if (file.size() < KomnarOffset) return {};
-            if (const auto n = komnarBlockLength(file.sliced(KomnarOffset)))
-                return file.sliced(KomnarOffset, *n);
-            return {};
-        default:
-            return {};
+QByteArrayView blockOf(QByteArrayView file, Module module) {
+    qsizetype at = BlocksOffset;
+    if (file.size() < at) return {};
+    for (Module m : allModules()) {
+        const std::optional<qsizetype> n = blockLength(m, file.sliced(at));
+        if (!n) return {};
+        if (m == module) return file.sliced(at, *n);
+        at += *n;
     }
+    return {};
 }
 
 FixedText25 studentText(const QString& text) {

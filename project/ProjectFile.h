@@ -1,8 +1,8 @@
 #pragma once
-// The project file: header, moment of saving, the student's four texts, then the Rosna and
-// Volna blocks of fixed length and the Komnar block, whose empty window counts make it shorter.
-// Reading parses the whole file into fresh models and refuses it as a whole; saving goes through
-// saveFileAtomically (AtomicWrite.h).
+// The project file: header, moment of saving, the student's four texts, then each registered
+// module's block in the table's order (a block may be of variable length), then the modules'
+// optional blocks, each with its tag and length. Reading parses the whole file into fresh
+// models and refuses it as a whole; saving goes through saveFileAtomically (AtomicWrite.h).
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -13,20 +13,23 @@
 
 #include "format/AtomicWrite.h"
 #include "format/Fields.h"
-#include "komnar/KomnarBlock.h"
 #include "project/Project.h"
-#include "rosna/RosnaBlock.h"
-#include "volna/VolnaBlock.h"
 
 namespace kvr {
 
 inline constexpr int DateOffset = 16;
 inline constexpr int StudentOffset = 24;
-inline constexpr int RosnaOffset = StudentOffset + 4 * StudentTextSize;   // 124
-inline constexpr int VolnaOffset = RosnaOffset + rosna::RosnaBlockSize;   // 544
-inline constexpr int KomnarOffset = VolnaOffset + volna::VolnaBlockSize;  // 1329
-// As the form writes it; a file with empty window counts is shorter (1537 bytes at least).
-inline constexpr int ProjectFileSize = KomnarOffset + komnar::KomnarBlockSize;  // 1545
+// Where the first module's block begins.
+inline constexpr int BlocksOffset = StudentOffset + 4 * StudentTextSize;  // 124
+// Where a module's block begins in a file as the forms write it.
+int blockOffset(Module module);
+// The file as the forms write it (the three modules: 1545 bytes), and the shortest file a
+// project can be (every block at its shortest).
+int projectFileSize();
+int shortestProjectSize();
+// The length of the optional blocks' frame: the tag, then the length of the bytes that follow.
+inline constexpr int ExtraTagSize = 4;
+inline constexpr int ExtraHeadSize = ExtraTagSize + 4;
 
 // Refusal of a file that is not a project of this major version, or is damaged.
 inline constexpr const char* NotMyFileText =
@@ -43,10 +46,12 @@ std::array<char, HeaderSize> currentHeader();
 bool headerAccepted(QByteArrayView header);
 
 // The whole project, or nullopt (the message in *error, the place in *refused) for a wrong
-// header or a block its module refuses (a file that ends before its Komnar block is complete
-// included). The Komnar block is read by its content; bytes after it are ignored.
+// header or a block its module refuses (a file that ends before its last block is complete
+// included). After the modules' blocks come the optional blocks: one that is cut, unknown or
+// refused by its module is left out with a line in *warnings, and the file opens.
 std::optional<Project> readProject(QByteArrayView bytes, QString* error = nullptr,
-                                   fields::BlockRefusal* refused = nullptr);
+                                   fields::BlockRefusal* refused = nullptr,
+                                   QStringList* warnings = nullptr);
 
 // A project file read whole, as the window's open command and the headless commands read it;
 // the document is not touched, so a refused file changes nothing.
@@ -55,25 +60,27 @@ struct ProjectRead {
     std::optional<Project> project;
     Failure failure = Failure::None;
     fields::BlockRefusal refused;  // where a Refused file was refused
+    QStringList warnings;          // the optional blocks left out
 };
 // Reads `path` (a name as FilePaths.h holds it). A failure is logged under "kvr.file" (off
 // unless asked for: QT_LOGGING_RULES="kvr.file.info=true") with what was refused.
 ProjectRead readProjectFile(const QString& path);
 // "block komnar, field WindowCount[2], offset 1421" (the head is "block head").
 QString refusalText(const fields::BlockRefusal& refused);
-// The file of the project: ProjectFileSize bytes when the window counts are as the form holds
-// them.
+// The file of the project: projectFileSize() bytes when the blocks are as the forms write them.
 QByteArray writeProject(const Project& project);
 
-// The container around blocks that the forms wrote; an empty result when a block is not one of
-// its module (then nothing must be written).
+// The container around blocks that the forms wrote, one per module in the table's order; an
+// empty result when a block is not one of its module (then nothing must be written).
 QByteArray assembleProject(const std::array<char, HeaderSize>& header, double saved,
-                           const std::array<FixedText25, 4>& student, QByteArrayView rosnaBlock,
-                           QByteArrayView volnaBlock, QByteArrayView komnarBlock);
+                           const std::array<FixedText25, 4>& student,
+                           const std::vector<QByteArray>& blocks);
+// The same around the blocks of a document (its optional blocks included).
+QByteArray assembleProject(const std::array<char, HeaderSize>& header, double saved,
+                           const std::array<FixedText25, 4>& student, const Project& blocks);
 
-// The block of module m (0 Rosna, 1 Volna, 2 Komnar) in a file already read; empty when the
-// file holds no such block.
-QByteArrayView blockOf(QByteArrayView file, int module);
+// The block of a module in a file already read; empty when the file holds no such block.
+QByteArrayView blockOf(QByteArrayView file, Module module);
 
 // Fixed texts of the student: the box text cut or padded to 25 bytes, and back as stored.
 FixedText25 studentText(const QString& text);

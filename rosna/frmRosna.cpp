@@ -188,13 +188,13 @@ frmRosna::frmRosna(QWidget* parent)
     // The material name does not enter the calculation: editing it keeps the results.
     connect(materialBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const int k = shownLayer();
-        if (k >= 1) storeFixedText(text, doc_.rosna.LayerName[std::size_t(k)]);
+        if (k >= 1) storeFixedText(text, rosna::model(doc_).LayerName[std::size_t(k)]);
     });
     cityBox_ = addBox(this, "Text11", twips(6480, 3480, 2775, 285), 25,
                       QStringLiteral("Район строительства"));
     // The box holds the city; the bytes read stay as they were until the text is edited.
     connect(cityBox_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { storeFixedText(text, doc_.rosna.City); });
+            [this](const QString& text) { storeFixedText(text, rosna::model(doc_).City); });
 
     layerList_ =
         addList(parents[InFrame2], "Combo2", twips(2280, 480, 615, 315), QStringLiteral("Слой"));
@@ -229,7 +229,7 @@ frmRosna::frmRosna(QWidget* parent)
     connect(b[1], &QPushButton::clicked, this, [this] { removeLayer(); });
     connect(calc, &QPushButton::clicked, this, [this] { calculate(); });
     connect(resultsButton_, &QPushButton::clicked, this,
-            [] { kvr::Forms::showResults(Module::Rosna); });
+            [] { kvr::Forms::showResults(RosnaModule); });
     connect(b[4], &QPushButton::clicked, this, [this] { accept(); });
 
     // The catalogues' buttons take no room of their own: "…" stands in the right end of the
@@ -255,20 +255,20 @@ frmRosna::frmRosna(QWidget* parent)
     // Start-up: layer 1 shown, the model's values in the boxes. A form created for a document
     // already opened or calculated shows it and leaves it as it is.
     starting_ = true;
-    const RosnaModel document = doc_.rosna;
+    const RosnaModel document = rosna::model(doc_);
     cityBox_->setText(QStringLiteral("Москва"));
     layerList_->addItem(QStringLiteral("1"));
     layerList_->setCurrentIndex(0);
-    doc_.rosna.LayerCount = 1;
+    rosna::model(doc_).LayerCount = 1;
     ShowInputs();
     InvalidateResults();
     if (saveRosnaBlock(document) != saveRosnaBlock(RosnaModel{})) {
-        doc_.rosna = document;
+        rosna::model(doc_) = document;
         showDocument();
     }
-    doc_.rosna = document;
+    rosna::model(doc_) = document;
     starting_ = false;
-    resultsButton_->setEnabled(doc_.rosnaState.ResultsValid);
+    resultsButton_->setEnabled(rosna::state(doc_).ResultsValid);
 }
 
 int frmRosna::shownLayer() const {
@@ -277,9 +277,10 @@ int frmRosna::shownLayer() const {
 
 kvr::FieldPtr frmRosna::fieldOf(const NumericBox& b) {
     const kvr::BoxField<RosnaModel>& f = rosnaBox(b.field);
-    if (!f.layer) return f.at(doc_.rosna, b.index);
+    if (!f.layer) return f.at(rosna::model(doc_), b.index);
     const int shown = shownLayer();
-    return shown >= 1 ? f.at(doc_.rosna, shown) : kvr::FieldPtr(static_cast<float*>(nullptr));
+    return shown >= 1 ? f.at(rosna::model(doc_), shown)
+                      : kvr::FieldPtr(static_cast<float*>(nullptr));
 }
 
 void frmRosna::showBox(const NumericBox& b) {
@@ -293,7 +294,7 @@ void frmRosna::ShowInputs() {
 
 void frmRosna::InvalidateResults() {
     if (resultsButton_) resultsButton_->setEnabled(false);
-    if (!starting_) doc_.invalidate(Module::Rosna);
+    if (!starting_) doc_.invalidate(RosnaModule);
 }
 
 void frmRosna::showLayer() {
@@ -301,7 +302,8 @@ void frmRosna::showLayer() {
         if (rosnaBox(b.field).layer) showBox(b);
     const int k = shownLayer();
     if (k >= 1)
-        setBoxText(materialBox_, shownFixedText(bytesOf(doc_.rosna.LayerName[std::size_t(k)])));
+        setBoxText(materialBox_,
+                   shownFixedText(bytesOf(rosna::model(doc_).LayerName[std::size_t(k)])));
 }
 
 void frmRosna::addLayer() {
@@ -310,7 +312,7 @@ void frmRosna::addLayer() {
     layerList_->addItem(QString::number(count + 1));
     // A layer removed earlier comes back with its old values: removing clears nothing.
     layerList_->setCurrentIndex(count);
-    doc_.rosna.LayerCount = std::uint8_t(layerList_->count());
+    rosna::model(doc_).LayerCount = std::uint8_t(layerList_->count());
 }
 
 void frmRosna::removeLayer() {
@@ -318,7 +320,7 @@ void frmRosna::removeLayer() {
     if (count < 2) return;
     layerList_->removeItem(count - 1);
     layerList_->setCurrentIndex(count - 2);
-    doc_.rosna.LayerCount = std::uint8_t(layerList_->count());
+    rosna::model(doc_).LayerCount = std::uint8_t(layerList_->count());
 }
 
 void frmRosna::pickPlace() {
@@ -352,13 +354,14 @@ void frmRosna::prepareCalculation() {
 }
 
 void frmRosna::showDocument() {
-    setBoxText(cityBox_, shownFixedText(bytesOf(doc_.rosna.City)));
+    setBoxText(cityBox_, shownFixedText(bytesOf(rosna::model(doc_).City)));
     // The list is rebuilt silently and then set to layer 1, so the layer boxes show the values
     // read, as edits of the boxes.
     {
         const QSignalBlocker quiet(layerList_);
         layerList_->clear();
-        for (int k = 1; k <= doc_.rosna.LayerCount; ++k) layerList_->addItem(QString::number(k));
+        for (int k = 1; k <= rosna::model(doc_).LayerCount; ++k)
+            layerList_->addItem(QString::number(k));
         layerList_->setCurrentIndex(-1);
     }
     layerList_->setCurrentIndex(0);
@@ -367,10 +370,10 @@ void frmRosna::showDocument() {
 
 void frmRosna::showOpened() {
     // The boxes' rules store what they show, which the document already holds as opened.
-    const RosnaModel opened = doc_.rosna;
+    const RosnaModel opened = rosna::model(doc_);
     showDocument();
-    doc_.rosna = opened;
-    resultsButton_->setEnabled(doc_.rosnaState.ResultsValid);
+    rosna::model(doc_) = opened;
+    resultsButton_->setEnabled(rosna::state(doc_).ResultsValid);
 }
 
 }  // namespace kvr::rosna

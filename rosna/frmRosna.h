@@ -2,9 +2,9 @@
 // The Rosna input form: the monthly climate, the indoor air, the layers and the insulation.
 #include <vector>
 
-#include "project/Project.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModel.h"
+#include "rosna/RosnaModule.h"
 #include "rosna/RosnaRefresh.h"
 #include "ui/ModuleForm.h"
 
@@ -22,15 +22,15 @@ class frmRosna : public ModuleForm {
     void showOpened() override;
 
     // The input the form edits: the document's.
-    const RosnaModel& model() const { return doc_.rosna; }
+    const RosnaModel& model() const { return rosna::model(doc_); }
     // The results of the last successful calculation while they are current.
-    const RosnaResults* results() const { return doc_.rosnaState.results(); }
+    const RosnaResults* results() const { return rosna::state(doc_).results(); }
 
     void ShowInputs();
     void InvalidateResults();
 
   protected:
-    kvr::Module module() const override { return kvr::Module::Rosna; }
+    kvr::Module module() const override { return RosnaModule; }
     void prepareCalculation() override;
 
   private:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the folders' edges over the #include lines: each folder includes only the folders
-below it (the table), and a module's form may also use the document, the widget kit and the
-catalogues' picker.
+its code needs (the table); project/ includes no module, and a module's form may also use the
+widget kit and the catalogues' picker.
 Prints every edge that breaks the rule and exits 1 when there is one."""
 import re
 import sys
@@ -9,31 +9,40 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 MODULES = ["rosna", "volna", "komnar"]
+# What each folder may include: only what its code needs. project/ holds the module interface
+# and walks the table; the modules fill it in, and only app/ names them all.
 BELOW = {
     "base": [],
-    "format": ["base"],
+    "format": [],
     "page": ["base", "format"],
-    **{m: ["base", "format", "page"] for m in MODULES},
-    "project": ["base", "format", "page", *MODULES],
-    "catalog": ["base", "format", "page", *MODULES, "project", "ui"],
-    "check": ["base", "format", "page", *MODULES, "project", "ui"],
-    "ui": ["base", "format", "page", *MODULES, "project"],
-    "cli": ["base", "format", "page", *MODULES, "project", "check", "catalog"],
+    "project": ["base", "format", "page"],
+    **{m: ["base", "format", "page", "project"] for m in MODULES},
+    "catalog": ["format"],
+    "check": ["base", "format", "page", "project", "ui"],
+    "ui": ["base", "format", "page", "project"],
+    "cli": ["base", "format", "page", "project", "check", "catalog"],
     "app": ["base", "format", "page", *MODULES, "project", "check", "catalog", "ui", "cli"],
 }
-# The interface layer of a slice: a module's form; the check's and catalogue's windows.
+# The interface layer of a slice: a module's form (which may also use the widget kit and the
+# catalogues' picker); the check's and catalogue's windows.
 INTERFACE = re.compile(r"^(rosna|volna|komnar)/frm\w+\.(h|cpp)$")
 # What the interface files of check/ and catalog/ are; the rest of them are document layer and
 # may not use ui/.
 DOCUMENT_ONLY = {"check": {"GroupFiles", "GroupCheck", "CheckWriters", "CheckColumns"},
                  "catalog": {"CsvTable", "CatalogueFile", "CatalogueSample", "Catalogue"}}
+# The picker of the catalogues fills a form's boxes with the document's values.
+INTERFACE_EXTRA = {"catalog/CataloguePicker.cpp": {"ui"}, "catalog/CataloguePicker.h": {"ui"}}
+# Edges another change in progress removes: the catalogue command still reads Rosna's model.
+PENDING = {"cli/CatalogueCommand.cpp": {"rosna"}, "catalog/CatalogueFile.cpp": {"project"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/[^"]+"', re.M)
 
 
 def allowed(path: str, folder: str, target: str) -> bool:
     if target == folder:
         return True
-    if INTERFACE.match(path) and target in ("ui", "project", "catalog"):
+    if INTERFACE.match(path) and target in ("ui", "catalog"):
+        return True
+    if target in INTERFACE_EXTRA.get(path, ()) or target in PENDING.get(path, ()):
         return True
     if target == "ui" and folder in DOCUMENT_ONLY and Path(path).stem in DOCUMENT_ONLY[folder]:
         return False

@@ -1,6 +1,6 @@
 #include "ui/Forms.h"
 
-#include <array>
+#include <vector>
 
 #include "project/Project.h"
 #include "ui/FormKit.h"
@@ -13,8 +13,8 @@ namespace {
 
 struct Registry {
     kvr::Project project;
-    std::array<ModuleFactory, kvr::ModuleCount> factories;
-    std::array<ModuleForm*, kvr::ModuleCount> forms{};
+    std::vector<ModuleFactory> factories = std::vector<ModuleFactory>(kvr::moduleTable().size());
+    std::vector<ModuleForm*> forms = std::vector<ModuleForm*>(kvr::moduleTable().size(), nullptr);
     ViewerOpener viewer;
     Registry() { project.shownStudent = StudentData{}; }
 };
@@ -60,16 +60,10 @@ void calculate(Module m) {
 }
 
 void openProject(const kvr::Project& read) {
-    for (Module m : kvr::AllModules) module(m);
+    for (Module m : kvr::allModules()) module(m);
     project().open(read);
-    for (Module m : kvr::AllModules)
+    for (Module m : kvr::allModules())
         if (ModuleForm* f = existing(m)) f->showOpened();
-}
-
-void openModule(Module m, const kvr::Project& read) {
-    ModuleForm* f = module(m);
-    kvr::moduleEntry(m).open(project(), read, kvr::numberLocale());
-    if (f) f->showOpened();
 }
 
 void setViewerOpener(ViewerOpener opener) {

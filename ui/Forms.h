@@ -36,8 +36,6 @@ void calculate(Module module);
 // Opening: every form is created (each edits what is opened), the document takes the project
 // read, and every form shows it through its boxes.
 void openProject(const kvr::Project& read);
-// The same for one module: its part of `read` is opened and shown, the rest stays.
-void openModule(Module module, const kvr::Project& read);
 
 // Shows the results viewer modally with `module` chosen (none: as last chosen).
 using ViewerOpener = std::function<void(std::optional<Module> module)>;

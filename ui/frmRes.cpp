@@ -158,7 +158,7 @@ void frmRes::destroyInstance() {
 void frmRes::registerOpener() {
     kvr::Forms::setViewerOpener([](std::optional<kvr::Module> module) {
         frmRes& viewer = instance();
-        if (module) viewer.combo1_->setCurrentIndex(int(kvr::modulePage(*module)));
+        if (module) viewer.combo1_->setCurrentIndex(kvr::pagePosition(kvr::modulePage(*module)));
         if (!viewer.isVisible()) viewer.exec();
     });
 }
@@ -190,7 +190,7 @@ void frmRes::loadLists() {
     combo2_->setCurrentIndex(chosen);
     choosePrinter(chosen);
 
-    for (kvr::ReportPage p : kvr::AllReportPages)
+    for (kvr::ReportPage p : kvr::allReportPages())
         combo1_->addItem(QString::fromUtf8(kvr::pageEntry(p).name));
     vscroll1_->setMinimum(0);
     combo1_->setCurrentIndex(0);
@@ -238,8 +238,8 @@ void frmRes::chooseModule() {
 
 std::optional<kvr::ReportPage> frmRes::chosenPage() const {
     const int i = combo1_ ? combo1_->currentIndex() : -1;
-    if (i < 0 || i >= kvr::ReportPageCount) return std::nullopt;
-    return kvr::AllReportPages[std::size_t(i)];
+    if (i < 0 || i >= int(kvr::allReportPages().size())) return std::nullopt;
+    return kvr::allReportPages()[std::size_t(i)];
 }
 
 std::optional<kvr::Module> frmRes::chosenModule() const {

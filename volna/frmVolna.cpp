@@ -141,11 +141,11 @@ class frmVolna::GraphView : public QFrame {
 
     // The graph as the box shows it; empty without current results.
     QPicture graph() const {
-        const VolnaResults* results = doc_.volnaState.results();
+        const VolnaResults* results = volna::state(doc_).results();
         if (!results) return QPicture();
         const VolnaGraphStyle style{
-            font(), volnaHeaderPoints(font(), doc_.volnaState.headerAt5Points), numberLocale()};
-        return volnaGraphPicture(doc_.volna, *results, style);
+            font(), volnaHeaderPoints(font(), volna::state(doc_).headerAt5Points), numberLocale()};
+        return volnaGraphPicture(volna::model(doc_), *results, style);
     }
 
   protected:
@@ -209,7 +209,8 @@ void frmVolna::buildLayerFrame() {
     connect(layerNameBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         // The name is no input of the calculation: it never clears the results.
         if (opening_) return;
-        storeFixedText(text, doc_.volna.LayerName[static_cast<std::size_t>(selectedLayer())], true);
+        storeFixedText(
+            text, volna::model(doc_).LayerName[static_cast<std::size_t>(selectedLayer())], true);
     });
 }
 
@@ -244,7 +245,7 @@ void frmVolna::buildSchemeFrames() {
 
 kvr::FieldPtr frmVolna::fieldOf(VolnaBox box) {
     const kvr::BoxField<VolnaModel>& f = volnaBox(box);
-    return f.at(doc_.volna, f.layer ? selectedLayer() : 0);
+    return f.at(volna::model(doc_), f.layer ? selectedLayer() : 0);
 }
 
 void frmVolna::showBox(VolnaBox box) {
@@ -333,7 +334,7 @@ void frmVolna::buildButtons() {
 
     connect(calculateButton_, &QPushButton::clicked, this, &frmVolna::calculate);
     connect(resultsButton_, &QPushButton::clicked, this,
-            [] { kvr::Forms::showResults(Module::Volna); });
+            [] { kvr::Forms::showResults(VolnaModule); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -341,7 +342,7 @@ void frmVolna::startUp() {
     // A form created for a document already opened or calculated shows it and leaves it as it
     // is.
     starting_ = true;
-    const VolnaModel document = doc_.volna;
+    const VolnaModel document = volna::model(doc_);
     for (const char* item : kvr::volna::RegimeItems) regimeList_->addItem(u(item));
     regimeList_->setCurrentIndex(-1);
     layerList_->addItem(QStringLiteral("1"));
@@ -350,8 +351,8 @@ void frmVolna::startUp() {
     displayList_->addItems({QStringLiteral("Распределение температур по толщине"),
                             QStringLiteral("Распределение температур"),
                             QStringLiteral("Температура внутренней поверхности")});
-    doc_.volna.Regime[1] = 0;
-    doc_.volna.Regime[2] = 4;
+    volna::model(doc_).Regime[1] = 0;
+    volna::model(doc_).Regime[2] = 4;
     setBoxText(numericBoxes_[std::size_t(VolnaBox::R)], generalText(0.87f));
     setBoxText(numericBoxes_[std::size_t(VolnaBox::PointCount)], generalText(100LL));
     sideSelection();
@@ -360,12 +361,12 @@ void frmVolna::startUp() {
     displayList_->setEnabled(false);
     InvalidateResults();
     if (saveVolnaBlock(document) != saveVolnaBlock(VolnaModel{})) {
-        doc_.volna = document;
+        volna::model(doc_) = document;
         showDocument();
     }
-    doc_.volna = document;
+    volna::model(doc_) = document;
     starting_ = false;
-    resultsButton_->setEnabled(doc_.volnaState.ResultsValid);
+    resultsButton_->setEnabled(volna::state(doc_).ResultsValid);
 }
 
 int frmVolna::selectedLayer() const {
@@ -379,7 +380,7 @@ void frmVolna::showLayer() {
          {VolnaBox::Conductivity, VolnaBox::Thickness, VolnaBox::HeatCapacity, VolnaBox::Density})
         showBox(b);
     setBoxText(layerNameBox_,
-               shownFixedText(QByteArrayView(doc_.volna.LayerName[i].data(), 25), true));
+               shownFixedText(QByteArrayView(volna::model(doc_).LayerName[i].data(), 25), true));
 }
 
 void frmVolna::pickMaterial() {
@@ -397,7 +398,7 @@ void frmVolna::pickMaterial() {
 void frmVolna::addLayer() {
     if (layerList_->count() >= VolnaMaxLayers) return;
     layerList_->addItem(QString::number(layerList_->count() + 1));
-    doc_.volna.LayerCount = static_cast<std::uint8_t>(layerList_->count());
+    volna::model(doc_).LayerCount = static_cast<std::uint8_t>(layerList_->count());
     layerList_->setCurrentIndex(layerList_->count() - 1);
 }
 
@@ -405,15 +406,16 @@ void frmVolna::deleteLayer() {
     if (layerList_->count() < 2) return;
     // The values of the removed layer stay in the model and are saved with it.
     layerList_->removeItem(layerList_->count() - 1);
-    doc_.volna.LayerCount = static_cast<std::uint8_t>(layerList_->count());
+    volna::model(doc_).LayerCount = static_cast<std::uint8_t>(layerList_->count());
     layerList_->setCurrentIndex(layerList_->count() - 1);
 }
 
 void frmVolna::sideSelection() {
     Loading = 1;
     CurrentSide = sideTabs_->currentIndex() == 0 ? 1 : 2;
-    regimeList_->setCurrentIndex(
-        doc_.volna.Regime[CurrentSide] < VolnaRegimeCount ? doc_.volna.Regime[CurrentSide] : 0);
+    regimeList_->setCurrentIndex(volna::model(doc_).Regime[CurrentSide] < VolnaRegimeCount
+                                     ? volna::model(doc_).Regime[CurrentSide]
+                                     : 0);
     writeRegimeBoxes();
     Loading = 0;
 }
@@ -421,16 +423,16 @@ void frmVolna::sideSelection() {
 void frmVolna::regimeChosen(int index) {
     for (QGroupBox* f : regimeFrames_) f->hide();
     regimeFrames_[static_cast<std::size_t>(index)]->show();
-    doc_.volna.Regime[CurrentSide] = static_cast<std::uint8_t>(index);
+    volna::model(doc_).Regime[CurrentSide] = static_cast<std::uint8_t>(index);
 }
 
 void frmVolna::writeRegimeBoxes() {
     const int regime = regimeList_->currentIndex();
-    const auto& sideSlots = doc_.volna.RegimeParam[CurrentSide];
+    const auto& sideSlots = volna::model(doc_).RegimeParam[CurrentSide];
     for (const RegimeRow& r : kRegimeRows) {
         if (r.frame != regime) continue;
         const float v =
-            r.solar ? doc_.volna.*(r.solar) : sideSlots[static_cast<std::size_t>(r.slot)];
+            r.solar ? volna::model(doc_).*(r.solar) : sideSlots[static_cast<std::size_t>(r.slot)];
         setBoxText(regimeBoxes_[std::size_t(&r - kRegimeRows)], generalText(v));
     }
 }
@@ -439,14 +441,14 @@ void frmVolna::storeRegimeParams() {
     InvalidateResults();
     if (Loading == 1) return;
     const int regime = regimeList_->currentIndex();
-    auto& sideSlots = doc_.volna.RegimeParam[CurrentSide];
+    auto& sideSlots = volna::model(doc_).RegimeParam[CurrentSide];
     for (const RegimeRow& r : kRegimeRows) {
         if (r.frame != regime) continue;
         const QLineEdit* b = regimeBoxes_[std::size_t(&r - kRegimeRows)];
         const auto v = convertNumber(b->text(), NumKind::Real);
         if (!v) continue;
         if (r.solar)
-            doc_.volna.*(r.solar) = static_cast<float>(*v);
+            volna::model(doc_).*(r.solar) = static_cast<float>(*v);
         else
             sideSlots[static_cast<std::size_t>(r.slot)] = static_cast<float>(*v);
     }
@@ -460,12 +462,12 @@ void frmVolna::ShowInputs() {
 
 void frmVolna::InvalidateResults() {
     resultsButton_->setEnabled(false);
-    if (!starting_) doc_.invalidate(Module::Volna);
+    if (!starting_) doc_.invalidate(VolnaModule);
     graphView_->update();
 }
 
 double frmVolna::headerPoints() const {
-    return volnaHeaderPoints(graphView_->font(), doc_.volnaState.Picture1At5Points);
+    return volnaHeaderPoints(graphView_->font(), volna::state(doc_).Picture1At5Points);
 }
 
 QPicture frmVolna::graph() const {
@@ -475,7 +477,7 @@ QPicture frmVolna::graph() const {
 void frmVolna::prepareCalculation() {
     sideSelection();
     graphView_->update();
-    doc_.volna.LayerCount = static_cast<std::uint8_t>(layerList_->count());
+    volna::model(doc_).LayerCount = static_cast<std::uint8_t>(layerList_->count());
 }
 
 void frmVolna::calculated() {
@@ -487,7 +489,8 @@ void frmVolna::showDocument() {
     Loading = 1;
     layerList_->blockSignals(true);
     layerList_->clear();
-    for (int i = 1; i <= doc_.volna.LayerCount; ++i) layerList_->addItem(QString::number(i));
+    for (int i = 1; i <= volna::model(doc_).LayerCount; ++i)
+        layerList_->addItem(QString::number(i));
     layerList_->setCurrentIndex(0);
     layerList_->blockSignals(false);
     showLayer();
@@ -499,10 +502,10 @@ void frmVolna::showDocument() {
 
 void frmVolna::showOpened() {
     // The boxes' rules store what they show, which the document already holds as opened.
-    const VolnaModel opened = doc_.volna;
+    const VolnaModel opened = volna::model(doc_);
     showDocument();
-    doc_.volna = opened;
-    resultsButton_->setEnabled(doc_.volnaState.ResultsValid);
+    volna::model(doc_) = opened;
+    resultsButton_->setEnabled(volna::state(doc_).ResultsValid);
     graphView_->update();
 }
 

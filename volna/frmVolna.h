@@ -4,10 +4,10 @@
 #include <QWidget>
 #include <array>
 
-#include "project/Project.h"
 #include "ui/ModuleForm.h"
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaModel.h"
+#include "volna/VolnaModule.h"
 #include "volna/VolnaRefresh.h"
 
 class QComboBox;
@@ -26,9 +26,9 @@ class frmVolna : public ModuleForm {
     void showOpened() override;
 
     // The input the form edits: the document's.
-    const VolnaModel& model() const { return doc_.volna; }
+    const VolnaModel& model() const { return volna::model(doc_); }
     // The results of the last successful calculation while they are current.
-    const VolnaResults* results() const { return doc_.volnaState.results(); }
+    const VolnaResults* results() const { return volna::state(doc_).results(); }
     // What Picture1 shows.
     QPicture graph() const;
     // The size the next calculation prints the graph's header at.
@@ -36,7 +36,7 @@ class frmVolna : public ModuleForm {
     int currentSide() const { return CurrentSide; }
 
   protected:
-    kvr::Module module() const override { return kvr::Module::Volna; }
+    kvr::Module module() const override { return VolnaModule; }
     void prepareCalculation() override;
     void calculated() override;
 

@@ -18,6 +18,7 @@
 #include "check/CheckWriters.h"
 #include "check/GroupCheck.h"
 #include "tests/support/Files.h"
+#include "tests/support/ModuleLayout.h"
 
 using namespace kvr;
 
@@ -44,9 +45,9 @@ const QString& groupOf(int count) {
         p.student[0] = studentText(QStringLiteral("Студент %1").arg(i));
         // One student in ten copied the Rosna input of the one before.
         const int own = i % 10 == 1 ? i - 1 : i;
-        p.rosna.Thickness[2] = 0.1f + 0.0001f * float(own);
-        p.volna.EndTime = std::uint8_t(24 + i % 70);
-        p.komnar.RoomWidth = 3 + 0.001f * float(i);
+        kvr::rosna::model(p).Thickness[2] = 0.1f + 0.0001f * float(own);
+        kvr::volna::model(p).EndTime = std::uint8_t(24 + i % 70);
+        kvr::komnar::model(p).RoomWidth = 3 + 0.001f * float(i);
         test::writeFile(
             dir->filePath(QStringLiteral("группа %1/студент %2.kvr").arg(i / 25).arg(i)),
             writeProject(p));
@@ -67,9 +68,9 @@ QString classOf(int count, bool alike) {
         if (!alike) {
             Project p = known();
             const float step = 1 + 1e-6f * float(i + 1);
-            p.rosna.Thickness[2] *= step;
-            p.volna.Thickness[2] *= step;
-            p.komnar.RoomWidth *= step;
+            kvr::rosna::model(p).Thickness[2] *= step;
+            kvr::volna::model(p).Thickness[2] *= step;
+            kvr::komnar::model(p).RoomWidth *= step;
             bytes = writeProject(p);
         }
         test::writeFile(

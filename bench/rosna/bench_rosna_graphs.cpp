@@ -12,6 +12,7 @@
 #include "project/Project.h"
 #include "project/ProjectJson.h"
 #include "rosna/RosnaGraph.h"
+#include "tests/support/ModuleLayout.h"
 
 using namespace kvr;
 using namespace kvr::rosna;
@@ -28,7 +29,7 @@ const kvr::Project& calculated() {
         if (!read) qFatal("fixture does not read: %s", qPrintable(error));
         kvr::Project p;
         p.open(*read);
-        if (!p.calculate(kvr::Module::Rosna).isEmpty()) qFatal("fixture does not calculate");
+        if (!p.calculate(kvr::rosna::RosnaModule).isEmpty()) qFatal("fixture does not calculate");
         return p;
     }();
     return doc;
@@ -36,9 +37,9 @@ const kvr::Project& calculated() {
 
 void profile(benchmark::State& state) {
     const kvr::Project& doc = calculated();
-    const RosnaResults& r = *doc.rosnaState.results();
+    const RosnaResults& r = *kvr::rosna::state(doc).results();
     for (auto _ : state) {
-        RosnaProfile p = rosnaProfile(doc.rosna, r);
+        RosnaProfile p = rosnaProfile(kvr::rosna::model(doc), r);
         benchmark::DoNotOptimize(p);
     }
 }
@@ -46,7 +47,7 @@ BENCHMARK(profile);
 
 // The whole calculation, the profile included: what the profile adds to it.
 void calculationWithProfile(benchmark::State& state) {
-    const RosnaModel& m = calculated().rosna;
+    const RosnaModel& m = kvr::rosna::model(calculated());
     for (auto _ : state) {
         RosnaOutcome out = calculateRosna(m);
         benchmark::DoNotOptimize(out);
@@ -59,8 +60,10 @@ void graphs(benchmark::State& state) {
     const kvr::Project& doc = calculated();
     const RosnaGraphStyle style{QFont(PainterSurface::typeface()), QLocale::c()};
     for (auto _ : state) {
-        QPicture t = rosnaTemperaturePicture(doc.rosna, doc.rosnaState.results()->profile, style);
-        QPicture p = rosnaPressurePicture(doc.rosna, doc.rosnaState.results()->profile, style);
+        QPicture t = rosnaTemperaturePicture(kvr::rosna::model(doc),
+                                             kvr::rosna::state(doc).results()->profile, style);
+        QPicture p = rosnaPressurePicture(kvr::rosna::model(doc),
+                                          kvr::rosna::state(doc).results()->profile, style);
         benchmark::DoNotOptimize(t);
         benchmark::DoNotOptimize(p);
     }
@@ -69,7 +72,7 @@ BENCHMARK(graphs)->Unit(benchmark::kMillisecond);
 
 // The viewer's page image at screen resolution.
 void pageOnScreen(benchmark::State& state) {
-    const kvr::PageDrawing draw = calculated().drawing(kvr::ReportPage::RosnaGraphs);
+    const kvr::PageDrawing draw = calculated().drawing(kvr::rosnaGraphsPage());
     for (auto _ : state) {
         auto page = kvr::renderPageImage(draw, kvr::pdfPageGeometry(), 96);
         benchmark::DoNotOptimize(page);
@@ -79,7 +82,7 @@ BENCHMARK(pageOnScreen)->Unit(benchmark::kMillisecond);
 
 // The same page as a PDF document, the code path of printing.
 void pageInPdf(benchmark::State& state) {
-    const kvr::PageDrawing draw = calculated().drawing(kvr::ReportPage::RosnaGraphs);
+    const kvr::PageDrawing draw = calculated().drawing(kvr::rosnaGraphsPage());
     for (auto _ : state) {
         QString error;
         QByteArray pdf = kvr::pdfDocument(draw, &error);

@@ -68,11 +68,11 @@ class TestBoxEntry : public QObject {
         };
         for (const char* way : {"typed", "keypad", "pasted"}) {
             QTest::addRow("Rosna thickness, %s", way)
-                << int(kvr::Module::Rosna) << "Text7" << way << rosna;
+                << int(kvr::rosna::RosnaModule) << "Text7" << way << rosna;
             QTest::addRow("Volna thickness, %s", way)
-                << int(kvr::Module::Volna) << "Text3" << way << volna;
+                << int(kvr::volna::VolnaModule) << "Text3" << way << volna;
             QTest::addRow("Komnar window height, %s", way)
-                << int(kvr::Module::Komnar) << "Text3" << way << komnar;
+                << int(kvr::komnar::KomnarModule) << "Text3" << way << komnar;
         }
     }
     void commaUnderAPointLocale() {
@@ -126,11 +126,11 @@ class TestBoxEntry : public QObject {
         for (const char* locale : {"ru_RU", "en_US"})
             for (const char* how : {"click", "Tab"}) {
                 QTest::addRow("%s Rosna January, %s", locale, how)
-                    << locale << int(kvr::Module::Rosna) << "Text12_1" << how << january;
+                    << locale << int(kvr::rosna::RosnaModule) << "Text12_1" << how << january;
                 QTest::addRow("%s Komnar tн, %s", locale, how)
-                    << locale << int(kvr::Module::Komnar) << "Text22" << how << outdoor;
+                    << locale << int(kvr::komnar::KomnarModule) << "Text22" << how << outdoor;
                 QTest::addRow("%s Volna outdoor air, %s", locale, how)
-                    << locale << int(kvr::Module::Volna) << "Text11" << how << air;
+                    << locale << int(kvr::volna::VolnaModule) << "Text11" << how << air;
             }
     }
     void zeroIsTypedOver() {

@@ -119,9 +119,9 @@ class TestFileCommands : public QObject {
         QCOMPARE(b.mid(49, 25), QByteArray(25, ' '));
         // Typed text keeps its blanks.
         QCOMPARE(b.mid(99, 25), QByteArray(" \xD4\xD2\xD4-2-31 ").leftJustified(25, ' '));
-        QCOMPARE(b.mid(124, 420), test::savedBlock(kvr::Module::Rosna));
-        QCOMPARE(b.mid(544, 785), test::savedBlock(kvr::Module::Volna));
-        QCOMPARE(b.mid(1329, 216), test::savedBlock(kvr::Module::Komnar));
+        QCOMPARE(b.mid(124, 420), test::savedBlock(kvr::rosna::RosnaModule));
+        QCOMPARE(b.mid(544, 785), test::savedBlock(kvr::volna::VolnaModule));
+        QCOMPARE(b.mid(1329, 216), test::savedBlock(kvr::komnar::KomnarModule));
         QCOMPARE(window_->statusText(), QString());
     }
 
@@ -217,7 +217,7 @@ class TestFileCommands : public QObject {
 
     void openShowsEachFormTheBlocksRead() {
         registerFakes();
-        QVERIFY(!kvr::Forms::existing(kvr::Module::Rosna));
+        QVERIFY(!kvr::Forms::existing(kvr::rosna::RosnaModule));
         const QByteArray k = test::fixtureBytes("project-known.kvr");
         const QString path = dir_->filePath(QStringLiteral("WORK.KVR"));
         test::writeFile(path, k);
@@ -225,13 +225,13 @@ class TestFileCommands : public QObject {
         test::FileAnswers files({path});
         open();
         QCOMPARE(log.texts(), QStringList());
-        for (kvr::Module m : kvr::AllModules) {
+        for (kvr::Module m : kvr::allModules()) {
             QVERIFY(kvr::Forms::existing(m));
             QCOMPARE(fake(m)->opens, 1);
         }
-        QCOMPARE(test::savedBlock(kvr::Module::Rosna), k.mid(124, 420));
-        QCOMPARE(test::savedBlock(kvr::Module::Volna), k.mid(544, 785));
-        QCOMPARE(test::savedBlock(kvr::Module::Komnar), k.mid(1329, 216));
+        QCOMPARE(test::savedBlock(kvr::rosna::RosnaModule), k.mid(124, 420));
+        QCOMPARE(test::savedBlock(kvr::volna::VolnaModule), k.mid(544, 785));
+        QCOMPARE(test::savedBlock(kvr::komnar::KomnarModule), k.mid(1329, 216));
     }
 
     void modulesWithoutAFormLoseNothing() {
@@ -253,9 +253,9 @@ class TestFileCommands : public QObject {
         // The models as stored, without the refresh of opening.
         const std::optional<Project> stored = readProject(k);
         QVERIFY(stored);
-        kvr::Forms::project().rosna = stored->rosna;
-        kvr::Forms::project().volna = stored->volna;
-        kvr::Forms::project().komnar = stored->komnar;
+        kvr::rosna::model(kvr::Forms::project()) = kvr::rosna::model(*stored);
+        kvr::volna::model(kvr::Forms::project()) = kvr::volna::model(*stored);
+        kvr::komnar::model(kvr::Forms::project()) = kvr::komnar::model(*stored);
         test::typeInto(window_->Text1(0), QStringLiteral("Жукова"));
         test::typeInto(window_->Text1(1), QStringLiteral("Анна-Мария Ъ"));
         window_->Text1(2)->setText(QString(25, QChar(0x0429)));
@@ -318,7 +318,7 @@ class TestFileCommands : public QObject {
 
         window_->Text1(0)->setText(QStringLiteral("  Прежняя  "));
         window_->setStatusText(QStringLiteral("прежний"));
-        const QByteArray rosnaBefore = test::savedBlock(kvr::Module::Rosna);
+        const QByteArray rosnaBefore = test::savedBlock(kvr::rosna::RosnaModule);
         test::MessageLog log;
         log.answer(QMessageBox::No);  // the name typed is not saved, and not lost either
         test::FileAnswers files({path});
@@ -328,8 +328,8 @@ class TestFileCommands : public QObject {
         QCOMPARE(window_->Text1(0)->text(), QStringLiteral("  Прежняя  "));
         QCOMPARE(window_->Text1(1)->text(), QString());
         QCOMPARE(window_->statusText(), QStringLiteral("прежний"));
-        for (kvr::Module m : kvr::AllModules) QCOMPARE(fake(m)->opens, 0);
-        QCOMPARE(test::savedBlock(kvr::Module::Rosna), rosnaBefore);
+        for (kvr::Module m : kvr::allModules()) QCOMPARE(fake(m)->opens, 0);
+        QCOMPARE(test::savedBlock(kvr::rosna::RosnaModule), rosnaBefore);
         if (content.isEmpty()) QVERIFY(!QFileInfo::exists(path));
     }
 
@@ -506,13 +506,13 @@ class TestFileCommands : public QObject {
         const QByteArray k = test::fixtureBytes("project-known.kvr");
         Project& doc = kvr::Forms::project();
         QVERIFY(!doc.modified());
-        doc.calculate(kvr::Module::Komnar);
+        doc.calculate(kvr::komnar::KomnarModule);
         QVERIFY(!doc.modified());
-        doc.komnar.RoomHeight += 0.5f;
+        kvr::komnar::model(doc).RoomHeight += 0.5f;
         QVERIFY(doc.modified());
-        doc.komnar.RoomHeight -= 0.5f;
+        kvr::komnar::model(doc).RoomHeight -= 0.5f;
         QVERIFY(!doc.modified());
-        doc.rosna.LayerCount = std::uint8_t(doc.rosna.LayerCount + 1);
+        kvr::rosna::model(doc).LayerCount = std::uint8_t(kvr::rosna::model(doc).LayerCount + 1);
         QVERIFY(doc.modified());
     }
 
@@ -650,12 +650,12 @@ class TestFileCommands : public QObject {
     void freshProgram() {
         window_.reset();
         kvr::Forms::destroyAll();
-        for (kvr::Module m : kvr::AllModules) kvr::Forms::setModuleFactory(m, {});
+        for (kvr::Module m : kvr::allModules()) kvr::Forms::setModuleFactory(m, {});
         window_ = std::make_unique<frmMaine>();
         installFileCommands(*window_);
     }
     void registerFakes() {
-        for (kvr::Module m : kvr::AllModules)
+        for (kvr::Module m : kvr::allModules())
             kvr::Forms::setModuleFactory(m, [m] { return new FakeForm(m); });
     }
 

@@ -43,7 +43,7 @@ class TestFileForms : public QObject {
         window.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
         QCOMPARE(log.texts(), QStringList());
 
-        ModuleForm* rosna = kvr::Forms::existing(kvr::Module::Rosna);
+        ModuleForm* rosna = kvr::Forms::existing(kvr::rosna::RosnaModule);
         QVERIFY(rosna);
         auto box = [&](const char* name) {
             auto* b = rosna->findChild<QLineEdit*>(QLatin1String(name));
@@ -59,7 +59,7 @@ class TestFileForms : public QObject {
         QCOMPARE(box("Text15"), QStringLiteral("125"));
         QCOMPARE(box("Text10"), QStringLiteral("0.87"));
 
-        ModuleForm* volna = kvr::Forms::existing(kvr::Module::Volna);
+        ModuleForm* volna = kvr::Forms::existing(kvr::volna::VolnaModule);
         QVERIFY(volna);
         auto volnaBox = [&](const char* name) {
             auto* b = volna->findChild<QLineEdit*>(QLatin1String(name));
@@ -71,7 +71,7 @@ class TestFileForms : public QObject {
         QCOMPARE(volnaBox("Text27"), QStringLiteral("1800"));
         QCOMPARE(volnaBox("Text24"), QStringLiteral("0.87"));
 
-        ModuleForm* komnar = kvr::Forms::existing(kvr::Module::Komnar);
+        ModuleForm* komnar = kvr::Forms::existing(kvr::komnar::KomnarModule);
         QVERIFY(komnar);
         auto komnarBox = [&](const QString& name) {
             auto* b = komnar->findChild<QLineEdit*>(name);
@@ -123,7 +123,7 @@ class TestFileForms : public QObject {
         test::FileAnswers files({test::fixturePath(qPrintable(file)), out});
         window.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
         QCOMPARE(log.texts(), QStringList());
-        ModuleForm* komnar = kvr::Forms::existing(kvr::Module::Komnar);
+        ModuleForm* komnar = kvr::Forms::existing(kvr::komnar::KomnarModule);
         QVERIFY(komnar);
         for (int k = 0; k < 4; ++k)
             QCOMPARE(
@@ -133,8 +133,8 @@ class TestFileForms : public QObject {
         const auto layerList = [](kvr::Module m) {
             return kvr::Forms::existing(m)->findChild<QComboBox*>(QStringLiteral("Combo2"));
         };
-        QCOMPARE(layerList(kvr::Module::Rosna)->count(), rosnaLayers);
-        QCOMPARE(layerList(kvr::Module::Volna)->count(), volnaLayers);
+        QCOMPARE(layerList(kvr::rosna::RosnaModule)->count(), rosnaLayers);
+        QCOMPARE(layerList(kvr::volna::VolnaModule)->count(), volnaLayers);
 
         window.findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
         QCOMPARE(log.texts(), QStringList());
@@ -143,12 +143,12 @@ class TestFileForms : public QObject {
         QCOMPARE(again.size(), ProjectFileSize);
         const auto p = readProject(again);
         QVERIFY(p);
-        QVERIFY(!p->komnar.WindowCount[0]);
+        QVERIFY(!kvr::komnar::model(*p).WindowCount[0]);
         for (int i = 1; i <= 4; ++i)
-            QCOMPARE(p->komnar.WindowCount[std::size_t(i)],
+            QCOMPARE(kvr::komnar::model(*p).WindowCount[std::size_t(i)],
                      std::optional<std::int16_t>(counts[i - 1]));
-        QCOMPARE(int(p->rosna.LayerCount), rosnaLayers);
-        QCOMPARE(int(p->volna.LayerCount), volnaLayers);
+        QCOMPARE(int(kvr::rosna::model(*p).LayerCount), rosnaLayers);
+        QCOMPARE(int(kvr::volna::model(*p).LayerCount), volnaLayers);
     }
 
     void damagedFilesThroughTheForms() {
@@ -181,7 +181,7 @@ class TestFileForms : public QObject {
             QCOMPARE(loaded, readProject(b).has_value());
             QCOMPARE(log.calls().empty(), loaded);
             opened += loaded ? 1 : 0;
-            for (kvr::Module m : kvr::AllModules)
+            for (kvr::Module m : kvr::allModules())
                 if (ModuleForm* form = kvr::Forms::existing(m)) {
                     QCOMPARE(test::savedBlock(m).size(), written[moduleIndex(m)]);
                     form->calculate();

@@ -98,7 +98,7 @@ class TestFullDisk : public QObject {
 
     void saveInTheWindowKeepsTheOldProject() {
         kvr::Forms::destroyAll();
-        for (kvr::Module m : kvr::AllModules) kvr::Forms::setModuleFactory(m, {});
+        for (kvr::Module m : kvr::allModules()) kvr::Forms::setModuleFactory(m, {});
         frmMaine window;
         installFileCommands(window);
         test::MessageLog log(QMessageBox::Yes);  // yes, replace it

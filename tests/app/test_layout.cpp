@@ -61,11 +61,11 @@ class TestLayout : public QObject {
         QTest::addColumn<WindowMaker>("make");
         QTest::newRow("main window") << WindowMaker([]() -> QWidget* { return new frmMaine; });
         QTest::newRow("Rosna") << WindowMaker(
-            []() -> QWidget* { return kvr::Forms::module(kvr::Module::Rosna); });
+            []() -> QWidget* { return kvr::Forms::module(kvr::rosna::RosnaModule); });
         QTest::newRow("Volna") << WindowMaker(
-            []() -> QWidget* { return kvr::Forms::module(kvr::Module::Volna); });
+            []() -> QWidget* { return kvr::Forms::module(kvr::volna::VolnaModule); });
         QTest::newRow("Komnar") << WindowMaker(
-            []() -> QWidget* { return kvr::Forms::module(kvr::Module::Komnar); });
+            []() -> QWidget* { return kvr::Forms::module(kvr::komnar::KomnarModule); });
     }
     void noControlUnderAFrame() {
         QFETCH(WindowMaker, make);
@@ -90,8 +90,8 @@ class TestLayout : public QObject {
             const char* longest;
         };
         QList<Row> rows;
-        const int rosna = int(kvr::Module::Rosna), volna = int(kvr::Module::Volna),
-                  komnar = int(kvr::Module::Komnar);
+        const int rosna = int(kvr::rosna::RosnaModule), volna = int(kvr::volna::VolnaModule),
+                  komnar = int(kvr::komnar::KomnarModule);
         for (int m = 1; m <= 12; ++m) {
             rows << Row{rosna, QStringLiteral("Text12_%1").arg(m), "00000"};
             rows << Row{rosna, QStringLiteral("Text14_%1").arg(m), "00000"};
@@ -154,18 +154,18 @@ class TestLayout : public QObject {
         QTest::addColumn<int>("module");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("Rosna: January to February") << int(kvr::Module::Rosna) << "Text12_1"
+        QTest::newRow("Rosna: January to February") << int(kvr::rosna::RosnaModule) << "Text12_1"
                                                     << "Text12_2";
         QTest::newRow("Rosna: December to the first vapour pressure")
-            << int(kvr::Module::Rosna) << "Text12_12"
+            << int(kvr::rosna::RosnaModule) << "Text12_12"
             << "Text14_1";
-        QTest::newRow("Rosna: material to thickness") << int(kvr::Module::Rosna) << "Text6"
+        QTest::newRow("Rosna: material to thickness") << int(kvr::rosna::RosnaModule) << "Text6"
                                                       << "Text7";
-        QTest::newRow("Rosna: thickness to conductivity") << int(kvr::Module::Rosna) << "Text7"
+        QTest::newRow("Rosna: thickness to conductivity") << int(kvr::rosna::RosnaModule) << "Text7"
                                                           << "Text5";
-        QTest::newRow("Volna: layer name to thickness") << int(kvr::Module::Volna) << "Text1"
+        QTest::newRow("Volna: layer name to thickness") << int(kvr::volna::VolnaModule) << "Text1"
                                                         << "Text3";
-        QTest::newRow("Volna: points to end time") << int(kvr::Module::Volna) << "Text26"
+        QTest::newRow("Volna: points to end time") << int(kvr::volna::VolnaModule) << "Text26"
                                                    << "Text28";
     }
     void tabFollowsReadingOrder() {

@@ -177,7 +177,7 @@ class TestMainWindow : public QObject {
             kvr::Module m_;
         };
         kvr::Forms::destroyAll();
-        for (kvr::Module m : kvr::AllModules) {
+        for (kvr::Module m : kvr::allModules()) {
             const QString name = QString::fromUtf8(kvr::moduleName(m));
             kvr::Forms::setModuleFactory(m, [name, m] { return new Quiet(name, m); });
         }
@@ -335,7 +335,7 @@ class TestMainWindow : public QObject {
 
     void buttonsWithoutModulesDoNothing() {
         kvr::Forms::destroyAll();
-        for (kvr::Module m : kvr::AllModules) kvr::Forms::setModuleFactory(m, {});
+        for (kvr::Module m : kvr::allModules()) kvr::Forms::setModuleFactory(m, {});
         kvr::Forms::setViewerOpener({});
         frmMaine w;
         test::MessageLog log;

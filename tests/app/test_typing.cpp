@@ -92,26 +92,27 @@ class TestTyping : public QObject {
             auto row = [&](const char* what) -> QTestData& {
                 return QTest::addRow("%s: %s", locale, what);
             };
-            row("Rosna conductivity") << locale << int(kvr::Module::Rosna) << "Text5"
+            row("Rosna conductivity") << locale << int(kvr::rosna::RosnaModule) << "Text5"
                                       << "0.7" << shown("0.7") << rosnaLambda << double(0.7f);
-            row("Rosna January") << locale << int(kvr::Module::Rosna) << "Text12_1"
+            row("Rosna January") << locale << int(kvr::rosna::RosnaModule) << "Text12_1"
                                  << "-10.2" << shown("-10.2") << rosnaJan << double(-10.2f);
-            row("Volna conductivity") << locale << int(kvr::Module::Volna) << "Text5"
+            row("Volna conductivity") << locale << int(kvr::volna::VolnaModule) << "Text5"
                                       << "0.25" << shown("0.25") << volnaLambda << double(0.25f);
-            row("Volna outdoor air (no filter)") << locale << int(kvr::Module::Volna) << "Text11"
-                                                 << "-25.5" << shown("-25.5") << volnaAir << -25.5;
-            row("Komnar window height") << locale << int(kvr::Module::Komnar) << "Text3"
+            row("Volna outdoor air (no filter)")
+                << locale << int(kvr::volna::VolnaModule) << "Text11"
+                << "-25.5" << shown("-25.5") << volnaAir << -25.5;
+            row("Komnar window height") << locale << int(kvr::komnar::KomnarModule) << "Text3"
                                         << "1.25" << shown("1.25") << komnarWindow << 1.25;
-            row("Komnar outdoor") << locale << int(kvr::Module::Komnar) << "Text22"
+            row("Komnar outdoor") << locale << int(kvr::komnar::KomnarModule) << "Text22"
                                   << "-28.5" << shown("-28.5") << komnarOut << -28.5;
         }
         // A comma is the separator under a point locale too; a second one is refused.
         QTest::newRow("en_US: comma is the separator")
-            << "en_US" << int(kvr::Module::Volna) << "Text5"
+            << "en_US" << int(kvr::volna::VolnaModule) << "Text5"
             << "0,25"
             << "0.25" << volnaLambda << double(0.25f);
         QTest::newRow("ru_RU: second separator refused")
-            << "ru_RU" << int(kvr::Module::Rosna) << "Text5"
+            << "ru_RU" << int(kvr::rosna::RosnaModule) << "Text5"
             << "0,5.3"
             << "0,53" << rosnaLambda << double(0.53f);
     }
@@ -145,13 +146,13 @@ class TestTyping : public QObject {
         for (const char* locale : {"ru_RU", "en_US"}) {
             const QString sep = QByteArray(locale) == "ru_RU" ? "," : ".";
             QTest::addRow("%s Rosna thickness", locale)
-                << locale << int(kvr::Module::Rosna) << "Text7"
+                << locale << int(kvr::rosna::RosnaModule) << "Text7"
                 << "0" + sep + "38";
             QTest::addRow("%s Volna density", locale)
-                << locale << int(kvr::Module::Volna) << "Text27"
+                << locale << int(kvr::volna::VolnaModule) << "Text27"
                 << "0" + sep + "38";
             QTest::addRow("%s Komnar width", locale)
-                << locale << int(kvr::Module::Komnar) << "Text1"
+                << locale << int(kvr::komnar::KomnarModule) << "Text1"
                 << "0" + sep + "38";
         }
     }
@@ -220,25 +221,25 @@ class TestTyping : public QObject {
         QTest::addColumn<int>("module");
         QTest::addColumn<QString>("focused");
         QTest::addColumn<QString>("pressed");
-        QTest::newRow("Rosna box") << int(kvr::Module::Rosna) << "Text7"
+        QTest::newRow("Rosna box") << int(kvr::rosna::RosnaModule) << "Text7"
                                    << "calculated";
-        QTest::newRow("Rosna add layer") << int(kvr::Module::Rosna) << "Command2"
+        QTest::newRow("Rosna add layer") << int(kvr::rosna::RosnaModule) << "Command2"
                                          << "layer added";
-        QTest::newRow("Rosna close") << int(kvr::Module::Rosna) << "Command4"
+        QTest::newRow("Rosna close") << int(kvr::rosna::RosnaModule) << "Command4"
                                      << "closed";
-        QTest::newRow("Volna box") << int(kvr::Module::Volna) << "Text28"
+        QTest::newRow("Volna box") << int(kvr::volna::VolnaModule) << "Text28"
                                    << "calculated";
-        QTest::newRow("Volna tab strip") << int(kvr::Module::Volna) << "TabStrip1"
+        QTest::newRow("Volna tab strip") << int(kvr::volna::VolnaModule) << "TabStrip1"
                                          << "calculated";
-        QTest::newRow("Volna add layer") << int(kvr::Module::Volna) << "Command2"
+        QTest::newRow("Volna add layer") << int(kvr::volna::VolnaModule) << "Command2"
                                          << "layer added";
-        QTest::newRow("Volna close") << int(kvr::Module::Volna) << "Command4"
+        QTest::newRow("Volna close") << int(kvr::volna::VolnaModule) << "Command4"
                                      << "closed";
-        QTest::newRow("Komnar list") << int(kvr::Module::Komnar) << "Combo1"
+        QTest::newRow("Komnar list") << int(kvr::komnar::KomnarModule) << "Combo1"
                                      << "calculated";
-        QTest::newRow("Komnar results") << int(kvr::Module::Komnar) << "Command5"
+        QTest::newRow("Komnar results") << int(kvr::komnar::KomnarModule) << "Command5"
                                         << "results shown";
-        QTest::newRow("Komnar close") << int(kvr::Module::Komnar) << "Command4"
+        QTest::newRow("Komnar close") << int(kvr::komnar::KomnarModule) << "Command4"
                                       << "closed";
     }
     void enterKey() {
@@ -252,13 +253,14 @@ class TestTyping : public QObject {
         kvr::Forms::setViewerOpener(
             [&](std::optional<kvr::Module> m) { viewer = m ? int(*m) : -1; });
         auto* layers = form->findChild<QComboBox*>(QStringLiteral("Combo2"));
-        const int layerCount = module == int(kvr::Module::Komnar) ? 0 : layers->count();
+        const int layerCount = module == int(kvr::komnar::KomnarModule) ? 0 : layers->count();
         if (focused == "Command5") {
             // Results to show: K values for a room that calculates.
             for (int i = 1; i <= 7; ++i)
                 test::typeInto(test::boxOf(form, QString("Text10_%1").arg(i)), "1,2");
             form->calculate();
-            QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
+            QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::komnar::KomnarModule)),
+                     quint8(1));
         }
         auto* target = form->findChild<QWidget*>(focused);
         QVERIFY(target);
@@ -274,7 +276,8 @@ class TestTyping : public QObject {
         QCOMPARE(got, pressed);
         if (pressed == "results shown") {
             QVERIFY(log.calls().empty());  // no recalculation on the way
-            QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
+            QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::komnar::KomnarModule)),
+                     quint8(1));
             QVERIFY(target->hasFocus());
         }
         if (pressed == "calculated")  // the input of a fresh form is refused with a warning
@@ -291,7 +294,7 @@ class TestTyping : public QObject {
             QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
             QVERIFY(viewer == -1);
             QVERIFY(!log.calls().empty() || quint8(kvr::Forms::project().resultsValid(
-                                                kvr::Module::Komnar)) == 1);  // ran "Расчёт"
+                                                kvr::komnar::KomnarModule)) == 1);  // ran "Расчёт"
         }
         form->hide();
     }
@@ -300,7 +303,7 @@ class TestTyping : public QObject {
     // be added; nothing typed, the block saves byte for byte as read.
     void storedTextsWithoutPadding() {
         QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
-        auto* form = asRosna(kvr::Forms::module(kvr::Module::Rosna));
+        auto* form = asRosna(kvr::Forms::module(kvr::rosna::RosnaModule));
         RosnaModel m;
         m.LayerCount = 3;
         m.City = fixed(
@@ -309,12 +312,12 @@ class TestTyping : public QObject {
         m.LayerName[2] = fixed(QByteArray("\xcc\xe8\xed\xe2\xe0\xf2\xe0", 7));  // NUL after it
         // m.LayerName[3]: never written, 25 zero bytes
         const QByteArray block = saveRosnaBlock(m);
-        test::openBlock(*form, kvr::Module::Rosna, block);
+        test::openBlock(*form, kvr::rosna::RosnaModule, block);
         QCOMPARE(test::boxOf(form, "Text11")->text(), QStringLiteral("Новосибирск"));
         QCOMPARE(test::boxOf(form, "Text6")->text(), QStringLiteral("  Кирпич"));
         auto* layers = form->findChild<QComboBox*>(QStringLiteral("Combo2"));
         for (int k : {1, 2, 0}) test::choose(layers, k);
-        QCOMPARE(test::savedBlock(kvr::Module::Rosna), block);
+        QCOMPARE(test::savedBlock(kvr::rosna::RosnaModule), block);
 
         test::activate(form);
         QLineEdit* city = test::boxOf(form, "Text11");
@@ -326,16 +329,16 @@ class TestTyping : public QObject {
         RosnaModel expected = m;
         expected.City = fixed(
             QByteArray("\xcd\xee\xe2\xee\xf1\xe8\xe1\xe8\xf0\xf1\xea 2").leftJustified(25, ' '));
-        QCOMPARE(test::savedBlock(kvr::Module::Rosna), saveRosnaBlock(expected));
+        QCOMPARE(test::savedBlock(kvr::rosna::RosnaModule), saveRosnaBlock(expected));
         form->hide();
 
-        auto* vf = asVolna(kvr::Forms::module(kvr::Module::Volna));
+        auto* vf = asVolna(kvr::Forms::module(kvr::volna::VolnaModule));
         VolnaModel v;
         v.LayerCount = 2;
         v.PointCount = 100;
         v.LayerName[1] = fixed(QByteArray(" \xca\xe8\xf0\xef\xe8\xf7", 7));  // NULs after it
         const QByteArray volnaBlock = saveVolnaBlock(v);
-        test::openBlock(*vf, kvr::Module::Volna, volnaBlock);
+        test::openBlock(*vf, kvr::volna::VolnaModule, volnaBlock);
         QCOMPARE(test::boxOf(vf, "Text1")->text(), QStringLiteral("Кирпич"));
         auto* volnaLayers = vf->findChild<QComboBox*>(QStringLiteral("Combo2"));
         test::choose(volnaLayers, 1);
@@ -343,12 +346,12 @@ class TestTyping : public QObject {
         test::choose(volnaLayers, 0);
         vf->findChild<QPushButton*>(QStringLiteral("Command2"))->click();  // layer 3, then gone
         vf->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
-        QCOMPARE(test::savedBlock(kvr::Module::Volna), volnaBlock);
+        QCOMPARE(test::savedBlock(kvr::volna::VolnaModule), volnaBlock);
         test::choose(volnaLayers, 0);
         test::typeInto(test::boxOf(vf, "Text1"), QStringLiteral("Кирпич"));
         VolnaModel typed = v;
         typed.LayerName[1] = fixed(QByteArray("\xca\xe8\xf0\xef\xe8\xf7").leftJustified(25, ' '));
-        QCOMPARE(test::savedBlock(kvr::Module::Volna), saveVolnaBlock(typed));
+        QCOMPARE(test::savedBlock(kvr::volna::VolnaModule), saveVolnaBlock(typed));
     }
 };
 

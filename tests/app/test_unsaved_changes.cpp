@@ -89,14 +89,14 @@ class TestUnsavedChanges : public QObject {
     void showingAndCalculatingChangeNothing() {
         int viewed = 0;
         kvr::Forms::setViewerOpener([&](std::optional<kvr::Module>) { ++viewed; });
-        for (kvr::Module m : kvr::AllModules) {
+        for (kvr::Module m : kvr::allModules()) {
             ModuleForm* f = shown(m);
             test::MessageLog log;  // a fresh input may be refused
             f->calculate();
             control<QPushButton>(f, "Command4")->click();
             QVERIFY(f->isHidden());
         }
-        kvr::Forms::showResults(kvr::Module::Komnar);
+        kvr::Forms::showResults(kvr::komnar::KomnarModule);
         kvr::Forms::setViewerOpener({});
         QCOMPARE(viewed, 1);
         QVERIFY(!kvr::Forms::project().modified());
@@ -111,7 +111,7 @@ class TestUnsavedChanges : public QObject {
         test::MessageLog log;
         QVERIFY(kvr::openProjectPath(*window, path));
         QCOMPARE(log.texts(), QStringList());
-        for (kvr::Module m : kvr::AllModules) {
+        for (kvr::Module m : kvr::allModules()) {
             ModuleForm* f = shown(m);
             // Komnar's calculation copies the windows' K and temperature into the model.
             f->calculate();
@@ -121,7 +121,7 @@ class TestUnsavedChanges : public QObject {
         QCOMPARE(log.texts(), QStringList());
         QCOMPARE(exitAsks(), ExitQuestion);
         // The same value typed again is no change.
-        ModuleForm* komnar = shown(kvr::Module::Komnar);
+        ModuleForm* komnar = shown(kvr::komnar::KomnarModule);
         const QString width = control<QLineEdit>(komnar, "Text1")->text();
         typeAndLeave(komnar, "Text1", width);
         komnar->hide();
@@ -143,20 +143,21 @@ class TestUnsavedChanges : public QObject {
         if (edit == "surname") {
             QTest::keyClicks(window->Text1(0), QStringLiteral("Ivanov"));
         } else if (edit == "Rosna box") {
-            typeAndLeave(shown(kvr::Module::Rosna), "Text7", QStringLiteral("0,38"));
+            typeAndLeave(shown(kvr::rosna::RosnaModule), "Text7", QStringLiteral("0,38"));
         } else if (edit == "Rosna name") {
-            typeAndLeave(shown(kvr::Module::Rosna), "Text11", QStringLiteral("Omsk"));
+            typeAndLeave(shown(kvr::rosna::RosnaModule), "Text11", QStringLiteral("Omsk"));
         } else if (edit == "Volna button") {
-            control<QPushButton>(shown(kvr::Module::Volna), "Command2")->click();  // a layer added
+            control<QPushButton>(shown(kvr::volna::VolnaModule), "Command2")
+                ->click();  // a layer added
         } else if (edit == "Komnar box") {
-            typeAndLeave(shown(kvr::Module::Komnar), "Text12", QStringLiteral("18"));
+            typeAndLeave(shown(kvr::komnar::KomnarModule), "Text12", QStringLiteral("18"));
         } else {
-            auto* list = control<QComboBox>(shown(kvr::Module::Komnar), "Combo3_1");
+            auto* list = control<QComboBox>(shown(kvr::komnar::KomnarModule), "Combo3_1");
             list->setFocus(Qt::TabFocusReason);
             QTest::keyClick(list, Qt::Key_Down);
             QCOMPARE(list->currentIndex(), 1);
         }
-        for (kvr::Module m : kvr::AllModules)
+        for (kvr::Module m : kvr::allModules())
             if (ModuleForm* f = kvr::Forms::existing(m)) f->hide();
         QVERIFY(kvr::Forms::project().modified());
         QCOMPARE(exitAsks(), SaveChanges);

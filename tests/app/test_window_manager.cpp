@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "ModuleLayout.h"
 #include "app/AppSetup.h"
 #include "app/FileCommands.h"
 #include "app/SingleInstance.h"
@@ -196,9 +197,9 @@ class MinimisedWatch : public QObject {
 // The modal window of a row: a module form or the viewer.
 QWidget* modalWindow(const QString& which) {
     if (which == "viewer") return &frmRes::instance();
-    const Module m = which == "Rosna"   ? Module::Rosna
-                     : which == "Volna" ? Module::Volna
-                                        : Module::Komnar;
+    const Module m = which == "Rosna"   ? kvr::rosna::RosnaModule
+                     : which == "Volna" ? kvr::volna::VolnaModule
+                                        : kvr::komnar::KomnarModule;
     return kvr::Forms::module(m);
 }
 

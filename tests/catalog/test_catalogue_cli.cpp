@@ -3,6 +3,7 @@
 
 #include "CatalogueTree.h"
 #include "Files.h"
+#include "ModuleLayout.h"
 #include "Programs.h"
 #include "catalog/CatalogueFile.h"
 #include "format/FixedText.h"
@@ -27,10 +28,10 @@ QByteArray projectWith(const QString& city, float t0, float e0) {
     kvr::Project p;
     p.header = kvr::currentHeader();
     const QByteArray c = kvr::toFixedText(city, 25);
-    std::copy(c.begin(), c.end(), p.rosna.City.begin());
+    std::copy(c.begin(), c.end(), kvr::rosna::model(p).City.begin());
     for (int m = 1; m <= 12; ++m) {
-        p.rosna.MonthTemp[std::size_t(m)] = t0 + 1.5f * float(m);
-        p.rosna.MonthVapourPressure[std::size_t(m)] = e0 + 0.25f * float(m);
+        kvr::rosna::model(p).MonthTemp[std::size_t(m)] = t0 + 1.5f * float(m);
+        kvr::rosna::model(p).MonthVapourPressure[std::size_t(m)] = e0 + 0.25f * float(m);
     }
     return kvr::writeProject(p);
 }

@@ -140,7 +140,7 @@ class TestCataloguePicker : public QObject {
 
     // A Rosna wall that calculates, typed into the form.
     frmRosna* calculatedRosna() {
-        auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
+        auto* f = static_cast<frmRosna*>(kvr::Forms::module(kvr::rosna::RosnaModule));
         const char* const wall[][2] = {
             {"Text10", "0,9"},     {"Text1_1", "20"},  {"Text2_1", "55"},   {"Text1_2", "22"},
             {"Text2_2", "60"},     {"Text15", "125"},  {"Text13", "3"},     {"Text12_1", "-19"},
@@ -187,7 +187,7 @@ class TestCataloguePicker : public QObject {
     }
 
     void buttonsStandBesideTheirBoxes() {
-        auto* r = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
+        auto* r = static_cast<frmRosna*>(kvr::Forms::module(kvr::rosna::RosnaModule));
         QPushButton* city = button(r, "CommandCity");
         QVERIFY(city);
         QCOMPARE(city->text(), QStringLiteral("…"));
@@ -196,7 +196,7 @@ class TestCataloguePicker : public QObject {
         QPushButton* material = button(r, "CommandMaterial");
         QCOMPARE(material->toolTip(), QStringLiteral("Материал из справочника"));
         QCOMPARE(material->accessibleName(), QStringLiteral("Материал из справочника"));
-        auto* v = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
+        auto* v = static_cast<frmVolna*>(kvr::Forms::module(kvr::volna::VolnaModule));
         QCOMPARE(button(v, "CommandMaterial")->toolTip(),
                  QStringLiteral("Материал из справочника"));
         // Tab goes from the city box to its button, from the layer list to the material's
@@ -218,7 +218,7 @@ class TestCataloguePicker : public QObject {
     // city and all 24 monthly boxes are set as typing sets them, and the results go.
     void rosnaPlace() {
         frmRosna* f = calculatedRosna();
-        QVERIFY(valid(Module::Rosna));
+        QVERIFY(valid(kvr::rosna::RosnaModule));
         QVERIFY(button(f, "Command5")->isEnabled());
         whenPickerShows([](CataloguePicker& p) {
             QCOMPARE(p.windowTitle(), QStringLiteral("Справочник климата"));
@@ -248,13 +248,13 @@ class TestCataloguePicker : public QObject {
             QCOMPARE(f->model().MonthTemp[std::size_t(m)], t);
             QCOMPARE(f->model().MonthVapourPressure[std::size_t(m)], e);
         }
-        QVERIFY(!valid(Module::Rosna));
+        QVERIFY(!valid(kvr::rosna::RosnaModule));
         QVERIFY(!button(f, "Command5")->isEnabled());
     }
 
     // A month the catalogue lacks leaves its box as it was, and the picker says so.
     void rosnaPlaceWithAGap() {
-        auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
+        auto* f = static_cast<frmRosna*>(kvr::Forms::module(kvr::rosna::RosnaModule));
         test::typeInto(box(f, "Text14_6"), QStringLiteral("7,5"));
         whenPickerShows([](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("холод"));
@@ -273,7 +273,7 @@ class TestCataloguePicker : public QObject {
     // filter keeps the focus, Tab to the conditions, Б with an arrow key, Enter takes.
     void rosnaMaterialByKeyboard() {
         frmRosna* f = calculatedRosna();
-        QVERIFY(valid(Module::Rosna));
+        QVERIFY(valid(kvr::rosna::RosnaModule));
         QComboBox* layers = f->findChild<QComboBox*>(QStringLiteral("Combo2"));
         QCOMPARE(layers->currentIndex(), 1);
         f->show();
@@ -309,18 +309,18 @@ class TestCataloguePicker : public QObject {
         // Layer 1 is untouched, the thickness too.
         QCOMPARE(f->model().Conductivity[1], 0.81f);
         QCOMPARE(box(f, "Text7")->text(), QStringLiteral("0,1"));
-        QVERIFY(!valid(Module::Rosna));
+        QVERIFY(!valid(kvr::rosna::RosnaModule));
         QVERIFY(!button(f, "Command5")->isEnabled());
 
         // The choice of Б is remembered; Escape takes nothing.
-        const QByteArray before = test::savedBlock(Module::Rosna);
+        const QByteArray before = test::savedBlock(kvr::rosna::RosnaModule);
         whenPickerShows([](CataloguePicker& p) {
             QVERIFY(p.findChild<QRadioButton*>(QStringLiteral("conditionB"))->isChecked());
             typeText(filterOf(p), QStringLiteral("ежов"));
             QTest::keyClick(filterOf(p), Qt::Key_Escape);
         });
         material->click();
-        QCOMPARE(test::savedBlock(Module::Rosna), before);
+        QCOMPARE(test::savedBlock(kvr::rosna::RosnaModule), before);
         QCOMPARE(box(f, "Text6")->text(), QStringLiteral("Ёлочный"));
         QCOMPARE(QSettings(QStringLiteral("KVR"), QStringLiteral("kvr"))
                      .value(QStringLiteral("catalogue/conductivity"))
@@ -330,7 +330,7 @@ class TestCataloguePicker : public QObject {
 
     // A value the entry lacks (μ) leaves its box; the picker says so before the pick.
     void rosnaMaterialWithoutPermeability() {
-        auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
+        auto* f = static_cast<frmRosna*>(kvr::Forms::module(kvr::rosna::RosnaModule));
         test::typeInto(box(f, "Text8"), QStringLiteral("0,3"));
         whenPickerShows([](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("ежов"));
@@ -351,7 +351,7 @@ class TestCataloguePicker : public QObject {
     // Volna: name, conductivity, specific heat and density of the selected layer, taken with
     // a double-click; the results and the graph go.
     void volnaMaterial() {
-        auto* f = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
+        auto* f = static_cast<frmVolna*>(kvr::Forms::module(kvr::volna::VolnaModule));
         const auto enter = [&](const char* name, const char* text) {
             test::typeInto(box(f, QString::fromLatin1(name)), QString::fromUtf8(text));
             test::leave(box(f, QString::fromLatin1(name)));
@@ -373,7 +373,7 @@ class TestCataloguePicker : public QObject {
         test::MessageLog log;
         button(f, "Command1")->click();
         QVERIFY2(log.calls().empty(), qPrintable(log.last()));
-        QVERIFY(valid(Module::Volna));
+        QVERIFY(valid(kvr::volna::VolnaModule));
         QVERIFY(f->graph().size() > 0);
 
         whenPickerShows([](CataloguePicker& p) {
@@ -399,14 +399,14 @@ class TestCataloguePicker : public QObject {
         QCOMPARE(m.Density[1], 1500.0f);
         QCOMPARE(kvr::decodeCp1251(QByteArrayView(m.LayerName[1].data(), 25)).trimmed(),
                  QStringLiteral("Ёлочный"));
-        QVERIFY(!valid(Module::Volna));
+        QVERIFY(!valid(kvr::volna::VolnaModule));
         QVERIFY(!button(f, "Command5")->isEnabled());
         QCOMPARE(f->graph().size(), 0u);
     }
 
     // A name longer than the field's 25 characters is cut, and the picker says so.
     void longNameIsCut() {
-        auto* f = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
+        auto* f = static_cast<frmVolna*>(kvr::Forms::module(kvr::volna::VolnaModule));
         whenPickerShows([](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("длиннее"));
             QCOMPARE(labelOf(p, "name"),
@@ -424,7 +424,7 @@ class TestCataloguePicker : public QObject {
 
     // Nothing found: nothing to take, Enter leaves the picker open.
     void nothingFound() {
-        auto* f = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
+        auto* f = static_cast<frmVolna*>(kvr::Forms::module(kvr::volna::VolnaModule));
         bool stillOpen = false;
         whenPickerShows([&stillOpen](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("нет такого"));
@@ -447,7 +447,7 @@ class TestCataloguePicker : public QObject {
     // again at the next pick.
     void brokenFileNamedOnce() {
         const QString broken = tree_->write("home", "broken-for-picker.csv", "не справочник\n");
-        auto* f = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
+        auto* f = static_cast<frmVolna*>(kvr::Forms::module(kvr::volna::VolnaModule));
         test::MessageLog log;
         whenPickerShows([](CataloguePicker& p) {
             QCOMPARE(visibleRows(p), 6 + 3);
@@ -468,7 +468,7 @@ class TestCataloguePicker : public QObject {
         const QString partial = tree_->write(
             "home", "partial.csv",
             "Название;Теплопроводность А;Паропроницаемость\nМатериал Частичный;много;0,5\n");
-        auto* f = static_cast<frmVolna*>(kvr::Forms::module(Module::Volna));
+        auto* f = static_cast<frmVolna*>(kvr::Forms::module(kvr::volna::VolnaModule));
         whenPickerShows([partial](CataloguePicker& p) {
             typeText(filterOf(p), QStringLiteral("частичн"));
             QCOMPARE(visibleRows(p), 1);
@@ -486,7 +486,7 @@ class TestCataloguePicker : public QObject {
     // Without a department's file the picker says that what it lists is only the sample.
     void sampleSaysItIsOne() {
         tree_ = std::make_unique<test::CatalogueTree>();
-        auto* f = static_cast<frmRosna*>(kvr::Forms::module(Module::Rosna));
+        auto* f = static_cast<frmRosna*>(kvr::Forms::module(kvr::rosna::RosnaModule));
         whenPickerShows([](CataloguePicker& p) {
             QCOMPARE(visibleRows(p), 6);
             QVERIFY(labelOf(p, "note").startsWith(

@@ -11,6 +11,7 @@
 
 #include "project/ProjectFile.h"
 #include "tests/support/Files.h"
+#include "tests/support/ModuleLayout.h"
 
 namespace test {
 
@@ -52,15 +53,15 @@ inline void makeGroup(const QString& dir) {
 
     kvr::Project ivanov = withStudent(*known, "Иванов", "Иван", "Иванович", "ТГВ-3-1", 46742.5);
     // A vapour barrier on the inside: the wall passes the moisture check.
-    ivanov.rosna.VapourPermeability[3] = 0.002f;
+    kvr::rosna::model(ivanov).VapourPermeability[3] = 0.002f;
     kvr::Project petrov = withStudent(*known, "Петров", "Пётр", "Петрович", "ТГВ-3-1", 46742.6);
-    petrov.rosna = ivanov.rosna;
-    petrov.volna.EndTime = 48;
-    petrov.komnar.RoomWidth = 5;
+    kvr::rosna::model(petrov) = kvr::rosna::model(ivanov);
+    kvr::volna::model(petrov).EndTime = 48;
+    kvr::komnar::model(petrov).RoomWidth = 5;
     kvr::Project sidorov =
         withStudent(*known, "  Сидоров", "Семён ", "Семёнович", " ТГВ-3-1 ", 46741.25);
-    sidorov.volna.EndTime = 60;
-    sidorov.komnar.KValue[1] = -1;  // the form's check refuses it
+    kvr::volna::model(sidorov).EndTime = 60;
+    kvr::komnar::model(sidorov).KValue[1] = -1;  // the form's check refuses it
     kvr::Project fresh;
     fresh.header = kvr::currentHeader();
     const kvr::Project fresh1 = withStudent(fresh, "Новиков", "Николай", "", "ТГВ-3-1", 0);

@@ -45,7 +45,8 @@ CheckResult recordsOf(const QString& labels) {
         } else {
             QByteArray bytes = project;
             if (label == QLatin1Char('-'))
-                bytes.replace(RosnaOffset, RosnaBlockSize, newProjectBlock(Module::Rosna));
+                bytes.replace(RosnaOffset, RosnaBlockSize,
+                              newProjectBlock(kvr::rosna::RosnaModule));
             else
                 bytes[RosnaOffset + 100] = char(label.unicode());
             bytes[VolnaOffset + 100] = char(i);
@@ -211,8 +212,9 @@ class TestGroupCheck : public QObject {
                 if (numbers[i] == n) expected.push_back(i);
             QVERIFY(expected.size() >= 2);
             QCOMPARE(groups[std::size_t(n - 1)], expected);
-            QCOMPARE(result.groupOf(result.records[std::size_t(expected[0])], Module::Rosna),
-                     &groups[std::size_t(n - 1)]);
+            QCOMPARE(
+                result.groupOf(result.records[std::size_t(expected[0])], kvr::rosna::RosnaModule),
+                &groups[std::size_t(n - 1)]);
         }
         for (std::size_t m = 1; m < 3; ++m) QVERIFY(result.sameInput[m].empty());
     }
@@ -367,8 +369,8 @@ class TestGroupCheck : public QObject {
             saved << path;
         }
         kvr::Forms::destroyAll();
-        for (Module m : AllModules)
-            QCOMPARE(blockOf(readAll(saved[0]), int(m)).toByteArray(), newProjectBlock(m));
+        for (Module m : allModules())
+            QCOMPARE(blockOf(readAll(saved[0]), m).toByteArray(), newProjectBlock(m));
         const CheckResult result = checkFiles(findProjectFiles({dir.path()}), QLocale::c());
         QCOMPARE(result.records.size(), std::size_t(2));
         for (const CheckRecord& r : result.records) {

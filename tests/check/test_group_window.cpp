@@ -132,10 +132,10 @@ class TestGroupWindow : public QObject {
         QVERIFY(fail.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("Rп.вн = ")));
         const CheckRecord& ivanov = w.result().records[1];
         QCOMPARE(ivanov.file, kIvanov);
-        QCOMPARE(cell(w, kIvanov, CheckTableModel::column(CheckField::RpVn))
+        QCOMPARE(cell(w, kIvanov, CheckTableModel::column("Rp_vn"))
                      .data(CheckTableModel::SortRole)
                      .toDouble(),
-                 double(ivanov.rosna.Rp_vn));
+                 double(*ivanov.module(kvr::rosna::RosnaModule).values.values[0]));
         QCOMPARE(cell(w, kIvanov, CheckTableModel::column(CheckField::Student)).data().toString(),
                  QStringLiteral("Иванов Иван Иванович"));
         QCOMPARE(cell(w, kSidorov, CheckTableModel::column(CheckField::Group)).data().toString(),
@@ -143,8 +143,8 @@ class TestGroupWindow : public QObject {
 
         // A refused module: "ошибка" in every cell, coloured, the message in full as the tooltip,
         // and no column widened by it.
-        for (int system = 0; system < SystemCount; ++system) {
-            const int c = CheckTableModel::column(CheckField::AirTemp, system);
+        for (int system = 0; system < 5; ++system) {
+            const int c = CheckTableModel::column("AirTemp", system);
             const QModelIndex k = cell(w, kSidorov, c);
             QCOMPARE(k.data().toString(), QStringLiteral("ошибка"));
             QCOMPARE(k.data(Qt::BackgroundRole).value<QColor>(), CheckTableModel::refusedColour());
@@ -154,7 +154,7 @@ class TestGroupWindow : public QObject {
                                                      2,
                      qPrintable(QString::number(w.table()->columnWidth(c))));
         }
-        QCOMPARE(cell(w, kExpectedOrder[0], CheckTableModel::column(CheckField::RpVn))
+        QCOMPARE(cell(w, kExpectedOrder[0], CheckTableModel::column("Rp_vn"))
                      .data(Qt::BackgroundRole)
                      .value<QColor>(),
                  CheckTableModel::refusedColour());
@@ -193,12 +193,12 @@ class TestGroupWindow : public QObject {
 
     void aClickOnAHeadingSorts() {
         GroupCheckWindow& w = scanned();
-        clickHeader(w.table(), CheckTableModel::column(CheckField::RpVn));
+        clickHeader(w.table(), CheckTableModel::column("Rp_vn"));
         // The smallest first; the records without a value last, in file order.
         const QStringList up = {kSidorov,          kIvanov,           kPetrov,
                                 kExpectedOrder[0], kExpectedOrder[2], kForeign};
         QCOMPARE(shown(w, CheckTableModel::column(CheckField::File)), up);
-        clickHeader(w.table(), CheckTableModel::column(CheckField::RpVn));
+        clickHeader(w.table(), CheckTableModel::column("Rp_vn"));
         const QStringList down = {kIvanov,           kPetrov,           kSidorov,
                                   kExpectedOrder[0], kExpectedOrder[2], kForeign};
         QCOMPARE(shown(w, CheckTableModel::column(CheckField::File)), down);
@@ -387,7 +387,7 @@ class TestGroupWindow : public QObject {
         QCOMPARE(log.texts(), QStringList());
         QCOMPARE(main_->Text1(0)->text(), QStringLiteral("Иванов"));
         QCOMPARE(main_->Text1(3)->text(), QStringLiteral("ТГВ-3-1"));
-        ModuleForm* rosna = kvr::Forms::existing(kvr::Module::Rosna);
+        ModuleForm* rosna = kvr::Forms::existing(kvr::rosna::RosnaModule);
         QVERIFY(rosna);
         QCOMPARE(rosna->findChild<QLineEdit*>(QStringLiteral("Text7"))->text(),
                  QStringLiteral("0.12"));

@@ -76,7 +76,7 @@ class TestKomnarForm : public QObject {
     }
     void init() {
         test::freshForms();
-        form = static_cast<frmKomnar*>(kvr::Forms::module(kvr::Module::Komnar));
+        form = static_cast<frmKomnar*>(kvr::Forms::module(kvr::komnar::KomnarModule));
         QVERIFY(form);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -134,7 +134,7 @@ class TestKomnarForm : public QObject {
         QCOMPARE(log.calls().front().icon, kvr::MsgIcon::Warning);
         QCOMPARE(box("Text10_1")->text(), QString("0"));
         QCOMPARE(box("Text21_7")->text(), QString("-28"));
-        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)), quint8(0));
+        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::komnar::KomnarModule)), quint8(0));
         QVERIFY(!button("Command5")->isEnabled());
     }
 
@@ -183,7 +183,7 @@ class TestKomnarForm : public QObject {
         paste("Text10_3", "-1");
         QCOMPARE(form->model().KValue[3], 1.2f);
         QVERIFY(button("Command5")->isEnabled());
-        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
+        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::komnar::KomnarModule)), quint8(1));
         test::leave(box("Text10_3"));
         QCOMPARE(box("Text10_3")->text(), QString("1,2"));
         type("Text9", "350");
@@ -333,13 +333,13 @@ class TestKomnarForm : public QObject {
         test::MessageLog log;
         QTest::keyClick(form, Qt::Key_Return);  // the default button
         QVERIFY(log.texts().isEmpty());
-        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)), quint8(1));
+        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::komnar::KomnarModule)), quint8(1));
         QVERIFY(form->results());
         QCOMPARE(int(form->results()->SurfCount), 8);
         QCOMPARE(int(form->model().SurfCount), 8);
         QCOMPARE(form->model().KValue[8], 1.2f);
         QTest::mouseClick(button("Command5"), Qt::LeftButton);
-        QCOMPARE(shown, int(kvr::Module::Komnar));
+        QCOMPARE(shown, int(kvr::komnar::KomnarModule));
         type("Text3", "1,4");
         QVERIFY(!form->results());
         QVERIFY(!button("Command5")->isEnabled());
@@ -382,7 +382,7 @@ class TestKomnarForm : public QObject {
         test::MessageLog log;
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
         QCOMPARE(log.texts(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)),
+        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::komnar::KomnarModule)),
                  quint8(message.isEmpty() ? 1 : 0));
     }
 
@@ -395,7 +395,7 @@ class TestKomnarForm : public QObject {
         QCOMPARE(log.last(), QString("Неверное расстояние между окнами. Расчёт остановлен!"));
         TextSurface page;
         page.clear();
-        kvr::Forms::project().draw(kvr::Module::Komnar, page);
+        kvr::Forms::project().draw(kvr::komnar::KomnarModule, page);
         QVERIFY(page.line(12).startsWith("Число ограждений в помещении, шт.            8"));
         // The run stopped before it copied the window row to surface 8.
         QVERIFY(page.line(12).endsWith("Окно  8          0"));
@@ -404,7 +404,7 @@ class TestKomnarForm : public QObject {
         typeAndLeave("Text1", "0,5");
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
         page.clear();
-        kvr::Forms::project().draw(kvr::Module::Komnar, page);
+        kvr::Forms::project().draw(kvr::komnar::KomnarModule, page);
         QVERIFY(page.line(12).endsWith("Число ограждений в помещении, шт.            0"));
     }
 
@@ -413,12 +413,12 @@ class TestKomnarForm : public QObject {
         test::choose(list("Combo3_1"), 1);
         type("Text21_4", "5");
         test::choose(list("Combo2"), 6);
-        const QByteArray block = test::savedBlock(kvr::Module::Komnar);
+        const QByteArray block = test::savedBlock(kvr::komnar::KomnarModule);
         QCOMPARE(block.size(), KomnarBlockSize);
         const KomnarModel before = form->model();
-        test::openBlock(*form, kvr::Module::Komnar, block);
-        test::openBlock(*form, kvr::Module::Komnar, block);
-        QCOMPARE(test::savedBlock(kvr::Module::Komnar), block);
+        test::openBlock(*form, kvr::komnar::KomnarModule, block);
+        test::openBlock(*form, kvr::komnar::KomnarModule, block);
+        QCOMPARE(test::savedBlock(kvr::komnar::KomnarModule), block);
         QCOMPARE(list("Combo3_1")->currentIndex(), 1);
         QCOMPARE(list("Combo2")->currentIndex(), 6);
         QCOMPARE(list("Combo2")->count(), 7);
@@ -442,8 +442,8 @@ class TestKomnarForm : public QObject {
         read.RoomWidth = 6.123457f;  // more characters than a user may type
         read.KValue[4] = -1;         // shown, not stored
         read.AirVelocity = 11;
-        kvr::Forms::project().komnarState.ResultsValid = true;
-        test::openBlock(*form, kvr::Module::Komnar, saveKomnarBlock(read));
+        kvr::komnar::state(kvr::Forms::project()).ResultsValid = true;
+        test::openBlock(*form, kvr::komnar::KomnarModule, saveKomnarBlock(read));
         const KomnarModel expected = refreshKomnar(read, QLocale());
         QCOMPARE(saveKomnarBlock(form->model()), saveKomnarBlock(expected));
         QCOMPARE(form->model().windowCount(2), 2);
@@ -456,7 +456,7 @@ class TestKomnarForm : public QObject {
         QVERIFY(markOf("Line7", 1)->isVisible());
         QVERIFY(!markOf("Line7", 2)->isVisible());
         for (const char* b : {"Text6_1", "Text7_1", "Text8_1"}) QVERIFY(box(b)->isEnabled());
-        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Komnar)), quint8(0));
+        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::komnar::KomnarModule)), quint8(0));
         // Leaving a box keeps the whole value.
         box("Text1")->setFocus();
         test::leave(box("Text1"));

@@ -32,6 +32,7 @@
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaRefresh.h"
 #include "tests/support/Files.h"
+#include "tests/support/ModuleLayout.h"
 #include "volna/VolnaBlock.h"
 #include "volna/VolnaJson.h"
 #include "volna/VolnaRefresh.h"
@@ -74,7 +75,7 @@ Project knownProject() {
 // A row per module, its index in the column "module".
 void moduleRows() {
     QTest::addColumn<int>("module");
-    for (Module m : AllModules) QTest::newRow(moduleName(m)) << int(moduleIndex(m));
+    for (Module m : allModules()) QTest::newRow(moduleName(m)) << int(moduleIndex(m));
 }
 
 // The head and a row per module, the place's index in the column "place".
@@ -275,18 +276,18 @@ QByteArray withInteger(QByteArray bytes, qsizetype offset, qsizetype width, long
 QByteArray withBlock(Module m, const QByteArray& block) {
     const QByteArray k = known();
     const Place& p = placeOf(m);
-    const qsizetype after = m == Module::Komnar ? k.size() : p.offset + p.size;
+    const qsizetype after = m == kvr::komnar::KomnarModule ? k.size() : p.offset + p.size;
     return k.left(p.offset) + block + k.mid(after);
 }
 
 // The module's block read alone, as its module's codec reads it.
 bool blockOpens(Module m, const QByteArray& block) {
     switch (m) {
-        case Module::Rosna:
+        case kvr::rosna::RosnaModule:
             return openRosnaBlock(block).has_value();
-        case Module::Volna:
+        case kvr::volna::VolnaModule:
             return openVolnaBlock(block).has_value();
-        case Module::Komnar:
+        case kvr::komnar::KomnarModule:
             break;
     }
     return openKomnarBlock(block).has_value();
@@ -417,12 +418,12 @@ class TestModuleBlocks : public QObject {
         startUp.header = currentHeader();
         const QByteArray file = writeProject(startUp);
         QCOMPARE(file.size(), 1545);
-        QCOMPARE(moduleEntry(m).saveBlock(startUp), file.mid(place.offset, place.size));
-        QCOMPARE(blockOf(file, int(m)).toByteArray(), file.mid(place.offset, place.size));
+        QCOMPARE((startUp).module(m).block(), file.mid(place.offset, place.size));
+        QCOMPARE(blockOf(file, m).toByteArray(), file.mid(place.offset, place.size));
 
         const QByteArray k = known();
-        QCOMPARE(moduleEntry(m).saveBlock(knownProject()), k.mid(place.offset, place.size));
-        QCOMPARE(blockOf(k, int(m)).toByteArray(), k.mid(place.offset, place.size));
+        QCOMPARE((knownProject()).module(m).block(), k.mid(place.offset, place.size));
+        QCOMPARE(blockOf(k, m).toByteArray(), k.mid(place.offset, place.size));
 
         // The field list lays the block out the same way.
         const std::vector<Slot> values = slotsOf(startUp).of(QString::fromLatin1(place.block));
@@ -449,7 +450,7 @@ class TestModuleBlocks : public QObject {
             const std::optional<Project> p = readProject(file, &error, &refused);
             QVERIFY2(p, qPrintable(describe(refused)));
             QCOMPARE(writeProject(*p).toHex(), file.toHex());
-            QCOMPARE(moduleEntry(m).saveBlock(*p), blockOf(file, int(m)).toByteArray());
+            QCOMPARE((*p).module(m).block(), blockOf(file, m).toByteArray());
             const std::optional<QCborValue> json = parseJson(jsonText(projectToJson(*p)), &error);
             QVERIFY2(json, qPrintable(error));
             const std::optional<Project> built = projectFromJson(json->toMap(), &error);
@@ -562,7 +563,7 @@ class TestModuleBlocks : public QObject {
             if (block == QLatin1String(p.block)) want << key;
         if (place == 0) {
             QStringList head{"header", "saved", "student"};
-            for (Module m : AllModules) head << QString::fromLatin1(moduleKey(m));
+            for (Module m : allModules()) head << QString::fromLatin1(moduleKey(m));
             QCOMPARE(want, head);
         }
         // Searched inside the object alone: other objects share some keys.
@@ -743,8 +744,10 @@ class TestModuleBlocks : public QObject {
         QCOMPARE(writeProject(*read), file);
         Project doc;
         doc.open(*read, QLocale::c());
-        const int stored = module == 0 ? read->rosna.LayerCount : read->volna.LayerCount;
-        const int opened = module == 0 ? doc.rosna.LayerCount : doc.volna.LayerCount;
+        const int stored =
+            module == 0 ? kvr::rosna::model(*read).LayerCount : kvr::volna::model(*read).LayerCount;
+        const int opened =
+            module == 0 ? kvr::rosna::model(doc).LayerCount : kvr::volna::model(doc).LayerCount;
         QCOMPARE(stored, 0);
         QCOMPARE(opened, 1);
     }

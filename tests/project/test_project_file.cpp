@@ -18,6 +18,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectJson.h"
 #include "tests/support/Files.h"
+#include "tests/support/ModuleLayout.h"
 
 using namespace kvr;
 using namespace kvr::rosna;
@@ -86,9 +87,9 @@ class TestProjectFile : public QObject {
         QCOMPARE(bytes.left(16), QByteArray("KVR1.0          "));
         QCOMPARE(qFromLittleEndian<double>(bytes.constData() + 16), 46742.75);
         QCOMPARE(bytes.mid(24, 25), QByteArray("\xC8\xE2\xE0\xED\xEE\xE2").leftJustified(25, ' '));
-        QCOMPARE(bytes.mid(124, 420), saveRosnaBlock(p.rosna));
-        QCOMPARE(bytes.mid(544, 785), saveVolnaBlock(p.volna));
-        QCOMPARE(bytes.mid(1329, 216), saveKomnarBlock(p.komnar));
+        QCOMPARE(bytes.mid(124, 420), saveRosnaBlock(kvr::rosna::model(p)));
+        QCOMPARE(bytes.mid(544, 785), saveVolnaBlock(kvr::volna::model(p)));
+        QCOMPARE(bytes.mid(1329, 216), saveKomnarBlock(kvr::komnar::model(p)));
     }
 
     void startUpBlocksOpenAgain() {
@@ -111,31 +112,32 @@ class TestProjectFile : public QObject {
         QCOMPARE(studentString(p->student[0]), QStringLiteral("Иванов").leftJustified(25, ' '));
         QCOMPARE(studentString(p->student[1]), QStringLiteral("  Пётр").leftJustified(25, ' '));
         QCOMPARE(studentString(p->student[2]), QStringLiteral("Константинопольский-Задун"));
-        QCOMPARE(QByteArray(p->rosna.City.data(), 6), QByteArray("\xCC\xEE\xF1\xEA\xE2\xE0"));
-        QCOMPARE(int(p->rosna.LayerCount), 3);
-        QCOMPARE(p->rosna.Thickness[1], 0.12f);
-        QCOMPARE(p->rosna.Thickness[4], 0.5f);  // a removed layer travels
-        QCOMPARE(p->rosna.MonthTemp[12], -7.6f);
-        QCOMPARE(int(p->rosna.InsulationDensity), 125);
-        QCOMPARE(p->rosna.UniformityR, 0.87f);
-        QCOMPARE(int(p->volna.LayerCount), 2);
-        QCOMPARE(p->volna.Density[1], 1800.0f);
-        QCOMPARE(int(p->volna.PointCount), 100);
-        QCOMPARE(int(p->volna.EndTime), 72);
-        QCOMPARE(int(p->volna.Regime[2]), 4);
-        QCOMPARE(p->volna.SunPeakTime, 13.0f);
-        QCOMPARE(p->komnar.RoomDepth, 5.0f);
-        QVERIFY(!p->komnar.WindowCount[0]);
-        QCOMPARE(p->komnar.WindowCount[2], std::optional<std::int16_t>(2));
-        QCOMPARE(int(p->komnar.WallType[3]), 2);
-        QCOMPARE(int(p->komnar.CeilingType), 3);
-        QCOMPARE(p->komnar.KValue[7], 2.5f);
-        QCOMPARE(p->komnar.AirVelocity, 0.2f);
+        QCOMPARE(QByteArray(kvr::rosna::model(*p).City.data(), 6),
+                 QByteArray("\xCC\xEE\xF1\xEA\xE2\xE0"));
+        QCOMPARE(int(kvr::rosna::model(*p).LayerCount), 3);
+        QCOMPARE(kvr::rosna::model(*p).Thickness[1], 0.12f);
+        QCOMPARE(kvr::rosna::model(*p).Thickness[4], 0.5f);  // a removed layer travels
+        QCOMPARE(kvr::rosna::model(*p).MonthTemp[12], -7.6f);
+        QCOMPARE(int(kvr::rosna::model(*p).InsulationDensity), 125);
+        QCOMPARE(kvr::rosna::model(*p).UniformityR, 0.87f);
+        QCOMPARE(int(kvr::volna::model(*p).LayerCount), 2);
+        QCOMPARE(kvr::volna::model(*p).Density[1], 1800.0f);
+        QCOMPARE(int(kvr::volna::model(*p).PointCount), 100);
+        QCOMPARE(int(kvr::volna::model(*p).EndTime), 72);
+        QCOMPARE(int(kvr::volna::model(*p).Regime[2]), 4);
+        QCOMPARE(kvr::volna::model(*p).SunPeakTime, 13.0f);
+        QCOMPARE(kvr::komnar::model(*p).RoomDepth, 5.0f);
+        QVERIFY(!kvr::komnar::model(*p).WindowCount[0]);
+        QCOMPARE(kvr::komnar::model(*p).WindowCount[2], std::optional<std::int16_t>(2));
+        QCOMPARE(int(kvr::komnar::model(*p).WallType[3]), 2);
+        QCOMPARE(int(kvr::komnar::model(*p).CeilingType), 3);
+        QCOMPARE(kvr::komnar::model(*p).KValue[7], 2.5f);
+        QCOMPARE(kvr::komnar::model(*p).AirVelocity, 0.2f);
         QCOMPARE(writeProject(*p), bytes);
         // The blocks as the modules read them from their offsets.
-        QCOMPARE(saveRosnaBlock(p->rosna), bytes.mid(124, 420));
-        QCOMPARE(saveVolnaBlock(p->volna), bytes.mid(544, 785));
-        QCOMPARE(saveKomnarBlock(p->komnar), bytes.mid(1329, 216));
+        QCOMPARE(saveRosnaBlock(kvr::rosna::model(*p)), bytes.mid(124, 420));
+        QCOMPARE(saveVolnaBlock(kvr::volna::model(*p)), bytes.mid(544, 785));
+        QCOMPARE(saveKomnarBlock(kvr::komnar::model(*p)), bytes.mid(1329, 216));
     }
 
     void header_data() {
@@ -284,8 +286,8 @@ class TestProjectFile : public QObject {
         const QByteArray k = withByte(withByte(known(), 124 + 25, 0), 544, 0);
         const auto p = readProject(k);
         QVERIFY(p);
-        QCOMPARE(int(p->rosna.LayerCount), 0);
-        QCOMPARE(int(p->volna.LayerCount), 0);
+        QCOMPARE(int(kvr::rosna::model(*p).LayerCount), 0);
+        QCOMPARE(int(kvr::volna::model(*p).LayerCount), 0);
         QCOMPARE(writeProject(*p), k);
     }
 
@@ -305,6 +307,31 @@ class TestProjectFile : public QObject {
         QTest::newRow("subnormal date") << "edge-date-subnormal.kvr" << 1545 << 1;
         QTest::newRow("layer counts 0") << "edge-layers-zero.kvr" << 1545 << 1;
     }
+    // After the modules' blocks, a later version's optional blocks (tag, length, bytes): what no
+    // module here takes, cut or whole, leaves the three blocks opened and is named, never a
+    // refusal; saving writes the blocks the document holds.
+    void bytesAfterTheBlocksOpenWithAWarning_data() {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("unknown block")
+            << QByteArray("TEST\x03\0\0\0abc", 11) << QStringLiteral("offset 1545: unknown block");
+        QTest::newRow("cut frame") << QByteArray("TE") << QStringLiteral("offset 1545: cut block");
+        QTest::newRow("cut bytes")
+            << QByteArray("TEST\x09\0\0\0abc", 11) << QStringLiteral("offset 1545: cut block TEST");
+    }
+    void bytesAfterTheBlocksOpenWithAWarning() {
+        QFETCH(QByteArray, tail);
+        QFETCH(QString, warning);
+        const QByteArray known = test::fixtureBytes("project-known.kvr");
+        QStringList warnings;
+        const auto p = readProject(known + tail, nullptr, nullptr, &warnings);
+        QVERIFY(p);
+        QCOMPARE(warnings, QStringList{warning});
+        QCOMPARE(writeProject(*p), known);
+        QVERIFY(readProject(known, nullptr, nullptr, &warnings));
+        QCOMPARE(warnings, QStringList{warning});  // a file without them adds none
+    }
+
     void everyFileOfTheFormatRoundTrips() {
         QFETCH(QString, name);
         QFETCH(int, size);
@@ -315,9 +342,9 @@ class TestProjectFile : public QObject {
         const auto p = readProject(bytes, &error);
         QVERIFY2(p, qPrintable(error));
         int empty = 0;
-        for (const auto& c : p->komnar.WindowCount) empty += c ? 0 : 1;
+        for (const auto& c : kvr::komnar::model(*p).WindowCount) empty += c ? 0 : 1;
         QCOMPARE(empty, emptyCounts);
-        QCOMPARE(blockOf(bytes, 2).size(), qsizetype(size - KomnarOffset));
+        QCOMPARE(blockOf(bytes, komnar::KomnarModule).size(), qsizetype(size - KomnarOffset));
         QCOMPARE(writeProject(*p).toHex(), bytes.toHex());
         const QByteArray text = jsonText(projectToJson(*p));
         QCOMPARE(text.count("null"), qsizetype(emptyCounts));

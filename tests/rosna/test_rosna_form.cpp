@@ -101,8 +101,8 @@ class TestRosnaForm : public QObject {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
     void init() {
-        kvr::Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
-        form = static_cast<frmRosna*>(kvr::Forms::module(kvr::Module::Rosna));
+        kvr::Forms::setModuleFactory(kvr::rosna::RosnaModule, [] { return new frmRosna; });
+        form = static_cast<frmRosna*>(kvr::Forms::module(kvr::rosna::RosnaModule));
         QVERIFY(form);
     }
     void cleanup() {
@@ -301,7 +301,7 @@ class TestRosnaForm : public QObject {
         QCOMPARE(box("Text6")->text(), QStringLiteral("Минвата"));
         QCOMPARE(int(form->model().LayerCount), 2);
         // Removed layers travel in the file.
-        const QByteArray block = test::savedBlock(kvr::Module::Rosna);
+        const QByteArray block = test::savedBlock(kvr::rosna::RosnaModule);
         QCOMPARE(block.mid(26 + 3 * 25, 25), kvr::toFixedText(QStringLiteral("Кирпич"), 25));
         button("Command2")->click();
         QCOMPARE(list()->currentText(), QStringLiteral("3"));
@@ -319,7 +319,7 @@ class TestRosnaForm : public QObject {
         button("Command1")->click();
         QCOMPARE(log.texts(), QStringList());
         QVERIFY(results->isEnabled());
-        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 1);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule))), 1);
         QVERIFY(form->results());
         QCOMPARE(int(form->results()->InsulationLayer), 2);
 
@@ -327,23 +327,23 @@ class TestRosnaForm : public QObject {
         type("Text6", "Минеральная вата");
         type("Text11", "Омск");
         QVERIFY(results->isEnabled());
-        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 1);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule))), 1);
 
         type("Text12_2", "-17,3");
         QVERIFY(!results->isEnabled());
-        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 0);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule))), 0);
 
         // Enter presses the default button.
         form->show();
         QTest::keyClick(box("Text12_2"), Qt::Key_Return);
         QVERIFY(results->isEnabled());
-        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 1);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule))), 1);
 
         int shown = -1;
         kvr::Forms::setViewerOpener(
             [&shown](std::optional<kvr::Module> m) { shown = m ? int(*m) : -1; });
         results->click();
-        QCOMPARE(shown, int(kvr::Module::Rosna));
+        QCOMPARE(shown, int(kvr::rosna::RosnaModule));
         kvr::Forms::setViewerOpener({});
     }
 
@@ -357,7 +357,7 @@ class TestRosnaForm : public QObject {
                 "Ошибка в коэффициенте теплотехнической однородности >0...1. Расчёт остановлен."));
         QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Warning);
         QVERIFY(!button("Command5")->isEnabled());
-        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 0);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule))), 0);
     }
 
     // After a wall that calculated, one whose outer layer insulates best is refused each time.
@@ -371,7 +371,7 @@ class TestRosnaForm : public QObject {
             button("Command1")->click();
             QCOMPARE(log.last(), QStringLiteral("Не найден слой утеплителя. Расчёт остановлен!"));
             QVERIFY(!button("Command5")->isEnabled());
-            QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 0);
+            QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule))), 0);
         }
         QCOMPARE(log.calls().size(), std::size_t(2));
     }
@@ -385,7 +385,7 @@ class TestRosnaForm : public QObject {
         QCOMPARE(log.last(), QString::fromUtf8(kvr::ArithmeticFailureText));
         QCOMPARE(log.calls().back().icon, kvr::MsgIcon::Warning);
         QVERIFY(!button("Command5")->isEnabled());
-        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 0);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule))), 0);
     }
 
     void openAndSave() {
@@ -405,7 +405,7 @@ class TestRosnaForm : public QObject {
         m.MoistureGainLimit = 45;  // above 30 only when typed and left
         m.UniformityR = 0.87f;
         const QByteArray block = saveRosnaBlock(m);
-        test::openBlock(*form, kvr::Module::Rosna, block);
+        test::openBlock(*form, kvr::rosna::RosnaModule, block);
         // The stored texts without their padding; saved padded again.
         QCOMPARE(box("Text11")->text(), QStringLiteral("Новосибирск"));
         QCOMPARE(list()->count(), 3);
@@ -417,10 +417,10 @@ class TestRosnaForm : public QObject {
         QCOMPARE(box("Text15")->text(), QStringLiteral("-300"));
         QCOMPARE(box("Text13")->text(), QStringLiteral("45"));
         QCOMPARE(box("Text10")->text(), QStringLiteral("0,87"));
-        QCOMPARE(test::savedBlock(kvr::Module::Rosna), block);
+        QCOMPARE(test::savedBlock(kvr::rosna::RosnaModule), block);
         test::choose(list(), 2);
         QCOMPARE(box("Text7")->text(), QStringLiteral("0,38"));
-        QCOMPARE(test::savedBlock(kvr::Module::Rosna), block);
+        QCOMPARE(test::savedBlock(kvr::rosna::RosnaModule), block);
     }
 
     void openingInvalidates() {
@@ -432,24 +432,24 @@ class TestRosnaForm : public QObject {
         test::choose(list(), 0);  // the layer an opened project shows
         QVERIFY(!button("Command5")->isEnabled());
         button("Command1")->click();
-        const QByteArray same = test::savedBlock(kvr::Module::Rosna);
+        const QByteArray same = test::savedBlock(kvr::rosna::RosnaModule);
 
         // Every box already shows the values read: the results stay.
-        test::openBlock(*form, kvr::Module::Rosna, same);
+        test::openBlock(*form, kvr::rosna::RosnaModule, same);
         QVERIFY(button("Command5")->isEnabled());
-        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 1);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule))), 1);
 
         // Only a layer behind the list differs: no box changes, but the results are not of it.
         auto m = openRosnaBlock(same);
         m->Thickness[2] = 0.15f;
-        test::openBlock(*form, kvr::Module::Rosna, saveRosnaBlock(*m));
+        test::openBlock(*form, kvr::rosna::RosnaModule, saveRosnaBlock(*m));
         QVERIFY(!button("Command5")->isEnabled());
-        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 0);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule))), 0);
 
         button("Command1")->click();
         m->MonthTemp[5] = 8;
-        test::openBlock(*form, kvr::Module::Rosna, saveRosnaBlock(*m));
-        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 0);
+        test::openBlock(*form, kvr::rosna::RosnaModule, saveRosnaBlock(*m));
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule))), 0);
         QCOMPARE(box("Text12_5")->text(), QStringLiteral("8"));
     }
 
@@ -459,7 +459,7 @@ class TestRosnaForm : public QObject {
         m.MonthTemp[3] = std::numeric_limits<float>::quiet_NaN();
         QByteArray block = saveRosnaBlock(m);
         block[25] = 0;
-        test::openBlock(*form, kvr::Module::Rosna, block);
+        test::openBlock(*form, kvr::rosna::RosnaModule, block);
         QCOMPARE(list()->count(), 1);
         QCOMPARE(int(form->model().LayerCount), 1);
         // A value that is no number shows an empty box and stays as read; the calculation
@@ -477,9 +477,9 @@ class TestRosnaForm : public QObject {
         button("Command1")->click();
         button("Command4")->click();
         QVERIFY(!form->isVisible());
-        QCOMPARE(static_cast<frmRosna*>(kvr::Forms::module(kvr::Module::Rosna)), form);
+        QCOMPARE(static_cast<frmRosna*>(kvr::Forms::module(kvr::rosna::RosnaModule)), form);
         QCOMPARE(box("Text12_2")->text(), QStringLiteral("-17,2"));
-        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna))), 1);
+        QCOMPARE(int(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule))), 1);
         // Destroyed while shown with the focus in a box: nothing runs on a half-destroyed form.
         form->show();
         form->activateWindow();
@@ -499,7 +499,7 @@ class TestRosnaForm : public QObject {
         button("Command1")->click();
         TextSurface page;
         page.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-        kvr::Forms::project().draw(kvr::Module::Rosna, page);
+        kvr::Forms::project().draw(kvr::rosna::RosnaModule, page);
         QCOMPARE(page.line(0).mid(54), QStringLiteral("Петрова Анна Ивановна"));
         QCOMPARE(page.line(1).mid(54), QStringLiteral("ТГВ-31"));
         QCOMPARE(page.line(3), QStringLiteral("Район строительства:        Омск"));
@@ -510,7 +510,7 @@ class TestRosnaForm : public QObject {
 
         type("Text2_2", "61");
         page.clear();
-        kvr::Forms::project().draw(kvr::Module::Rosna, page);
+        kvr::Forms::project().draw(kvr::rosna::RosnaModule, page);
         QCOMPARE(page.line(26), QString::fromUtf8(kvr::NotCalculatedText));
         kvr::Forms::setStudent({});
         kvr::setReportClock({});

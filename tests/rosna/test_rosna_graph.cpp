@@ -60,13 +60,13 @@ kvr::Project fixtureProject(const char* name) {
 // A fixture's project opened and calculated as the viewer's "Расчёт" would.
 kvr::Project calculated(const char* name) {
     kvr::Project doc = fixtureProject(name);
-    if (!doc.calculate(kvr::Module::Rosna, kvr::numberLocale(Russian)).isEmpty())
+    if (!doc.calculate(kvr::rosna::RosnaModule, kvr::numberLocale(Russian)).isEmpty())
         qFatal("fixture %s: Rosna refuses it", name);
     return doc;
 }
 
 const RosnaProfile& profileOf(const kvr::Project& doc) {
-    return doc.rosnaState.results()->profile;
+    return kvr::rosna::state(doc).results()->profile;
 }
 
 RosnaGraphStyle style() {
@@ -219,8 +219,9 @@ class TestRosnaGraph : public QObject {
         const kvr::Project doc = calculated(qPrintable(name));
         const RosnaProfile& p = profileOf(doc);
         const QSize box = graph == 1 ? RosnaTemperatureBox : RosnaPressureBox;
-        const QPicture pic = graph == 1 ? rosnaTemperaturePicture(doc.rosna, p, style())
-                                        : rosnaPressurePicture(doc.rosna, p, style());
+        const QPicture pic = graph == 1
+                                 ? rosnaTemperaturePicture(kvr::rosna::model(doc), p, style())
+                                 : rosnaPressurePicture(kvr::rosna::model(doc), p, style());
         const Drawn d = test::replay(pic, box, zoom);
         const QStringList faults =
             test::overlapFaults(d, QRectF(QPointF(0, 0), QSizeF(box) * zoom));
@@ -228,21 +229,23 @@ class TestRosnaGraph : public QObject {
 
         // Every layer in its band, as wide as its share of the scale.
         const std::vector<Drawn::Area> bands = bandsOf(d);
-        const QStringList bandFaults = checkBands(bands, layerWidths(doc.rosna, graph == 2));
+        const QStringList bandFaults =
+            checkBands(bands, layerWidths(kvr::rosna::model(doc), graph == 2));
         QVERIFY2(bandFaults.isEmpty(), qPrintable(bandFaults.join("; ")));
         // Each named by its number and name, or where there is no room by its number.
         for (const RosnaProfileLayer& l : p.layers) {
             const QString name =
                 kvr::fromFixedText(
-                    QByteArrayView(doc.rosna.LayerName[std::size_t(l.layer)].data(), 25))
+                    QByteArrayView(kvr::rosna::model(doc).LayerName[std::size_t(l.layer)].data(),
+                                   25))
                     .trimmed();
             QVERIFY2(hasText(d, QStringLiteral("%1. %2").arg(l.layer).arg(name)) ||
                          hasText(d, QString::number(l.layer)),
                      qPrintable(name));
         }
         // The plane's dashed line at the outer face of the insulation layer.
-        const std::size_t insulation =
-            std::size_t(doc.rosna.LayerCount) - doc.rosnaState.results()->InsulationLayer;
+        const std::size_t insulation = std::size_t(kvr::rosna::model(doc).LayerCount) -
+                                       kvr::rosna::state(doc).results()->InsulationLayer;
         const double planeX = bands[insulation].polygon.boundingRect().right();
         QVERIFY(std::any_of(d.lines.begin(), d.lines.end(), [&](const Drawn::Line& l) {
             return l.style == Qt::DashLine && std::fabs(l.line.x1() - planeX) < 0.01 &&
@@ -305,14 +308,14 @@ class TestRosnaGraph : public QObject {
         QFETCH(QString, name);
         QFETCH(double, dpi);
         const kvr::Project doc = calculated(qPrintable(name));
-        const Drawn d = pageOn(doc, kvr::ReportPage::RosnaGraphs, dpi);
+        const Drawn d = pageOn(doc, kvr::rosnaGraphsPage(), dpi);
         const QSizeF printable = kvr::pdfPageGeometry().printable.size() * dpi / 1440;
         const QStringList faults = test::overlapFaults(d, QRectF(QPointF(0, 0), printable));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
         QVERIFY(hasText(d, QStringLiteral("Графики влажностного режима ограждения")));
         if (qEnvironmentVariableIsSet("ROSNA_GRAPH_PNG"))
             QVERIFY(kvr::writePng(
-                doc.drawing(kvr::ReportPage::RosnaGraphs),
+                doc.drawing(kvr::rosnaGraphsPage()),
                 pngPath(QFileInfo(name).baseName() + QStringLiteral("-page-%1").arg(dpi)), int(dpi),
                 nullptr, Russian));
     }
@@ -347,7 +350,7 @@ class TestRosnaGraph : public QObject {
         QFETCH(QStringList, lines);
         const kvr::Project doc = calculated(qPrintable(name));
         const QStringList page =
-            kvr::textPage(doc.drawing(kvr::ReportPage::RosnaGraphs), Russian).split('\n');
+            kvr::textPage(doc.drawing(kvr::rosnaGraphsPage()), Russian).split('\n');
         // The title, the student at column 55 as on the Rosna report.
         QCOMPARE(page[0],
                  QStringLiteral("Графики влажностного режима ограждения").leftJustified(54) +
@@ -361,10 +364,10 @@ class TestRosnaGraph : public QObject {
     // The table of the faces, the zone with its layers and the verdict's comparisons.
     void tableConclusionAndVerdict() {
         const kvr::Project doc = calculated("rosna-graphs-zone.json");
-        const RosnaResults& r = *doc.rosnaState.results();
+        const RosnaResults& r = *kvr::rosna::state(doc).results();
         const RosnaProfile& p = r.profile;
         const QStringList page =
-            kvr::textPage(doc.drawing(kvr::ReportPage::RosnaGraphs), Russian).split('\n');
+            kvr::textPage(doc.drawing(kvr::rosnaGraphsPage()), Russian).split('\n');
         const QLocale l = kvr::numberLocale(Russian);
         auto f = [&](double v, const char* pattern) {
             return kvr::formatNumber(v, QString::fromLatin1(pattern), l);
@@ -409,14 +412,14 @@ class TestRosnaGraph : public QObject {
                      .arg(f(r.Rp_vn, "0.00"), f(r.Rp2_tr, "0.00")));
         QVERIFY(!rosnaVapourResistanceSufficient(r));
         QVERIFY(rosnaVapourResistanceSufficient(
-            *calculated("rosna-graphs-dry.json").rosnaState.results()));
+            *kvr::rosna::state(calculated("rosna-graphs-dry.json")).results()));
     }
 
     // Six layers: the zone over three of them goes on a line of its own.
     void longZoneListsWrap() {
         const kvr::Project doc = calculated("rosna-graphs-six.json");
         const QStringList page =
-            kvr::textPage(doc.drawing(kvr::ReportPage::RosnaGraphs), Russian).split('\n');
+            kvr::textPage(doc.drawing(kvr::rosnaGraphsPage()), Russian).split('\n');
         QVERIFY(page.contains(QStringLiteral(
             "    3 «Плита утеплителя», 2 «Ветрозащитная мембрана», 1 «Облицовочный кирпич»")));
     }
@@ -431,22 +434,22 @@ class TestRosnaGraph : public QObject {
         QFETCH(bool, edited);
         kvr::Project doc = edited ? calculated("rosna-graphs-zone.json")
                                   : fixtureProject("rosna-graphs-zone.json");
-        if (edited) doc.invalidate(kvr::Module::Rosna);
+        if (edited) doc.invalidate(kvr::rosna::RosnaModule);
         const QStringList page =
-            kvr::textPage(doc.drawing(kvr::ReportPage::RosnaGraphs), Russian).split('\n');
+            kvr::textPage(doc.drawing(kvr::rosnaGraphsPage()), Russian).split('\n');
         QCOMPARE(page[0].left(38), QStringLiteral("Графики влажностного режима ограждения"));
         QCOMPARE(page[3], QString::fromUtf8(kvr::NotCalculatedText));
         QVERIFY(!page.contains(QStringLiteral("[рисунок]")));
         QVERIFY(page[87].startsWith(QStringLiteral("Программа расчётов KVR.")));
         for (double dpi : {96.0, 192.0}) {
-            const Drawn d = pageOn(doc, kvr::ReportPage::RosnaGraphs, dpi);
+            const Drawn d = pageOn(doc, kvr::rosnaGraphsPage(), dpi);
             QVERIFY(d.areas.empty() && d.lines.empty());
             const QStringList faults = test::overlapFaults(
                 d, QRectF(QPointF(0, 0), kvr::pdfPageGeometry().printable.size() * dpi / 1440));
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
         }
         if (qEnvironmentVariableIsSet("ROSNA_GRAPH_PNG"))
-            QVERIFY(kvr::writePng(doc.drawing(kvr::ReportPage::RosnaGraphs),
+            QVERIFY(kvr::writePng(doc.drawing(kvr::rosnaGraphsPage()),
                                   pngPath(QStringLiteral("no-results-%1").arg(edited)), 96, nullptr,
                                   Russian));
     }
@@ -464,7 +467,7 @@ class TestRosnaGraph : public QObject {
     void strangeWallsDraw() {
         QFETCH(int, kind);
         kvr::Project doc = fixtureProject("rosna-graphs-zone.json");
-        RosnaModel& m = doc.rosna;
+        RosnaModel& m = kvr::rosna::model(doc);
         switch (kind) {
             case 0:  // Rп.o = 0.031 + Σ δ/μ = 0
                 m.Thickness[1] = 0.12f;
@@ -484,25 +487,24 @@ class TestRosnaGraph : public QObject {
                 m.IndoorHumidity[1] = 1;
                 break;
         }
-        if (!doc.calculate(kvr::Module::Rosna, kvr::numberLocale(Russian)).isEmpty())
+        if (!doc.calculate(kvr::rosna::RosnaModule, kvr::numberLocale(Russian)).isEmpty())
             QSKIP("the calculation refuses this wall");
         const QStringList page =
-            kvr::textPage(doc.drawing(kvr::ReportPage::RosnaGraphs), Russian).split('\n');
+            kvr::textPage(doc.drawing(kvr::rosnaGraphsPage()), Russian).split('\n');
         QVERIFY(page[0].startsWith(QStringLiteral("Графики влажностного режима ограждения")));
         QVERIFY(page[87].startsWith(QStringLiteral("Программа расчётов KVR.")));
         const kvr::RenderedPage image = kvr::renderPageImage(
-            doc.drawing(kvr::ReportPage::RosnaGraphs), kvr::pdfPageGeometry(), 96, 1, Russian);
+            doc.drawing(kvr::rosnaGraphsPage()), kvr::pdfPageGeometry(), 96, 1, Russian);
         QVERIFY(image.endY > 16000);  // the footer at the bottom
         QString error;
-        QVERIFY(!kvr::pdfDocument(doc.drawing(kvr::ReportPage::RosnaGraphs), &error, Russian)
-                     .isEmpty());
+        QVERIFY(!kvr::pdfDocument(doc.drawing(kvr::rosnaGraphsPage()), &error, Russian).isEmpty());
     }
 
     // The viewer's fourth entry: after Komnar, the others where they were; it draws the page,
     // its "Расчёт" runs Rosna, Copy takes the page, the PDF entry prints it.
     void viewerShowsThePage() {
         test::MessageLog log;
-        for (kvr::Module m : kvr::AllModules) kvr::Forms::setModuleFactory(m, {});
+        for (kvr::Module m : kvr::allModules()) kvr::Forms::setModuleFactory(m, {});
         frmRes::setPrinterSource([] { return QList<PrinterEntry>{}; });
         kvr::Forms::project() = fixtureProject("rosna-graphs-zone.json");
         frmRes& v = frmRes::instance();
@@ -514,19 +516,19 @@ class TestRosnaGraph : public QObject {
         test::choose(v.Combo1(), 3);
         auto shows = [&] {
             const QImage expected =
-                kvr::renderPageImage(kvr::Forms::project().drawing(kvr::ReportPage::RosnaGraphs),
+                kvr::renderPageImage(kvr::Forms::project().drawing(kvr::rosnaGraphsPage()),
                                      v.pageGeometry(), 96, v.devicePixelRatioF())
                     .image;
             return expected.convertToFormat(QImage::Format_RGB32) ==
                    v.pageImage().convertToFormat(QImage::Format_RGB32);
         };
         QVERIFY(shows());
-        QVERIFY(!kvr::Forms::project().resultsValid(kvr::Module::Rosna));
+        QVERIFY(!kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule));
         v.VScroll1()->setValue(3);
         QTest::mouseClick(v.Command3(), Qt::LeftButton);
         QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
-        QVERIFY(kvr::Forms::project().resultsValid(kvr::Module::Rosna));
-        QVERIFY(!kvr::Forms::project().volnaState.outcome.results);  // Volna was not run
+        QVERIFY(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule));
+        QVERIFY(!kvr::volna::state(kvr::Forms::project()).outcome.results);  // Volna was not run
         QCOMPARE(v.VScroll1()->value(), 0);
         QCOMPARE(v.Combo1()->currentIndex(), 3);
         QVERIFY(shows());
@@ -547,7 +549,7 @@ class TestRosnaGraph : public QObject {
         // A module's results button still chooses the module's own page.
         frmRes::registerOpener();
         v.show();
-        kvr::Forms::showResults(kvr::Module::Komnar);
+        kvr::Forms::showResults(kvr::komnar::KomnarModule);
         QCOMPARE(v.Combo1()->currentIndex(), 2);
         v.hide();
         frmRes::destroyInstance();

@@ -16,6 +16,7 @@
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaJson.h"
 #include "tests/support/Files.h"
+#include "tests/support/ModuleLayout.h"
 
 using namespace kvr;
 using namespace kvr::rosna;
@@ -165,8 +166,8 @@ struct Case {
 Case calculated(const kvr::Project& read) {
     kvr::Project doc;
     doc.open(read);
-    doc.calculate(kvr::Module::Rosna);
-    return {doc.rosna, doc.rosnaState.outcome.results};
+    doc.calculate(kvr::rosna::RosnaModule);
+    return {kvr::rosna::model(doc), kvr::rosna::state(doc).outcome.results};
 }
 
 std::optional<kvr::Project> fixtureProject(const QString& name) {

@@ -105,19 +105,19 @@ bool openBlock(ModuleForm& form, kvr::Module module, QByteArrayView block) {
     // The file the document would save with this block in the module's place, read as opening
     // reads it.
     const kvr::Project& doc = kvr::Forms::project();
-    std::array<QByteArray, kvr::ModuleCount> blocks;
-    for (kvr::Module m : kvr::AllModules) blocks[kvr::moduleIndex(m)] = savedBlock(m);
+    std::vector<QByteArray> blocks;
+    for (kvr::Module m : kvr::allModules()) blocks.push_back(savedBlock(m));
     blocks[kvr::moduleIndex(module)] = block.toByteArray();
-    const std::optional<kvr::Project> read = kvr::readProject(kvr::assembleProject(
-        kvr::currentHeader(), doc.saved, doc.student, blocks[0], blocks[1], blocks[2]));
+    const std::optional<kvr::Project> read = kvr::readProject(
+        kvr::assembleProject(kvr::currentHeader(), doc.saved, doc.student, blocks));
     if (!read) return false;
-    kvr::moduleEntry(module).open(kvr::Forms::project(), *read, kvr::numberLocale());
+    kvr::Forms::project().module(module).open(read->module(module), kvr::numberLocale());
     form.showOpened();
     return true;
 }
 
 QByteArray savedBlock(kvr::Module module) {
-    return kvr::moduleEntry(module).saveBlock(kvr::Forms::project());
+    return kvr::Forms::project().module(module).block();
 }
 
 }  // namespace test

@@ -9,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+#include "ModuleLayout.h"
 #include "project/Modules.h"
 #include "ui/MsgBox.h"
 

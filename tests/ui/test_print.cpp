@@ -283,10 +283,13 @@ void TestPrint::rawQueueWarnsAndGetsNoJob() {
 void TestPrint::printOnTheDefaultQueue_data() {
     QTest::addColumn<int>("module");
     QTest::addColumn<QString>("title");
-    QTest::newRow("Rosna") << int(kvr::Module::Rosna) << QString::fromUtf8(kvr::RosnaCaption);
-    QTest::newRow("Volna") << int(kvr::Module::Volna) << VolnaTitle;
-    QTest::newRow("Komnar") << int(kvr::Module::Komnar) << QString::fromUtf8(kvr::KomnarCaption);
-    QTest::newRow("Rosna — графики") << int(kvr::ReportPage::RosnaGraphs)
+    QTest::newRow("Rosna") << kvr::pagePosition(kvr::modulePage(kvr::rosna::RosnaModule))
+                           << QString::fromUtf8(kvr::RosnaCaption);
+    QTest::newRow("Volna") << kvr::pagePosition(kvr::modulePage(kvr::volna::VolnaModule))
+                           << VolnaTitle;
+    QTest::newRow("Komnar") << kvr::pagePosition(kvr::modulePage(kvr::komnar::KomnarModule))
+                            << QString::fromUtf8(kvr::KomnarCaption);
+    QTest::newRow("Rosna — графики") << kvr::pagePosition(kvr::rosnaGraphsPage())
                                      << QStringLiteral("Графики влажностного режима ограждения");
 }
 
@@ -329,7 +332,7 @@ void TestPrint::disabledQueueReportsTheProblemAndTheViewerStaysUsable() {
     QVERIFY(outputFiles().isEmpty());
     // The viewer goes on: another module, another queue, and the page comes out.
     log.clear();
-    test::choose(v.Combo1(), int(kvr::Module::Volna));
+    test::choose(v.Combo1(), int(kvr::volna::VolnaModule));
     test::choose(v.Combo2(), indexOf(v.Combo2(), PdfQueue));
     QTest::mouseClick(v.Command1(), Qt::LeftButton);
     QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));

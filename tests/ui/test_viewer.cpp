@@ -116,7 +116,7 @@ void TestViewer::initTestCase() {
 
 void TestViewer::init() {
     // No form: the viewer draws from the document alone.
-    for (kvr::Module m : kvr::AllModules) kvr::Forms::setModuleFactory(m, {});
+    for (kvr::Module m : kvr::allModules()) kvr::Forms::setModuleFactory(m, {});
     frmRes::setPrinterSource([] { return QList<PrinterEntry>{}; });
     drawings = 0;
 }
@@ -144,7 +144,7 @@ void TestViewer::listsWithoutPrintersChooseThePdfFile() {
     QCOMPARE(v.pageGeometry().paper, QSizeF(11906, 16838));
     QCOMPARE(v.pageImage().deviceIndependentSize(), QSizeF(794, 1123));
     QCOMPARE(drawings, 1);
-    QVERIFY(showsPageOf(v, kvr::Module::Rosna));
+    QVERIFY(showsPageOf(v, kvr::rosna::RosnaModule));
     QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
 }
 
@@ -155,25 +155,25 @@ void TestViewer::choosingAModuleDrawsItsPageFromTheTop() {
     test::choose(v.Combo1(), 1);
     QCOMPARE(v.VScroll1()->value(), 0);
     QCOMPARE(drawings, before + 1);
-    QVERIFY(showsPageOf(v, kvr::Module::Volna));
+    QVERIFY(showsPageOf(v, kvr::volna::VolnaModule));
     test::choose(v.Combo1(), 0);
     QCOMPARE(drawings, before + 2);
-    QVERIFY(showsPageOf(v, kvr::Module::Rosna));
+    QVERIFY(showsPageOf(v, kvr::rosna::RosnaModule));
 }
 
 void TestViewer::everyModuleDrawsWithoutItsForm() {
     frmRes& v = viewer();
     QVERIFY(test::darkPixels(v.pageImage(), v.pageImage().rect()) > 100);
     test::choose(v.Combo1(), 2);
-    QVERIFY(showsPageOf(v, kvr::Module::Komnar));
+    QVERIFY(showsPageOf(v, kvr::komnar::KomnarModule));
     QVERIFY(test::darkPixels(v.pageImage(), v.pageImage().rect()) > 100);
     QCOMPARE(v.pageImage().deviceIndependentSize(), QSizeF(794, 1123));
-    for (kvr::Module m : kvr::AllModules) QVERIFY(!kvr::Forms::existing(m));
+    for (kvr::Module m : kvr::allModules()) QVERIFY(!kvr::Forms::existing(m));
 }
 
 void TestViewer::scrollMaximumReachesTheFooter() {
     frmRes& v = viewer();
-    const FooterPlace footer = footerOf(kvr::Module::Rosna, v.pageGeometry());
+    const FooterPlace footer = footerOf(kvr::rosna::RosnaModule, v.pageGeometry());
     const FooterPlace* form = &footer;
     QVERIFY(form->end > 16000 && form->end < 16838);
     // The page area above the button frame is 8520 twips high, less the horizontal bar's 255
@@ -243,11 +243,12 @@ void TestViewer::calculateRunsTheModuleThenShowsTheTop() {
     const QString refused = QString::fromStdString(calculateVolna(VolnaModel{}).message);
     QVERIFY(!refused.isEmpty());
     QCOMPARE(log.texts(), QStringList{refused});
-    QCOMPARE(QString::fromStdString(kvr::Forms::project().volnaState.outcome.message), refused);
-    QVERIFY(kvr::Forms::project().rosnaState.outcome.message.empty());  // Rosna was not run
+    QCOMPARE(QString::fromStdString(kvr::volna::state(kvr::Forms::project()).outcome.message),
+             refused);
+    QVERIFY(kvr::rosna::state(kvr::Forms::project()).outcome.message.empty());  // Rosna was not run
     QCOMPARE(v.VScroll1()->value(), 0);
     QCOMPARE(drawings, before + 1);
-    QVERIFY(!kvr::Forms::existing(kvr::Module::Volna));
+    QVERIFY(!kvr::Forms::existing(kvr::volna::VolnaModule));
 }
 
 void TestViewer::printToPdfFile_data() {
@@ -324,7 +325,7 @@ void TestViewer::printerWithoutDriverWarnsAndStillShowsA4() {
     // The page is still shown on an A4 sheet.
     QCOMPARE(v.pageImage().deviceIndependentSize(), QSizeF(794, 1123));
     QVERIFY(drawings >= 1);
-    QVERIFY(showsPageOf(v, kvr::Module::Rosna));
+    QVERIFY(showsPageOf(v, kvr::rosna::RosnaModule));
     // Printing on it reports the problem instead of pretending.
     log.clear();
     QTest::mouseClick(v.Command1(), Qt::LeftButton);
@@ -351,7 +352,7 @@ void TestViewer::openerChoosesTheModuleOrKeepsTheLast() {
         });
     };
     closeSoon();
-    kvr::Forms::showResults(kvr::Module::Volna);
+    kvr::Forms::showResults(kvr::volna::VolnaModule);
     QCOMPARE(seen, 1);
     QVERIFY(visible);
     QVERIFY(!viewer().isVisible());
@@ -362,7 +363,7 @@ void TestViewer::openerChoosesTheModuleOrKeepsTheLast() {
     QCOMPARE(seen, 1);
     QVERIFY(drawingsAtShow > before);
     closeSoon();
-    kvr::Forms::showResults(kvr::Module::Rosna);
+    kvr::Forms::showResults(kvr::rosna::RosnaModule);
     QCOMPARE(seen, 0);
 }
 
@@ -411,11 +412,11 @@ void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage_data() {
 void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage() {
     QFETCH(QString, typedR);
     QFETCH(QString, message);
-    kvr::Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
+    kvr::Forms::setModuleFactory(kvr::rosna::RosnaModule, [] { return new frmRosna; });
     test::MessageLog log;
     frmRes& v = viewer();
     if (!typedR.isEmpty()) {
-        auto* r = kvr::Forms::module(kvr::Module::Rosna)->findChild<QLineEdit*>("Text10");
+        auto* r = kvr::Forms::module(kvr::rosna::RosnaModule)->findChild<QLineEdit*>("Text10");
         QVERIFY(r);
         test::typeInto(r, typedR);
         test::leave(r);
@@ -424,7 +425,7 @@ void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage() {
     QTest::mouseClick(v.Command3(), Qt::LeftButton);
     QCOMPARE(log.texts(), QStringList{message});
     QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Warning);
-    QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna)), 0);
+    QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule)), 0);
     QCOMPARE(v.VScroll1()->value(), 0);
     log.clear();
     const QString text = printedPdfText(v);
@@ -436,14 +437,14 @@ void TestViewer::rosnaCalculateOnInvalidInputShowsRosnasMessage() {
 void TestViewer::rosnaCalculateThenPrintShowsTheResults() {
     // The whole road: the input of a fixture, "Расчёт" in the viewer, the page on paper.
     const RosnaModel& model = test::rosnaReportFixture().model;
-    kvr::Forms::setModuleFactory(kvr::Module::Rosna, [] { return new frmRosna; });
+    kvr::Forms::setModuleFactory(kvr::rosna::RosnaModule, [] { return new frmRosna; });
     test::MessageLog log;
     frmRes& v = viewer();
-    QVERIFY(test::openBlock(*kvr::Forms::module(kvr::Module::Rosna), kvr::Module::Rosna,
+    QVERIFY(test::openBlock(*kvr::Forms::module(kvr::rosna::RosnaModule), kvr::rosna::RosnaModule,
                             saveRosnaBlock(model)));
     QTest::mouseClick(v.Command3(), Qt::LeftButton);
     QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
-    QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna)), 1);
+    QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule)), 1);
     const QString text = printedPdfText(v);
     QVERIFY2(text.contains("Расчёт влажностного режима ограждения"), qPrintable(text));
     QVERIFY(text.contains("Иванова Мария Петровна"));

@@ -57,11 +57,11 @@ class TestViewerWindow : public QObject {
         const std::optional<kvr::Project> read = kvr::readProject(bytes);
         QVERIFY(read);
         kvr::Forms::openProject(*read);
-        for (kvr::Module m : kvr::AllModules) {
+        for (kvr::Module m : kvr::allModules()) {
             test::MessageLog quiet;
             kvr::Forms::module(m)->calculate();
         }
-        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::Module::Rosna)), quint8(1));
+        QCOMPARE(quint8(kvr::Forms::project().resultsValid(kvr::rosna::RosnaModule)), quint8(1));
     }
     void cleanupTestCase() {
         frmRes::destroyInstance();

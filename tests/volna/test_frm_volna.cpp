@@ -73,7 +73,7 @@ class Form {
         tabs()->setCurrentIndex(0);
     }
     bool valid() const {
-        return quint8(kvr::Forms::project().resultsValid(kvr::Module::Volna)) == 1;
+        return quint8(kvr::Forms::project().resultsValid(kvr::volna::VolnaModule)) == 1;
     }
     frmVolna* f;
     bool owned;
@@ -144,7 +144,7 @@ class TestFrmVolna : public QObject {
         QCOMPARE(w.box("Text19")->text(), QStringLiteral("0"));
         QCOMPARE(w.box("Text25")->text(), QStringLiteral("0"));
         // Nothing of this changed the input: the block is that of a fresh project.
-        QCOMPARE(test::savedBlock(kvr::Module::Volna), saveVolnaBlock(VolnaModel{}));
+        QCOMPARE(test::savedBlock(kvr::volna::VolnaModule), saveVolnaBlock(VolnaModel{}));
         QVERIFY(log.calls().empty());
     }
 
@@ -293,7 +293,7 @@ class TestFrmVolna : public QObject {
         w.typeBrickWall();
         w.f->calculate();
         QTest::mouseClick(w.button("Command5"), Qt::LeftButton);
-        QCOMPARE(opened, QList<int>{int(kvr::Module::Volna)});
+        QCOMPARE(opened, QList<int>{int(kvr::volna::VolnaModule)});
         kvr::Forms::setViewerOpener({});
     }
 
@@ -303,12 +303,12 @@ class TestFrmVolna : public QObject {
         w.typeBrickWall();
         w.f->calculate();
         TextSurface page;
-        kvr::Forms::project().draw(kvr::Module::Volna, page);
+        kvr::Forms::project().draw(kvr::volna::VolnaModule, page);
         QVERIFY(page.page().contains(QStringLiteral("[рисунок]")));
         QVERIFY(page.page().contains(QStringLiteral("Температура воздуха, градусы -25")));
         w.type("Text27", "1700");
         TextSurface again;
-        kvr::Forms::project().draw(kvr::Module::Volna, again);
+        kvr::Forms::project().draw(kvr::volna::VolnaModule, again);
         QVERIFY(!again.page().contains(QStringLiteral("[рисунок]")));
         QCOMPARE(again.line(16), QStringLiteral("Расчёты не были проведены!"));
     }
@@ -316,7 +316,7 @@ class TestFrmVolna : public QObject {
     void openAndSave() {
         Form w;
         const VolnaModel m = threeLayers();
-        test::openBlock(*w.f, kvr::Module::Volna, saveVolnaBlock(m));
+        test::openBlock(*w.f, kvr::volna::VolnaModule, saveVolnaBlock(m));
         QCOMPARE(w.list("Combo2")->count(), 3);
         QCOMPARE(w.list("Combo2")->currentText(), QStringLiteral("1"));
         QCOMPARE(w.box("Text1")->text(), QStringLiteral("Кирпич"));
@@ -326,7 +326,7 @@ class TestFrmVolna : public QObject {
         QCOMPARE(w.box("Text24")->text(), QStringLiteral("0,9"));
         QCOMPARE(w.box("Text11")->text(), QStringLiteral("-30"));
         // Everything read is saved again, the deleted layer and unused slots included.
-        QCOMPARE(test::savedBlock(kvr::Module::Volna), saveVolnaBlock(m));
+        QCOMPARE(test::savedBlock(kvr::volna::VolnaModule), saveVolnaBlock(m));
         w.tabs()->setCurrentIndex(1);
         QCOMPARE(w.box("Text19")->text(), QStringLiteral("21"));
         QCOMPARE(w.box("Text25")->text(), QStringLiteral("14"));
@@ -334,16 +334,17 @@ class TestFrmVolna : public QObject {
 
     void openingKeepsOrClearsResults() {
         Form w;
-        test::openBlock(*w.f, kvr::Module::Volna, saveVolnaBlock(threeLayers()));
+        test::openBlock(*w.f, kvr::volna::VolnaModule, saveVolnaBlock(threeLayers()));
         w.f->calculate();
         QVERIFY(w.valid());
-        test::openBlock(*w.f, kvr::Module::Volna,
-                        test::savedBlock(kvr::Module::Volna));  // the same input: the results stand
+        test::openBlock(
+            *w.f, kvr::volna::VolnaModule,
+            test::savedBlock(kvr::volna::VolnaModule));  // the same input: the results stand
         QVERIFY(w.valid());
         QVERIFY(w.f->graph().size() > 0);
         VolnaModel other = threeLayers();
         other.Thickness[3] = 0.03f;  // no box shows layer 3 after opening
-        test::openBlock(*w.f, kvr::Module::Volna, saveVolnaBlock(other));
+        test::openBlock(*w.f, kvr::volna::VolnaModule, saveVolnaBlock(other));
         QVERIFY(!w.valid());
         QVERIFY(!w.button("Command5")->isEnabled());
     }
@@ -352,9 +353,9 @@ class TestFrmVolna : public QObject {
         Form w;
         QByteArray b = saveVolnaBlock(threeLayers());
         b[0] = 0;
-        test::openBlock(*w.f, kvr::Module::Volna, b);
+        test::openBlock(*w.f, kvr::volna::VolnaModule, b);
         QCOMPARE(w.list("Combo2")->count(), 1);
-        QCOMPARE(quint8(test::savedBlock(kvr::Module::Volna).at(0)), 1);
+        QCOMPARE(quint8(test::savedBlock(kvr::volna::VolnaModule).at(0)), 1);
     }
 
     // A value longer than a box's typing limit is shown whole and stays as read.
@@ -363,7 +364,7 @@ class TestFrmVolna : public QObject {
         VolnaModel m = threeLayers();
         m.Thickness[1] = 0.0125f;
         m.UniformityR = 0.875f;
-        test::openBlock(*w.f, kvr::Module::Volna, saveVolnaBlock(m));
+        test::openBlock(*w.f, kvr::volna::VolnaModule, saveVolnaBlock(m));
         QCOMPARE(w.box("Text3")->text(), QStringLiteral("0,0125"));
         QCOMPARE(w.box("Text24")->text(), QStringLiteral("0,875"));
         QCOMPARE(w.f->model().Thickness[1], 0.0125f);
@@ -377,7 +378,7 @@ class TestFrmVolna : public QObject {
         m.Regime[1] = RegimeTable;
         for (auto& v : m.RegimeParam[1]) v = -30;
         m.EndTime = 30;  // the table ends at hour 24
-        test::openBlock(*w.f, kvr::Module::Volna, saveVolnaBlock(m));
+        test::openBlock(*w.f, kvr::volna::VolnaModule, saveVolnaBlock(m));
         QCOMPARE(w.list("Combo1")->currentIndex(), 5);
         w.f->calculate();
         QCOMPARE(log.texts(), QStringList{NotOk});
@@ -431,7 +432,7 @@ class TestFrmVolna : public QObject {
     void viewerShowsAndRecalculates() {
         test::MessageLog log;
         registerModules();
-        Form typing(static_cast<frmVolna*>(kvr::Forms::module(kvr::Module::Volna)));
+        Form typing(static_cast<frmVolna*>(kvr::Forms::module(kvr::volna::VolnaModule)));
         typing.typeBrickWall();
         frmRes& viewer = frmRes::instance();
         viewer.Combo1()->setCurrentIndex(1);
@@ -466,7 +467,7 @@ class TestFrmVolna : public QObject {
         {
             frmMaine window;
             kvr::installFileCommands(window);
-            Form w(static_cast<frmVolna*>(kvr::Forms::module(kvr::Module::Volna)));
+            Form w(static_cast<frmVolna*>(kvr::Forms::module(kvr::volna::VolnaModule)));
             w.typeBrickWall();
             w.type("Text1", "Кирпич");
             w.button("Command2")->click();
@@ -475,7 +476,7 @@ class TestFrmVolna : public QObject {
             test::FileAnswers files({path});
             kvr::saveProjectCommand(window);
             QVERIFY2(log.calls().empty(), qPrintable(log.last()));
-            saved = test::savedBlock(kvr::Module::Volna);
+            saved = test::savedBlock(kvr::volna::VolnaModule);
         }
         kvr::Forms::destroyAll();
         frmMaine window;
@@ -483,9 +484,9 @@ class TestFrmVolna : public QObject {
         test::FileAnswers files({path});
         kvr::openProjectCommand(window);
         QVERIFY2(log.calls().empty(), qPrintable(log.last()));
-        Form w(static_cast<frmVolna*>(kvr::Forms::existing(kvr::Module::Volna)));
+        Form w(static_cast<frmVolna*>(kvr::Forms::existing(kvr::volna::VolnaModule)));
         QVERIFY(w.f);
-        QCOMPARE(test::savedBlock(kvr::Module::Volna), saved);
+        QCOMPARE(test::savedBlock(kvr::volna::VolnaModule), saved);
         QCOMPARE(w.list("Combo2")->count(), 2);
         QCOMPARE(w.box("Text1")->text(), QStringLiteral("Кирпич"));
         QCOMPARE(w.box("Text3")->text(), QStringLiteral("0,38"));

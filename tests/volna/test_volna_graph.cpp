@@ -9,6 +9,7 @@
 #include "page/PainterSurface.h"
 #include "project/Project.h"
 #include "tests/support/FigureCheck.h"
+#include "tests/support/ModuleLayout.h"
 #include "volna/VolnaGraph.h"
 
 using namespace kvr;
@@ -217,29 +218,30 @@ class TestVolnaGraph : public QObject {
             QPainter painter(&device);
             PainterSurface surface(painter, page, PainterSurface::Target::Printer);
             surface.clear();
-            doc.draw(kvr::Module::Volna, surface);
+            doc.draw(kvr::volna::VolnaModule, surface);
             for (const Drawn::Text& t : d.texts)
                 if (t.text == QLatin1String("T1   Tn")) return t.rect.height();
             return 0.0;
         };
         kvr::Project doc;
-        doc.volna = wall(-25, 20, 12);
-        QVERIFY(doc.calculate(kvr::Module::Volna).isEmpty());
+        kvr::volna::model(doc) = wall(-25, 20, 12);
+        QVERIFY(doc.calculate(kvr::volna::VolnaModule).isEmpty());
         const double first = headerHeight(doc);
         QVERIFY(first > 0);
         QCOMPARE(headerHeight(doc), first);  // drawing again changes nothing
-        QVERIFY(doc.calculate(kvr::Module::Volna).isEmpty());
+        QVERIFY(doc.calculate(kvr::volna::VolnaModule).isEmpty());
         const double later = headerHeight(doc);
         QVERIFY2(later > 0 && later < 0.75 * first,
                  qPrintable(QString("%1 %2").arg(first).arg(later)));
-        doc.volna.EndTime = 48;  // an edit: no graph until the next run, which keeps 5 points
-        doc.invalidate(kvr::Module::Volna);
+        kvr::volna::model(doc).EndTime =
+            48;  // an edit: no graph until the next run, which keeps 5 points
+        doc.invalidate(kvr::volna::VolnaModule);
         QCOMPARE(headerHeight(doc), 0.0);
-        QVERIFY(doc.calculate(kvr::Module::Volna).isEmpty());
+        QVERIFY(doc.calculate(kvr::volna::VolnaModule).isEmpty());
         QCOMPARE(headerHeight(doc), later);
         kvr::Project fresh;
-        fresh.volna = doc.volna;
-        QVERIFY(fresh.calculate(kvr::Module::Volna).isEmpty());
+        kvr::volna::model(fresh) = kvr::volna::model(doc);
+        QVERIFY(fresh.calculate(kvr::volna::VolnaModule).isEmpty());
         QCOMPARE(headerHeight(fresh), first);
     }
 

@@ -1,0 +1,174 @@
+#include "rosna/RosnaModule.h"
+
+#include "base/AppInfo.h"
+#include "rosna/RosnaBlock.h"
+#include "rosna/RosnaFields.h"
+#include "rosna/RosnaJson.h"
+#include "rosna/RosnaRefresh.h"
+
+namespace kvr::rosna {
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// What the calculation reads: the names of the city and the layers are only printed.
+QByteArray physics(RosnaModel m) {
+    m.City = {};
+    m.LayerName = {};
+    return saveRosnaBlock(m);
+}
+
+// The vapour resistance up to the plane of possible condensation is not less than either
+// required one.
+bool passes(const RosnaResults& r) {
+    return r.Rp_vn >= r.Rp1_tr && r.Rp_vn >= r.Rp2_tr;
+}
+
+enum Value { RpVn, Rp1Tr, Rp2Tr };
+
+std::vector<ModuleCheckColumn> checkColumns() {
+    constexpr unsigned tables = 2 | 4 | 8;  // the window, HTML, CSV
+    constexpr unsigned everywhere = 1 | tables;
+    const QString band = u("Rosna");
+    using C = ModuleCheckColumn;
+    return {
+        {.value = RpVn,
+         .window = u("Rosna\nRп.вн"),
+         .band = band,
+         .html = u("Rп.вн"),
+         .csv = u("Rosna: Rп.вн"),
+         .tip = u("Сопротивление паропроницанию между внутренней средой и плоскостью "
+                  "возможной конденсации"),
+         .key = "Rp_vn",
+         .pattern = "0.00",
+         .outputs = tables},
+        {.value = Rp1Tr,
+         .window = u("Rosna\nRп1,тр"),
+         .band = band,
+         .html = u("Rп1,тр"),
+         .csv = u("Rosna: Rп1,тр"),
+         .tip = u("Требуемое: из условия недопустимости накопления влаги за год"),
+         .key = "Rp1_tr",
+         .pattern = "0.00",
+         .outputs = tables},
+        {.value = Rp2Tr,
+         .window = u("Rosna\nRп2,тр"),
+         .band = band,
+         .html = u("Rп2,тр"),
+         .csv = u("Rosna: Rп2,тр"),
+         .tip = u("Требуемое: из условия ограничения влаги за период с отрицательными "
+                  "температурами"),
+         .key = "Rp2_tr",
+         .pattern = "0.00",
+         .outputs = tables},
+        {.kind = C::Verdict,
+         .terminal = u("Rosna"),
+         .window = u("Rosna\nвывод"),
+         .band = band,
+         .html = u("Вывод"),
+         .csv = u("Rosna: вывод"),
+         .tip = u("Проходит, когда Rп.вн не меньше обоих требуемых"),
+         .key = "verdict",
+         .outputs = everywhere},
+    };
+}
+
+QString checkTip(const ModuleCheckColumn& column, const ModuleCheckValues& v,
+                 const CheckNumberText& number) {
+    if (column.kind != ModuleCheckColumn::Verdict) return {};
+    auto at = [&](int i) { return number(v.values[std::size_t(i)].value_or(0.0f), "0.00"); };
+    return QStringLiteral("Rп.вн = %1, Rп1,тр = %2, Rп2,тр = %3")
+        .arg(at(RpVn), at(Rp1Tr), at(Rp2Tr));
+}
+
+std::unique_ptr<ModuleDocument> create() {
+    return std::make_unique<RosnaDocument>();
+}
+
+}  // namespace
+
+std::unique_ptr<ModuleDocument> RosnaDocument::clone() const {
+    return std::make_unique<RosnaDocument>(*this);
+}
+
+QByteArray RosnaDocument::block() const {
+    return saveRosnaBlock(model);
+}
+
+bool RosnaDocument::readBlock(QByteArrayView bytes, qsizetype* length,
+                              fields::BlockRefusal* refused) {
+    std::optional<RosnaModel> m = readFieldBlock<RosnaModel>(bytes, length, refused);
+    if (!m) return false;
+    model = *m;
+    return true;
+}
+
+QCborMap RosnaDocument::toJson() const {
+    return rosnaModelToJson(model);
+}
+
+void RosnaDocument::fromJson(JsonReader object) {
+    fields::JsonFieldReader(std::move(object)).walk(model);
+}
+
+void RosnaDocument::open(const ModuleDocument& read, const QLocale& locale) {
+    model = refreshRosna(rosna::document(read).model, locale);
+    // Results computed from other input do not stay current because the boxes happen to show
+    // the same texts (the layers behind the list, for instance).
+    if (physics(model) != physics(state.calculated)) invalidate();
+}
+
+QString RosnaDocument::calculate(const QLocale&) {
+    state.ResultsValid = false;
+    state.outcome = calculateRosna(model);
+    if (!state.outcome.results) return QString::fromStdString(state.outcome.message);
+    state.calculated = model;
+    state.ResultsValid = true;
+    return {};
+}
+
+QCborMap RosnaDocument::calcJson() const {
+    return rosnaCalcJson(state.outcome);
+}
+
+ModuleCheckValues RosnaDocument::checkValues() const {
+    ModuleCheckValues v;
+    if (const RosnaResults* x = state.results()) {
+        v.values = {x->Rp_vn, x->Rp1_tr, x->Rp2_tr};
+        v.pass = passes(*x);
+    } else {
+        v.values.resize(3);
+        v.pass = false;
+    }
+    return v;
+}
+
+const ModuleEntry& rosnaEntry() {
+    static const ModuleEntry entry{.module = RosnaModule,
+                                   .key = "rosna",
+                                   .name = "Rosna",
+                                   .caption = RosnaCaption,
+                                   .create = create,
+                                   .blockSize = RosnaBlockSize,
+                                   .minBlockSize = RosnaBlockSize,
+                                   .checkColumns = checkColumns,
+                                   .checkTip = checkTip};
+    return entry;
+}
+
+RosnaDocument& document(Project& p) {
+    return static_cast<RosnaDocument&>(p.module(RosnaModule));
+}
+
+const RosnaDocument& document(const Project& p) {
+    return static_cast<const RosnaDocument&>(p.module(RosnaModule));
+}
+
+const RosnaDocument& document(const ModuleDocument& part) {
+    return static_cast<const RosnaDocument&>(part);
+}
+
+}  // namespace kvr::rosna
