@@ -8,6 +8,7 @@ namespace kvr {
 
 const std::vector<const PageEntry*>& pageTable() {
     static const std::vector<const PageEntry*> table{&rosna::rosnaPage(), &rosna::rosnaGraphsPage(),
+                                                     &rosna::rosnaThermalPage(),
                                                      &volna::volnaPage(), &komnar::komnarPage()};
     return table;
 }

@@ -483,7 +483,10 @@ QByteArray checkJson(const CheckResult& result) {
                 if (!mc.ok || c.module != m || !c.key) continue;
                 const QString key = QString::fromLatin1(c.key);
                 if (c.field == CheckField::Verdict) {
-                    mo[key] = columnPass(c, r) ? QStringLiteral("pass") : QStringLiteral("fail");
+                    const std::optional<bool> pass = columnPass(c, r);
+                    mo[key] = !pass   ? QCborValue(nullptr)
+                              : *pass ? QCborValue(QStringLiteral("pass"))
+                                      : QCborValue(QStringLiteral("fail"));
                     continue;
                 }
                 const std::optional<float> v = columnNumber(c, r);
@@ -727,8 +730,9 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
                     break;
                 case CheckField::Verdict:
                     h += QStringLiteral("<td class=\"%1\">%2</td>")
-                             .arg(columnPass(*c, r) ? QStringLiteral("pass")
-                                                    : QStringLiteral("fail"),
+                             .arg(!columnPass(*c, r)   ? QStringLiteral("none")
+                                  : *columnPass(*c, r) ? QStringLiteral("pass")
+                                                       : QStringLiteral("fail"),
                                   verdictText(columnPass(*c, r)));
                     break;
                 case CheckField::SameInput: {

@@ -141,6 +141,10 @@ std::optional<Project> loadProject(const QString& path, int* status) {
         *status = failure(QStringLiteral("Не удалось прочитать файл «%1»").arg(shown(path)));
     else if (!read.project)
         *status = failure(shown(path) + QStringLiteral(": ") + QString::fromUtf8(NotMyFileText));
+    // The three blocks are read: the command goes on, and says what it left out.
+    for (const QString& w : read.warnings)
+        errorLine(shown(path) + QStringLiteral(": ") + QString::fromUtf8(ExtraBlockSkippedText) +
+                  QStringLiteral(" (") + w + QStringLiteral(")"));
     return std::move(read.project);
 }
 

@@ -3,6 +3,7 @@
 #include "rosna/RosnaGraph.h"
 #include "rosna/RosnaModule.h"
 #include "rosna/RosnaReport.h"
+#include "rosna/ThermalReport.h"
 
 namespace kvr::rosna {
 
@@ -23,6 +24,19 @@ const PageEntry& rosnaGraphsPage() {
             const RosnaDocument& doc = document(d);
             ResRosnaGraphs(s, student, doc.model, doc.state.results());
         }};
+    return page;
+}
+
+const PageEntry& rosnaThermalPage() {
+    static const PageEntry page{
+        RosnaModule, "rosna-thermal", "Rosna — теплозащита",
+        [](const ModuleDocument& d, ReportSurface& s, const StudentData& student) {
+            const RosnaDocument& doc = document(d);
+            const std::optional<ThermalOutcome> out = doc.thermalOutcome();
+            ResRosnaThermal(s, student, doc.model, doc.thermal ? &*doc.thermal : nullptr,
+                            out && out->results ? &*out->results : nullptr);
+        },
+        [](const ModuleDocument& d) { return document(d).thermal.has_value(); }};
     return page;
 }
 

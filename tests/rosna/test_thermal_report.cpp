@@ -111,40 +111,14 @@ class TestThermalReport : public QObject {
     void block() {
         ThermalModel in = example();
         in.RegionFactor = 0.8f;
-        const QByteArray b = saveThermalBlock(in);
-        QCOMPARE(b.size(), TaggedBlockHead + ThermalPayloadSize);
-        QCOMPARE(b.left(4), QByteArray("THRM"));
-        QCOMPARE(b.mid(4, 4), QByteArray("\x0f\0\0\0", 4));
+        const QByteArray b = thermalPayload(in);
+        QCOMPARE(b.size(), ThermalPayloadSize);
         // Type, zот (16 bits), tот, tн, mр, little-endian.
-        QCOMPARE(b.mid(8, 3), QByteArray("\x01\xcd\x00", 3));
-        const ThermalTail back = openThermalTail(b);
-        QVERIFY(!back.damaged);
-        QCOMPARE(back.model, std::optional<ThermalModel>(in));
-        QVERIFY(!openThermalTail({}).damaged);
-        QVERIFY(!openThermalTail({}).model);
-    }
-
-    void damagedTail_data() {
-        QTest::addColumn<QByteArray>("tail");
-        QTest::addColumn<bool>("model");
-        const QByteArray good = saveThermalBlock(example());
-        QTest::newRow("cut in the head") << good.left(5) << false;
-        QTest::newRow("cut in the payload") << good.left(good.size() - 1) << false;
-        QTest::newRow("unknown tag") << frameTaggedBlock({'X', 'Y', 'Z', '1'}, "abc") << false;
-        QTest::newRow("unknown after it")
-            << good + frameTaggedBlock({'X', 'Y', 'Z', '1'}, "") << true;
-        QTest::newRow("unknown before it")
-            << frameTaggedBlock({'X', 'Y', 'Z', '1'}, "q") + good << true;
-        QTest::newRow("thermal of another size") << frameTaggedBlock(ThermalTag, "abc") << false;
-        QTest::newRow("huge length") << QByteArray("THRM\xff\xff\xff\xff", 8) << false;
-        QTest::newRow("stray bytes") << good + QByteArray("\0\0", 2) << true;
-    }
-    void damagedTail() {
-        QFETCH(QByteArray, tail);
-        QFETCH(bool, model);
-        const ThermalTail t = openThermalTail(tail);
-        QVERIFY(t.damaged);
-        QCOMPARE(t.model.has_value(), model);
+        QCOMPARE(b.left(3), QByteArray("\x01\xcd\x00", 3));
+        QCOMPARE(b.mid(11, 4), QByteArray("\xcd\xcc\x4c\x3f", 4));
+        QCOMPARE(openThermalPayload(b), std::optional<ThermalModel>(in));
+        QVERIFY(!openThermalPayload(b.left(14)));
+        QVERIFY(!openThermalPayload(b + '\0'));
     }
 
     void json() {
