@@ -6,12 +6,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "TestSupport.h"
+#include "app/AppSetup.h"
 #include "format/NumberText.h"
+#include "project/Project.h"
+#include "rosna/RosnaModule.h"
+#include "rosna/frmRosna.h"
 #include "rosna/frmThermal.h"
 #include "tests/support/Models.h"
+#include "ui/Forms.h"
 
 using namespace kvr;
 using namespace kvr::rosna;
@@ -35,11 +41,36 @@ bool tabTo(QWidget* dialog, const QString& name) {
     return false;
 }
 
+// Runs `act` on the thermal dialog once it is shown modally; the wait is bounded, and the
+// dialog never stays open.
+void whenDialogShows(std::function<void(frmThermal&)> act) {
+    auto* timer = new QTimer;
+    auto* tries = new int(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+        auto* d = qobject_cast<frmThermal*>(QApplication::activeModalWidget());
+        if (!d && ++*tries < 500) return;
+        timer->stop();
+        timer->deleteLater();
+        delete tries;
+        if (!d) {
+            qWarning("the dialog was not shown");
+            return;
+        }
+        act(*d);
+        if (d->isVisible()) d->reject();
+    });
+    timer->start(10);
+}
+
 }  // namespace
 
 class TestThermalForm : public QObject {
     Q_OBJECT
   private slots:
+    void initTestCase() {
+        kvr::setupApplication(*qApp);
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
     void init() { setThermalPlacePicker({}); }
 
     // Typed from the keyboard alone: type by the list's keys, the boxes by Tab, "Расчёт" by
@@ -180,6 +211,72 @@ class TestThermalForm : public QObject {
         QVERIFY(log.last().contains(QStringLiteral("Пустой")));
         QVERIFY(test::boxOf(&d, "Text1")->text().isEmpty());
         QVERIFY(!d.input());
+    }
+
+    // From the Rosna form: the button by the keyboard, the inputs into the document (and so into
+    // the unsaved-changes question), the thickness into the layer's box as typed, the results out
+    // of date.
+    void fromTheRosnaForm() {
+        test::freshForms();
+        kvr::Forms::setModuleFactory(kvr::rosna::RosnaModule, [] { return new frmRosna; });
+        kvr::Project& doc = kvr::Forms::project();
+        kvr::rosna::model(doc) = test::rosnaWall();
+        auto* form = static_cast<frmRosna*>(kvr::Forms::module(kvr::rosna::RosnaModule));
+        QVERIFY(form);
+        form->showOpened();
+        doc.markKept();
+        QVERIFY(!doc.modified());
+        test::MessageLog log;
+        button(form, "Command1")->click();
+        QVERIFY(doc.resultsValid(kvr::rosna::RosnaModule));
+
+        QPushButton* thermal = button(form, "CommandThermal");
+        QVERIFY(thermal);
+        QCOMPARE(thermal->text(), QStringLiteral("Теплозащита…"));
+        QVERIFY(thermal->focusPolicy() & Qt::TabFocus);
+        bool inChain = false;
+        for (QWidget* w = form->nextInFocusChain(); w != form; w = w->nextInFocusChain())
+            inChain = inChain || w == thermal;
+        QVERIFY(inChain);
+
+        float applied = 0;
+        whenDialogShows([&](frmThermal& d) {
+            test::typeInto(test::boxOf(&d, "Text1"), "205");
+            test::typeInto(test::boxOf(&d, "Text2"), "-2,2");
+            test::typeInto(test::boxOf(&d, "Text3"), "-26");
+            QTest::mouseClick(button(&d, "Command1"), Qt::LeftButton);
+            if (d.results()) applied = d.results()->delta_round;
+            QTest::mouseClick(button(&d, "Command2"), Qt::LeftButton);
+            QTest::mouseClick(button(&d, "Command3"), Qt::LeftButton);
+        });
+        thermal->setFocus();
+        QTest::keyClick(thermal, Qt::Key_Space);
+        QCOMPARE(log.texts(), QStringList());
+        QCOMPARE(applied, 0.12f);
+        const auto& in = kvr::rosna::document(doc).thermal;
+        QVERIFY(in);
+        QCOMPARE(in->HeatingDays, std::int16_t(205));
+        QVERIFY(doc.modified());
+        // The thickness stands in layer 2's box as typed, and the results are out of date.
+        QCOMPARE(kvr::rosna::model(doc).Thickness[2], 0.12f);
+        QCOMPARE(form->findChild<QComboBox*>(QStringLiteral("Combo2"))->currentText(),
+                 QStringLiteral("2"));
+        QCOMPARE(test::boxOf(form, "Text7")->text(), generalText(0.12f));
+        QVERIFY(!doc.resultsValid(kvr::rosna::RosnaModule));
+        QVERIFY(!button(form, "Command5")->isEnabled());
+        // The check's page after Rosna's "Расчёт": the wall now passes.
+        button(form, "Command1")->click();
+        const auto out = kvr::rosna::document(doc).thermalOutcome();
+        QVERIFY(out && out->results);
+        QVERIFY(out->results->passR0);
+        // The dialog opens again with the inputs kept.
+        whenDialogShows([&](frmThermal& d) {
+            QCOMPARE(test::boxOf(&d, "Text1")->text(), QStringLiteral("205"));
+            QCOMPARE(test::boxOf(&d, "Text2")->text(), QStringLiteral("-2,2"));
+            d.accept();
+        });
+        thermal->click();
+        kvr::Forms::destroyAll();
     }
 
     void closeKeepsInputs() {
