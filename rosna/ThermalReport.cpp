@@ -63,9 +63,9 @@ void printInput(ReportSurface& s, const RosnaModel& m, const ThermalModel& in) {
              u(" сут")});
     s.print({u("Средняя температура отопительного периода tот = ") + gen(s, in.HeatingTemp) +
              u(" °С")});
-    s.print({u("Расчётная температура наружного воздуха (наиболее холодной пятидневки, "
-               "обеспеченностью 0,92) tн = ") +
-             gen(s, in.DesignTemp) + u(" °С")});
+    s.printInColumn(1, u("Расчётная температура наружного воздуха (наиболее холодной пятидневки, "
+                         "обеспеченностью 0,92) tн = ") +
+                           gen(s, in.DesignTemp) + u(" °С"));
     s.print({u("Температура внутреннего воздуха tв = ") + gen(s, m.IndoorTemp[1]) +
              u(" °С, относительная влажность φв = ") + gen(s, m.IndoorHumidity[1]) + u(" %")});
     s.print({u("Региональный коэффициент mр = ") + gen(s, in.RegionFactor) +

@@ -251,7 +251,7 @@ frmRosna::frmRosna(QWidget* parent)
     // The thermal-protection check stands in the free corner under the indoor air, left of the
     // city's label.
     thermalButton_ = addButton(this, "CommandThermal", QStringLiteral("Теплозащита…"),
-                               twips(3240, 3360, 1215, 375));
+                               twips(3240, 3360, 1290, 375));
     thermalButton_->setToolTip(
         QStringLiteral("Теплозащита ограждения: сопротивление "
                        "теплопередаче и толщина утеплителя"));
