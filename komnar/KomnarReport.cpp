@@ -1,9 +1,12 @@
 #include "komnar/KomnarReport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "base/AppInfo.h"
 #include "page/Footer.h"
+#include "page/MeasureSurface.h"
 
 namespace kvr::komnar {
 
@@ -58,7 +61,47 @@ PrintItem countItem(const std::optional<std::int16_t>& c) {
     return c ? integer(*c) : PrintItem(QString());
 }
 
-void printResults(ReportSurface& s, const KomnarModel& m, const KomnarResults& r) {
+// The legend ends above the footer's line with every one of its lines: at its own size in one
+// column where there is room, else smaller, else in columns side by side (the text page, one
+// line a text whatever its size, and the longest names with ten surfaces need them).
+void printLegend(ReportSurface& s) {
+    const double size = s.fontSize();
+    const double footer = kvr::footerTop(s);
+    const double top = s.currentY();
+    const auto count = qsizetype(std::size(Legend));
+    const double gap = 2 * s.columnUnit();
+    const auto widest = [&] {
+        double w = 0;
+        for (const char* line : Legend) w = std::max(w, s.textWidth(QString::fromUtf8(line)));
+        return w;
+    };
+    const auto print = [&](int columns) {
+        const qsizetype rows = (count + columns - 1) / columns;
+        const double width = widest() + gap;
+        for (qsizetype i = 0; i < count; ++i) {
+            s.setCurrentY(top + double(i % rows) * s.textHeight());
+            s.setCurrentX(double(i / rows) * width);
+            s.print({Legend[i]});
+        }
+        s.setCurrentY(top + double(rows) * s.textHeight());
+        s.setFontSize(size);
+    };
+    for (int columns = 1; columns <= 3; ++columns)
+        for (double points = size; points >= 5 - 1e-9; points -= 1) {
+            s.setFontSize(points);
+            const qsizetype rows = (count + columns - 1) / columns;
+            if (top + double(rows) * s.textHeight() <= footer + 1e-9 &&
+                (columns == 1 || double(columns) * (widest() + gap) <= s.rightEdge() + 1e-9))
+                return print(columns);
+        }
+    // No room even so: the smallest size in as many columns as the width holds.
+    s.setFontSize(5);
+    int columns = 3;
+    while (columns > 1 && double(columns) * (widest() + gap) > s.rightEdge() + 1e-9) --columns;
+    print(columns);
+}
+
+void printResults(ReportSurface& s, const KomnarModel& m, const KomnarResults& r, bool compact) {
     const int n = r.SurfCount;
     s.setBold(true);
     s.print({"Коэффициенты облучённости с поверхности на поверхность"});
@@ -78,7 +121,7 @@ void printResults(ReportSurface& s, const KomnarModel& m, const KomnarResults& r
         s.print();
     }
 
-    s.print();
+    if (!compact) s.print();
     s.setBold(true);
     s.print(
         {"Коэффициенты лучистой (конвективной) теплоотдачи, Вт/(м2*\x4b), при различных "
@@ -96,7 +139,7 @@ void printResults(ReportSurface& s, const KomnarModel& m, const KomnarResults& r
         }
     }
 
-    s.print();
+    if (!compact) s.print();
     s.setBold(true);
     s.print({Tab{10}, "Коэффициенты", Tab{64}, "Температуры, оС., при системах"});
     s.setBold(false);
@@ -133,34 +176,24 @@ void printResults(ReportSurface& s, const KomnarModel& m, const KomnarResults& r
             s.print({Tab{14 * sys + 50}, s.fmt(r.SurfTemp[n + row][sys], "0.00"), semi});
     }
     s.newLine();
-    s.print();
+    if (!compact) s.print();
     s.setBold(true);
     s.print({"Теплопотери помещения, Вт", semi});
     s.setBold(false);
     for (int sys = 1; sys <= 5; ++sys)
         s.print({Tab{14 * sys + 50}, s.fmt(r.HeatLoss[sys], "0.0"), semi});
     s.newLine();
-    s.print();
+    if (!compact) s.print();
 
     s.setBold(true);
     s.print({"Расшифровка кодов:"});
     s.setBold(false);
-    // With nine or ten surfaces the legend reaches the footer: it ends above the footer's line
-    // rather than print over it.
-    const double size = s.fontSize();
-    s.setFontSize(5);
-    const double footer = s.rangeHeight() - 3 * s.textWidth(QStringLiteral("1"));
-    s.setFontSize(size);
-    for (const char* line : Legend) {
-        if (s.currentY() + s.textHeight() > footer + 1e-9) break;
-        s.print({line});
-    }
+    printLegend(s);
 }
 
-}  // namespace
-
-void ResKomnar(ReportSurface& s, const StudentData& student, const KomnarModel& m,
-               const KomnarResults* results) {
+// The page; `compact` leaves out the blank lines between the parts.
+void drawPage(ReportSurface& s, const StudentData& student, const KomnarModel& m,
+              const KomnarResults* results, bool compact) {
     s.setCurrentY(0);
     s.setColor(Qt::black);
     s.setFontSize(12);
@@ -217,7 +250,7 @@ void ResKomnar(ReportSurface& s, const StudentData& student, const KomnarModel& 
     s.setBold(false);
     s.print({"Высота окна, м", m.WindowHeight});
     s.print({"Расстояние от пола до низа окна, м", m.SillHeight});
-    s.print();
+    if (!compact) s.print();
     s.print({Tab{15}, "Число", Tab{28}, "Расстояние от", Tab{46}, "Ширина", Tab{59}, "Расстояние"});
     s.print({"№ стены", Tab{16}, "окон", Tab{24}, "левого угла стены", Tab{62}, "между"});
     s.print({Tab{14}, "в стене", Tab{28}, "до окна, м", Tab{46}, "окна, м", Tab{60}, "окнами, м"});
@@ -225,7 +258,7 @@ void ResKomnar(ReportSurface& s, const StudentData& student, const KomnarModel& 
         s.print({integer(i + 2), Tab{17}, countItem(m.WindowCount[i]), Tab{32}, m.WindowOffset[i],
                  Tab{49}, m.WindowWidth[i], Tab{64}, m.WindowSpacing[i]});
 
-    s.print();
+    if (!compact) s.print();
     s.print();
     s.setFontSize(12);
     s.setBold(true);
@@ -233,9 +266,24 @@ void ResKomnar(ReportSurface& s, const StudentData& student, const KomnarModel& 
     s.setFontSize(8);
     s.setBold(false);
     if (results)
-        printResults(s, m, *results);
+        printResults(s, m, *results, compact);
     else
         s.print({kvr::NotCalculatedText});
+}
+
+}  // namespace
+
+void ResKomnar(ReportSurface& s, const StudentData& student, const KomnarModel& m,
+               const KomnarResults* results) {
+    // Measured first: a page that would reach the footer (the longest names with ten
+    // surfaces) leaves out its blank lines, so that every line of the legend stays.
+    bool compact = false;
+    {
+        kvr::MeasureSurface measure(s);
+        drawPage(measure, student, m, results, false);
+        compact = measure.currentY() > kvr::footerTop(s) + 1e-9;
+    }
+    drawPage(s, student, m, results, compact);
     prnAutors(s);
 }
 

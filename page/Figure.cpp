@@ -105,6 +105,43 @@ void Figure::fillPolygon(const std::vector<QPointF>& points, const QColor& c) {
     p_.setBrush(Qt::NoBrush);
 }
 
+void Figure::hatchPolygon(const std::vector<QPointF>& points, const QColor& fill,
+                          const QColor& lines, double spacing) {
+    if (points.size() < 3 || !(spacing > 0)) return;
+    QPolygonF area;
+    for (const QPointF& u : points) area << toPixels(u.x(), u.y());
+    const QRectF bounds = area.boundingRect();
+    if (!(bounds.width() < 1e5 && bounds.height() < 1e5)) return;
+    p_.setPen(Qt::NoPen);
+    p_.setBrush(fill);
+    p_.drawPolygon(area);
+    p_.setBrush(Qt::NoBrush);
+    p_.setPen(QPen(lines, 1, Qt::SolidLine, Qt::FlatCap));
+    // Lines rising to the right, each cut to the pieces inside the area (even-odd), not
+    // clipped by the device: a recorded picture keeps only what is drawn.
+    const double reach = bounds.width() + bounds.height();
+    for (double d = spacing / 2; d <= reach; d += spacing) {
+        const QPointF a(bounds.left() + d - bounds.height(), bounds.bottom());
+        const QPointF b(bounds.left() + d, bounds.top());
+        std::vector<double> cuts;
+        for (qsizetype i = 0; i < area.size(); ++i) {
+            const QPointF p = area[i], q = area[(i + 1) % area.size()];
+            const QPointF r = b - a, s = q - p;
+            const double den = r.x() * s.y() - r.y() * s.x();
+            if (std::fabs(den) < 1e-12) continue;
+            const QPointF w = p - a;
+            const double t = (w.x() * s.y() - w.y() * s.x()) / den;
+            const double v = (w.x() * r.y() - w.y() * r.x()) / den;
+            // An edge's start counts, its end does not: a vertex is met once.
+            if (v >= 0 && v < 1 && t >= 0 && t <= 1) cuts.push_back(t);
+        }
+        std::sort(cuts.begin(), cuts.end());
+        for (std::size_t i = 0; i + 1 < cuts.size(); i += 2)
+            if (cuts[i + 1] - cuts[i] > 1e-9)
+                p_.drawLine(a + (b - a) * cuts[i], a + (b - a) * cuts[i + 1]);
+    }
+}
+
 void Figure::fillRect(double x1, double y1, double x2, double y2, const QColor& c) {
     p_.fillRect(QRectF(toPixels(x1, y1), toPixels(x2, y2)).normalized(), c);
 }

@@ -66,6 +66,10 @@ class Figure {
     // An area without outline.
     void fillPolygon(const std::vector<QPointF>& points, const QColor& c);
     void fillRect(double x1, double y1, double x2, double y2, const QColor& c);
+    // An area filled with `fill` and hatched by diagonal lines `spacing` pixels apart: a zone
+    // that stays visible in black and white.
+    void hatchPolygon(const std::vector<QPointF>& points, const QColor& fill, const QColor& lines,
+                      double spacing);
     // Prints at the current position; a line end moves to the scale's left edge one text line
     // down, otherwise the position moves right by the text's width.
     void print(const QString& t, bool lineEnd);

@@ -1,6 +1,7 @@
 #include "page/Footer.h"
 
 #include "base/AppInfo.h"
+#include "page/MeasureSurface.h"
 
 namespace kvr {
 
@@ -26,6 +27,14 @@ QString generalDateText(const QDateTime& moment, const QLocale& locale) {
     timeFormat = timeFormat.trimmed();
     return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
            locale.toString(moment.time(), timeFormat);
+}
+
+double footerTop(ReportSurface& surface) {
+    const double size = surface.fontSize();
+    surface.setFontSize(5);
+    const double top = surface.rangeHeight() - 3 * surface.textWidth(QStringLiteral("1"));
+    surface.setFontSize(size);
+    return top;
 }
 
 void prnAutors(ReportSurface& surface) {

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "base/AppInfo.h"
 
@@ -61,6 +62,10 @@ float SaturationPressure(float t) {
     const double p = saturation(t);
     if (!std::isfinite(p) || p > double(FLT_MAX)) return HUGE_VALF;
     return p < 1.0 ? 1.0f : static_cast<float>(p);
+}
+
+bool passesVapourCheck(const RosnaResults& r) {
+    return r.Rp_vn >= r.Rp1_tr && r.Rp_vn >= r.Rp2_tr;
 }
 
 RosnaOutcome calculateRosna(const RosnaModel& m) {
@@ -198,6 +203,16 @@ RosnaOutcome calculateRosna(const RosnaModel& m) {
     }
     if (store.failed()) return refusal(kvr::ArithmeticFailureText);
     res.profile = rosnaProfile(m, res);
+    // Every temperature E was evaluated at: the indoor air, the plane in each period computed,
+    // the profile's points.
+    std::vector<float> at = {m.IndoorTemp[1], m.IndoorTemp[2], res.t2, res.t3};
+    if (res.tn1 != 0) at.push_back(res.t1);
+    if (res.tn0 != 0) at.push_back(res.t0);
+    for (const RosnaProfilePoint& pt : res.profile.points) at.push_back(pt.t);
+    for (float t : at)
+        if (double(t) < SaturationFormulaMinimum &&
+            !(res.belowSaturationFormula && *res.belowSaturationFormula <= t))
+            res.belowSaturationFormula = t;
     return RosnaOutcome{res, {}};
 }
 

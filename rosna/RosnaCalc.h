@@ -26,6 +26,9 @@ struct RosnaResults {
     std::optional<float> eta;  // only when there is an accumulation period
     float Rp2_tr = 0;
     RosnaProfile profile;  // what the graphs draw
+    // The lowest temperature at which E was evaluated, where it lies below the saturation
+    // formula's minimum (the polynomial rises again there, E is too high).
+    std::optional<float> belowSaturationFormula;
 };
 
 struct RosnaOutcome {
@@ -35,6 +38,13 @@ struct RosnaOutcome {
 
 // Saturated water vapour pressure in Pa at t °C, never below 1 Pa (not finite for a huge t).
 float SaturationPressure(float t);
+
+// The temperature of the saturation polynomial's minimum, °C: below it E rises again.
+inline constexpr double SaturationFormulaMinimum = -28.4307;
+
+// The wall passes the moisture check: the vapour resistance between the inner air and the
+// plane of possible condensation is not less than either required one.
+bool passesVapourCheck(const RosnaResults& results);
 
 // Pure; never throws; the results hold finite values only.
 RosnaOutcome calculateRosna(const RosnaModel& model);

@@ -5,6 +5,7 @@
 #include "format/JsonValues.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaFields.h"
+#include "rosna/RosnaWarnings.h"
 
 namespace kvr::rosna {
 
@@ -65,6 +66,26 @@ QCborMap rosnaProfileJson(const RosnaProfile& p) {
         zones.append(zone);
     }
     o[QStringLiteral("zones")] = zones;
+    QCborMap condensation;
+    QCborArray line;
+    for (const RosnaHullPoint& v : p.condensation.line) {
+        QCborMap vertex;
+        vertex[QStringLiteral("Rp")] = kvr::jsonFloat(v.Rp);
+        vertex[QStringLiteral("e")] = kvr::jsonFloat(v.e);
+        line.append(vertex);
+    }
+    condensation[QStringLiteral("line")] = line;
+    QCborArray touching;
+    for (const RosnaCondensationZone& z : p.condensation.zones) {
+        QCborMap zone;
+        zone[QStringLiteral("x0")] = kvr::jsonFloat(z.x0);
+        zone[QStringLiteral("x1")] = kvr::jsonFloat(z.x1);
+        touching.append(zone);
+    }
+    condensation[QStringLiteral("zones")] = touching;
+    condensation[QStringLiteral("flux")] =
+        p.condensation.flux ? kvr::jsonFloat(*p.condensation.flux) : QCborValue(nullptr);
+    o[QStringLiteral("condensation")] = condensation;
     return o;
 }
 
@@ -115,6 +136,10 @@ QCborMap rosnaCalcJson(const RosnaOutcome& out) {
     o[QStringLiteral("ok")] = true;
     o[QStringLiteral("results")] = res;
     o[QStringLiteral("profile")] = rosnaProfileJson(r.profile);
+    QCborArray warnings;
+    for (const QString& w : rosnaWarnings(r, QLocale(QLocale::Russian, QLocale::Russia)))
+        warnings.append(w);
+    o[QStringLiteral("warnings")] = warnings;
     return o;
 }
 

@@ -24,12 +24,6 @@ QByteArray physics(RosnaModel m) {
     return saveRosnaBlock(m);
 }
 
-// The vapour resistance up to the plane of possible condensation is not less than either
-// required one.
-bool passes(const RosnaResults& r) {
-    return r.Rp_vn >= r.Rp1_tr && r.Rp_vn >= r.Rp2_tr;
-}
-
 enum Value { RpVn, Rp1Tr, Rp2Tr, R0, R0Norm };
 enum Verdict { ThermalVerdict };
 
@@ -202,7 +196,7 @@ ModuleCheckValues RosnaDocument::checkValues() const {
     ModuleCheckValues v;
     if (const RosnaResults* x = state.results()) {
         v.values = {x->Rp_vn, x->Rp1_tr, x->Rp2_tr, x->Rtotal, std::nullopt};
-        v.pass = passes(*x);
+        v.pass = passesVapourCheck(*x);
     } else {
         v.values.resize(5);
         v.pass = false;

@@ -99,6 +99,7 @@ RosnaProfile rosnaProfile(const RosnaModel& m, const RosnaResults& res) {
         depth += thickness;
     }
     p.zones = zonesOf(p.points);
+    p.condensation = rosnaCondensation(p, res.Rp_o);
     return p;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "rosna/RosnaCondensation.h"
 #include "rosna/RosnaModel.h"
 
 namespace kvr::rosna {
@@ -41,6 +42,7 @@ struct RosnaProfile {
     std::vector<RosnaProfilePoint> points;  // 20 steps a layer, a shared face once
     std::size_t plane = 0;                  // the point at the outer face of the insulation layer
     std::vector<RosnaZone> zones;           // from the inner surface outwards
+    RosnaCondensation condensation;         // where e, kept below E, touches it
 
     const RosnaProfilePoint& planePoint() const { return points[plane]; }
     // The point at the inner face of the layer at `index` of `layers` (its outer face is the

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "format/NumberText.h"
+#include "page/Chart.h"
 #include "page/LabelPlacer.h"
 
 namespace kvr::volna {
@@ -215,15 +216,8 @@ void drawVolnaGraph(QPainter& painter, const VolnaModel& m, const VolnaResults& 
 
 QPicture volnaGraphPicture(const VolnaModel& m, const VolnaResults& r,
                            const VolnaGraphStyle& style) {
-    const QRect bounds(QPoint(0, 0), VolnaGraphBox);
-    QPicture picture;
-    picture.setBoundingRect(bounds);
-    {
-        QPainter painter(&picture);
-        drawVolnaGraph(painter, m, r, style);
-    }
-    picture.setBoundingRect(bounds);
-    return picture;
+    return kvr::recordedPicture(VolnaGraphBox,
+                                [&](QPainter& painter) { drawVolnaGraph(painter, m, r, style); });
 }
 
 }  // namespace kvr::volna

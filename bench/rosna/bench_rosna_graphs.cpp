@@ -61,9 +61,9 @@ void graphs(benchmark::State& state) {
     const RosnaGraphStyle style{QFont(PainterSurface::typeface()), QLocale::c()};
     for (auto _ : state) {
         QPicture t = rosnaTemperaturePicture(kvr::rosna::model(doc),
-                                             kvr::rosna::state(doc).results()->profile, style);
-        QPicture p = rosnaPressurePicture(kvr::rosna::model(doc),
-                                          kvr::rosna::state(doc).results()->profile, style);
+                                             *kvr::rosna::state(doc).results(), style);
+        QPicture p =
+            rosnaPressurePicture(kvr::rosna::model(doc), *kvr::rosna::state(doc).results(), style);
         benchmark::DoNotOptimize(t);
         benchmark::DoNotOptimize(p);
     }

@@ -315,8 +315,16 @@ class TestKomnarReport : public QObject {
         // Ten rows beside the eight input lines push the window part down by one line.
         QCOMPARE(p[14], test::pageLine({{60, "Окно 10"}, {76, "-28"}}));
         QCOMPARE(legend, 76);
-        QCOMPARE(p[77], QString("a - наружный потолок (бесчердачное покрытие)"));
-        QCOMPARE(p[86], QString("k - пол над неотапливаемым подвалом ниже уровня земли"));
+        // Ten lines of room for fifteen: two columns, all of the legend above the footer.
+        QVERIFY(p[77].startsWith(QString("a - наружный потолок (бесчердачное покрытие)")));
+        QVERIFY(p[77].endsWith(QString("j - пол над неотапливаемым подвалом с окнами")));
+        const char* const all[] = {"a - ", "b - ", "c - ", "d - ", "e - ",
+                                   "f - ", "g - ", "h - ", "j - ", "k - ",
+                                   "m - ", "p - ", "r - ", "u - ", "w - окно"};
+        for (const char* code : all)
+            QVERIFY2(std::any_of(p.begin() + 77, p.begin() + 87,
+                                 [&](const QString& l) { return l.contains(QString(code)); }),
+                     code);
         QCOMPARE(p[87], footer("21.12.2026 10:30:05"));
         QCOMPARE(p[88], QString());
         QCOMPARE(p[89], QString());
@@ -328,26 +336,47 @@ class TestKomnarReport : public QObject {
         QTest::addColumn<bool>("onImage");
         QTest::addColumn<int>("which");
         QTest::addColumn<bool>("calculated");
+        QTest::addColumn<int>("windows");
         const auto students = test::longestStudents();
         for (const bool onImage : {false, true})
             for (int i = 0; i < students.size(); ++i)
                 for (const bool calculated : {false, true})
-                    QTest::addRow("%s, %s, %s", onImage ? "image" : "paper",
-                                  qPrintable(students[i].first),
-                                  calculated ? "results" : "no results")
-                        << onImage << i << calculated;
+                    for (int windows : {0, 2})
+                        QTest::addRow("%s, %s, %s, %d surfaces", onImage ? "image" : "paper",
+                                      qPrintable(students[i].first),
+                                      calculated ? "results" : "no results", 8 + windows)
+                            << onImage << i << calculated << windows;
     }
     void longestTextsStayOnThePage() {
         QFETCH(bool, onImage);
         QFETCH(int, which);
         QFETCH(bool, calculated);
+        QFETCH(int, windows);
         const StudentData longest = test::longestStudents()[which].second;
-        const KomnarOutcome out = calculateKomnar(eightSurfaces());
+        KomnarModel m = eightSurfaces();
+        // Two windows more make ten surfaces.
+        for (int i : {2, 4})
+            if (windows > 0) {
+                m.WindowCount[std::size_t(i)] = 1;
+                m.WindowWidth[std::size_t(i)] = 1.2f;
+                m.WindowOffset[std::size_t(i)] = 1;
+            }
+        const KomnarOutcome out = calculateKomnar(m);
         QVERIFY(out.results);
+        QCOMPARE(int(out.results->SurfCount), 8 + windows);
         test::RecordedPage page(onImage);
         page.surface().setLocale(QLocale(QLocale::Russian, QLocale::Russia));
         ResKomnar(page.surface(), longest, out.model, calculated ? &*out.results : nullptr);
         test::verifyStaysOnThePage(page, longest);
+        test::verifyAboveTheFooter(page);
+        // Every line of the legend is printed.
+        if (calculated)
+            for (const char* code : {"a - ", "h - ", "m - ", "r - ", "u - ", "w - окно"})
+                QVERIFY2(std::any_of(page.runs().begin(), page.runs().end(),
+                                     [&](const test::TextRun& r) {
+                                         return r.text.startsWith(QString::fromUtf8(code));
+                                     }),
+                         code);
     }
 };
 

@@ -219,9 +219,11 @@ class TestRosnaGraph : public QObject {
         const kvr::Project doc = calculated(qPrintable(name));
         const RosnaProfile& p = profileOf(doc);
         const QSize box = graph == 1 ? RosnaTemperatureBox : RosnaPressureBox;
-        const QPicture pic = graph == 1
-                                 ? rosnaTemperaturePicture(kvr::rosna::model(doc), p, style())
-                                 : rosnaPressurePicture(kvr::rosna::model(doc), p, style());
+        const QPicture pic =
+            graph == 1 ? rosnaTemperaturePicture(kvr::rosna::model(doc),
+                                                 *kvr::rosna::state(doc).results(), style())
+                       : rosnaPressurePicture(kvr::rosna::model(doc),
+                                              *kvr::rosna::state(doc).results(), style());
         const Drawn d = test::replay(pic, box, zoom);
         const QStringList faults =
             test::overlapFaults(d, QRectF(QPointF(0, 0), QSizeF(box) * zoom));
@@ -257,15 +259,65 @@ class TestRosnaGraph : public QObject {
                  hasText(d, QStringLiteral("конденсации"))));
 
         const std::vector<QRectF> zones = zonesOf(d, bands);
+        const QLocale l = kvr::numberLocale(Russian);
+        // The zones hatched, so that they stay visible in black and white, and named in the
+        // legend; where vapour condenses, its own entry.
+        const bool hatched = std::any_of(d.lines.begin(), d.lines.end(), [](const Drawn::Line& x) {
+            return x.color == QColor(150, 0, 0) && x.line.dx() > 0 && x.line.dy() < 0;
+        });
+        QCOMPARE(hatched, !p.zones.empty());
+        QCOMPARE(hasText(d, QStringLiteral("зона возможной конденсации (e > E)")),
+                 !p.zones.empty());
+        QCOMPARE(hasText(d, QStringLiteral("зона конденсации (e = E)")),
+                 !p.condensation.zones.empty());
         if (graph == 1) {
-            // The temperature at every layer face; no zone is shaded here.
+            // The temperature at every layer face; the zones as a strip along the depth axis
+            // with their depths.
             for (std::size_t i = 0; i <= p.layers.size(); ++i) {
-                const QString t = kvr::formatNumber(
-                    p.points[p.facePoint(i)].t, QStringLiteral("0.0"), kvr::numberLocale(Russian));
+                const QString t =
+                    kvr::formatNumber(p.points[p.facePoint(i)].t, QStringLiteral("0.0"), l);
                 QVERIFY2(texts.count(t) >= 1, qPrintable(t));
             }
             QVERIFY(zones.empty());
+            for (const RosnaZone& z : p.zones)
+                for (float x : {z.x0, z.x1}) {
+                    const QString t = kvr::formatNumber(1000.0 * x, QStringLiteral("0.0"), l);
+                    QVERIFY2(hasText(d, t), qPrintable(t));
+                }
+            // The face temperatures read left to right in the faces' order.
+            std::vector<double> centres;
+            for (std::size_t i = 0; i <= p.layers.size(); ++i) {
+                const QString t =
+                    kvr::formatNumber(p.points[p.facePoint(i)].t, QStringLiteral("0.0"), l);
+                double best = -1;
+                for (const Drawn::Text& x : d.texts)
+                    if (x.text == t && (best < 0 || x.rect.center().x() > best) &&
+                        (centres.empty() || x.rect.center().x() > centres.back()))
+                        best = x.rect.center().x();
+                centres.push_back(best);
+            }
+            QVERIFY(std::is_sorted(centres.begin(), centres.end()));
+            QVERIFY(centres.front() >= 0);
         } else {
+            const RosnaResults& r = *kvr::rosna::state(doc).results();
+            // Rп.вн at the plane and every required resistance that is positive and required.
+            QVERIFY(hasText(d, QStringLiteral("Rп.вн = ") +
+                                   kvr::formatNumber(r.Rp_vn, QStringLiteral("0.00"), l)));
+            if (r.Rp1_tr > 0)
+                QVERIFY(std::any_of(texts.begin(), texts.end(), [&](const QString& t) {
+                    return t.startsWith(QStringLiteral("Rп1,тр = ") +
+                                        kvr::formatNumber(r.Rp1_tr, QStringLiteral("0.00"), l));
+                }));
+            const bool required2 = r.eta && r.Rp2_tr > 0;
+            QCOMPARE(std::any_of(texts.begin(), texts.end(),
+                                 [](const QString& t) { return t.startsWith("Rп2,тр"); }),
+                     required2);
+            if (!passesVapourCheck(r)) {
+                const double missing =
+                    std::max(r.Rp1_tr, r.eta ? r.Rp2_tr : r.Rp1_tr) - double(r.Rp_vn);
+                QVERIFY(hasText(d, QStringLiteral("не хватает ") +
+                                       kvr::formatNumber(missing, QStringLiteral("0.00"), l)));
+            }
             QVERIFY(hasText(d, QStringLiteral("E — давление насыщенного водяного пара")));
             QVERIFY(hasText(d, QStringLiteral("e — парциальное давление водяного пара")));
             // The zones shaded where the profile has them, in the scale of resistances.
@@ -326,8 +378,10 @@ class TestRosnaGraph : public QObject {
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("zone")
             << "rosna-graphs-zone.json"
-            << QStringList{"Расчётный период: период влагонакопления (tн0 = -9,2, eн0 = 246,0 Па)",
-                           "tв = 20,0, eв = 1283,6 Па",
+            << QStringList{"Расчётный период: период влагонакопления (tн0 = -9,2 °C, eн0 = 246 Па)",
+                           "tв = 20,0 °C, eв = 1284 Па",
+                           "E — по формуле программы (насыщение над водой); таблицы норм ниже 0 "
+                           "°C дают E надо льдом, поэтому там их значения ниже.",
                            "Распределение температуры по толщине ограждения",
                            "Распределение давления водяного пара в масштабе сопротивлений "
                            "паропроницанию",
@@ -335,15 +389,15 @@ class TestRosnaGraph : public QObject {
                            "Сопротивление паропроницанию недостаточно:"};
         QTest::newRow("no zone")
             << "rosna-graphs-dry.json"
-            << QStringList{
-                   "Линия e не пересекает линию E: конденсация в толще ограждения "
-                   "невозможна.",
-                   "Сопротивление паропроницанию достаточно:"};
+            << QStringList{"Линия e не пересекает линию E: в расчётный период конденсации нет.",
+                           "Сопротивление паропроницанию достаточно:"};
         QTest::newRow("coldest month")
             << "rosna-graphs-coldest.json"
             << QStringList{
-                   "Расчётный период: самый холодный месяц (февраль, tн = 0,5, eн = 460,0 "
-                   "Па)"};
+                   "Расчётный период: самый холодный месяц (февраль, tн = 0,5 °C, eн = 460 Па)",
+                   // No month below 0 °C: the second condition is not checked.
+                   "  Rп2,тр: нет месяцев со средней температурой ниже 0 °C — проверка не "
+                   "требуется"};
     }
     void pageTexts() {
         QFETCH(QString, name);
@@ -372,27 +426,48 @@ class TestRosnaGraph : public QObject {
         auto f = [&](double v, const char* pattern) {
             return kvr::formatNumber(v, QString::fromLatin1(pattern), l);
         };
-        auto row = [&](const QString& face, std::size_t i, const QString& note) {
+        // A face: R and Rп from the inner surface, as graph 2 is drawn; E and e in whole
+        // pascals.
+        auto row = [&](const QString& face, std::size_t i) {
             const RosnaProfilePoint& pt = p.points[p.facePoint(i)];
+            const RosnaProfilePoint& in = p.points.front();
             QString s = QStringLiteral("  ") + face;
             auto at = [&](int column, const QString& t) {
                 s = s.leftJustified(column - 1, ' ') + t;
             };
-            at(32, f(1000.0 * pt.x, "0.0"));
-            at(44, f(pt.t, "0.0"));
-            at(56, f(pt.E, "0.0"));
-            at(68, f(pt.e, "0.0"));
-            if (!note.isEmpty()) at(80, note);
+            at(30, f(1000.0 * pt.x, "0.0"));
+            at(39, f(double(in.R) - pt.R, "0.000"));
+            at(52, f(double(in.Rp) - pt.Rp, "0.000"));
+            at(69, f(pt.t, "0.0"));
+            at(77, f(pt.E, "0"));
+            at(85, f(pt.e, "0"));
             return s;
         };
-        const int head = int(page.indexOf(QStringLiteral(
-            "  Граница                      x, мм       t, °C       E, Па       e, Па")));
+        auto layer = [&](int k, const char* name) {
+            return QStringLiteral("    слой %1 «%2», δ = %3 мм")
+                .arg(k)
+                .arg(QString::fromUtf8(name))
+                .arg(f(1000.0 * kvr::rosna::model(doc).Thickness[std::size_t(k)], "0.0"));
+        };
+        QString heads = QStringLiteral("  Граница, слой");
+        for (const auto& [column, t] :
+             std::vector<std::pair<int, const char*>>{{30, "x, мм"},
+                                                      {39, "R, м²·°C/Вт"},
+                                                      {52, "Rп, м²·ч·Па/мг"},
+                                                      {69, "t, °C"},
+                                                      {77, "E, Па"},
+                                                      {85, "e, Па"}})
+            heads = heads.leftJustified(column - 1, ' ') + QString::fromUtf8(t);
+        const int head = int(page.indexOf(heads));
         QVERIFY(head > 0);
-        QCOMPARE(page[head + 1], row(QStringLiteral("внутренняя поверхность"), 0, {}));
-        QCOMPARE(page[head + 2], row(QStringLiteral("слои 3 и 2"), 1, {}));
-        QCOMPARE(page[head + 3], row(QStringLiteral("слои 2 и 1"), 2,
-                                     QStringLiteral("плоскость возможной конденсации")));
-        QCOMPARE(page[head + 4], row(QStringLiteral("наружная поверхность"), 3, {}));
+        QCOMPARE(page[head + 1], row(QStringLiteral("внутренняя поверхность"), 0));
+        QCOMPARE(page[head + 2], layer(3, "Кладка"));
+        QCOMPARE(page[head + 3], row(QStringLiteral("слои 3 и 2"), 1));
+        QCOMPARE(page[head + 4], layer(2, "Утеплитель"));
+        QCOMPARE(page[head + 5], row(QStringLiteral("слои 2 и 1*"), 2));
+        QCOMPARE(page[head + 6], layer(1, "Облицовка"));
+        QCOMPARE(page[head + 7], row(QStringLiteral("наружная поверхность"), 3));
+        QCOMPARE(page[head + 8], QStringLiteral("  * плоскость возможной конденсации"));
         // The zone: the outer part of the insulation and the facing.
         const int zone = int(
             page.indexOf(QStringLiteral("Линия e пересекает линию E: зона возможной конденсации")));
@@ -400,6 +475,14 @@ class TestRosnaGraph : public QObject {
                  QStringLiteral("  от %1 до %2 мм от внутренней поверхности, слои:")
                      .arg(f(1000.0 * p.zones[0].x0, "0.0"), f(1000.0 * p.zones[0].x1, "0.0")));
         QCOMPARE(page[zone + 2], QStringLiteral("    2 «Утеплитель», 1 «Облицовка»"));
+        // Where vapour condenses: the plane at the insulation's outer face, the textbook case,
+        // with the flux from the two tangents' slopes.
+        QCOMPARE(p.condensation.zones.size(), std::size_t(1));
+        const double flux = (double(r.ev1) - r.E0) / r.Rp_vn - (double(r.E0) - r.en0) / r.Rp_nar;
+        QCOMPARE(page[zone + 3],
+                 QStringLiteral("Зона конденсации: от %1 до %1 мм, слои 2 «Утеплитель», 1 "
+                                "«Облицовка»; конденсируется %2 мг/(м²·ч)")
+                     .arg(f(1000.0 * p.planePoint().x, "0.0"), f(flux, "0.00")));
         // Rп.вн against both required resistances, as the group check judges them.
         const int verdict =
             int(page.indexOf(QStringLiteral("Сопротивление паропроницанию недостаточно:")));
@@ -410,9 +493,95 @@ class TestRosnaGraph : public QObject {
         QCOMPARE(page[verdict + 2],
                  QStringLiteral("  Rп.вн = %1 < Rп2,тр = %2 м²·ч·Па/мг — условие не выполнено")
                      .arg(f(r.Rp_vn, "0.00"), f(r.Rp2_tr, "0.00")));
-        QVERIFY(!rosnaVapourResistanceSufficient(r));
-        QVERIFY(rosnaVapourResistanceSufficient(
-            *kvr::rosna::state(calculated("rosna-graphs-dry.json")).results()));
+        // What is missing, in the words a teacher checks.
+        const QString missing = f(std::max(r.Rp1_tr, r.Rp2_tr) - double(r.Rp_vn), "0.00");
+        QCOMPARE(page[verdict + 3], QStringLiteral("  не хватает %1 м²·ч·Па/мг: нужна пароизоляция "
+                                                   "с Rп не менее %1")
+                                        .arg(missing));
+        QVERIFY(!passesVapourCheck(r));
+        QVERIFY(
+            passesVapourCheck(*kvr::rosna::state(calculated("rosna-graphs-dry.json")).results()));
+    }
+
+    // Verdicts a teacher does not question: a negative requirement holds whatever Rп.вн is; two
+    // sides that differ never print alike.
+    void verdictWordings() {
+        const QLocale l = kvr::numberLocale(Russian);
+        auto pageOf = [](const kvr::Project& doc) {
+            return kvr::textPage(doc.drawing(kvr::rosnaGraphsPage()), Russian).split('\n');
+        };
+        // e stays below E everywhere: both requirements are negative.
+        const kvr::Project touch = calculated("rosna-graphs-touch.json");
+        const RosnaResults& t = *kvr::rosna::state(touch).results();
+        QVERIFY(t.Rp1_tr < 0 && t.Rp2_tr < 0);
+        const QStringList tp = pageOf(touch);
+        for (const auto& [name, v] : {std::pair{"Rп1,тр", t.Rp1_tr}, std::pair{"Rп2,тр", t.Rp2_tr}})
+            QVERIFY2(tp.contains(QStringLiteral("  %1 = %2 < 0: условие Rп.вн ≥ %1 выполнено при "
+                                                "любом Rп.вн")
+                                     .arg(QString::fromUtf8(name),
+                                          kvr::formatNumber(v, QStringLiteral("0.00"), l))),
+                     name);
+        QVERIFY(tp.contains(QStringLiteral("Сопротивление паропроницанию достаточно:")));
+
+        // The inner layer made just thick enough that Rп.вн passes Rп1,тр by less than the
+        // two decimals show.
+        kvr::Project doc = fixtureProject("rosna-graphs-coldest.json");
+        auto margin = [&](float d) {
+            RosnaModel m = kvr::rosna::model(doc);
+            m.Thickness[3] = d;
+            const RosnaOutcome o = calculateRosna(m);
+            return o.results ? double(o.results->Rp_vn) - o.results->Rp1_tr : -1.0;
+        };
+        auto alike = [&](const RosnaResults& x) {
+            return x.Rp_vn > x.Rp1_tr && kvr::formatNumber(x.Rp_vn, QStringLiteral("0.00"), l) ==
+                                             kvr::formatNumber(x.Rp1_tr, QStringLiteral("0.00"), l);
+        };
+        const float start = kvr::rosna::model(doc).Thickness[3];
+        // Margins of a few thousandths, until one prints alike at two decimals.
+        for (double target : {0.002, 0.003, 0.0015, 0.0035, 0.001, 0.0025}) {
+            float lo = start, hi = 3;
+            QVERIFY(margin(lo) < target && margin(hi) > target);
+            for (int i = 0; i < 80; ++i) {
+                const float mid = lo + (hi - lo) / 2;
+                if (mid == lo || mid == hi) break;
+                (margin(mid) > target ? hi : lo) = mid;
+            }
+            kvr::rosna::model(doc).Thickness[3] = hi;
+            QVERIFY(doc.calculate(kvr::rosna::RosnaModule, l).isEmpty());
+            if (alike(*kvr::rosna::state(doc).results())) break;
+        }
+        const RosnaResults& r = *kvr::rosna::state(doc).results();
+        QVERIFY(alike(r));
+        QString a, b;
+        for (int d = 2; d <= 6 && a == b; ++d) {
+            const QString pattern = QStringLiteral("0.") + QString(d, QLatin1Char('0'));
+            a = kvr::formatNumber(r.Rp_vn, pattern, l);
+            b = kvr::formatNumber(r.Rp1_tr, pattern, l);
+        }
+        QVERIFY(a != b);
+        QVERIFY2(pageOf(doc).contains(QStringLiteral("  Rп.вн = %1 ≥ Rп1,тр = %2 м²·ч·Па/мг — "
+                                                     "условие выполнено")
+                                          .arg(a, b)),
+                 qPrintable(a + " " + b));
+    }
+
+    // Below the saturation formula's minimum the calculation stays as it is and the page says
+    // that E there lies outside the formula's range (test-local cold months).
+    void warnsBelowTheFormula() {
+        const QLocale l = kvr::numberLocale(Russian);
+        kvr::Project doc = fixtureProject("rosna-graphs-zone.json");
+        for (int mo : {1, 2, 12}) kvr::rosna::model(doc).MonthTemp[std::size_t(mo)] = -45;
+        QVERIFY(doc.calculate(kvr::rosna::RosnaModule, l).isEmpty());
+        const RosnaResults& r = *kvr::rosna::state(doc).results();
+        QVERIFY(r.belowSaturationFormula && *r.belowSaturationFormula < SaturationFormulaMinimum);
+        const QString page = kvr::textPage(doc.drawing(kvr::rosnaGraphsPage()), Russian);
+        QVERIFY2(page.contains(QStringLiteral("Внимание: E при %1 °C вычислено вне области формулы")
+                                   .arg(kvr::formatNumber(*r.belowSaturationFormula,
+                                                          QStringLiteral("0.0"), l))),
+                 qPrintable(page));
+        QVERIFY(!kvr::textPage(calculated("rosna-graphs-zone.json").drawing(kvr::rosnaGraphsPage()),
+                               Russian)
+                     .contains(QStringLiteral("Внимание")));
     }
 
     // Six layers: the zone over three of them goes on a line of its own.

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "format/NumberText.h"
 #include "project/Project.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectJson.h"
@@ -213,6 +214,82 @@ RosnaModel randomWall(QRandomGenerator& g) {
     return m;
 }
 
+// The condensation as the contract words it, with the hull found by brute force: a point is a
+// vertex when no two others, one on each side of it, see it on or above their segment.
+struct ExpectedCondensation {
+    std::vector<std::array<float, 2>> line;
+    std::vector<std::array<float, 2>> zones;
+    std::optional<float> flux;
+};
+
+ExpectedCondensation deriveCondensation(const RosnaProfile& p, float Rp_o) {
+    struct V {
+        double Rp, e;
+        long point;
+    };
+    std::vector<V> all{{0.0, double(p.en), -1}};
+    for (long i = long(p.points.size()) - 1; i >= 0; --i)
+        all.push_back({double(p.points[std::size_t(i)].Rp), double(p.points[std::size_t(i)].E), i});
+    all.push_back({double(Rp_o), double(p.ev), -1});
+    std::vector<V> hull;
+    for (std::size_t j = 0; j < all.size(); ++j) {
+        bool vertex = true;
+        for (std::size_t i = 0; i < j && vertex; ++i)
+            for (std::size_t k = j + 1; k < all.size() && vertex; ++k) {
+                // The segment's value at the point's Rp, compared without division.
+                const double lhs = (all[j].e - all[i].e) * (all[k].Rp - all[i].Rp);
+                const double rhs = (all[k].e - all[i].e) * (all[j].Rp - all[i].Rp);
+                if (lhs >= rhs) vertex = false;
+            }
+        if (vertex) hull.push_back(all[j]);
+    }
+    ExpectedCondensation x;
+    for (const V& v : hull) x.line.push_back({single(v.Rp), single(v.e)});
+    // Runs of neighbouring points, read from the inner surface outwards.
+    std::vector<long> touched;
+    for (const V& v : hull)
+        if (v.point >= 0) touched.push_back(v.point);
+    std::sort(touched.begin(), touched.end());
+    for (std::size_t i = 0; i < touched.size(); ++i) {
+        const float x0 = p.points[std::size_t(touched[i])].x;
+        if (i > 0 && touched[i] == touched[i - 1] + 1)
+            x.zones.back()[1] = x0;
+        else
+            x.zones.push_back({x0, x0});
+    }
+    if (!touched.empty()) {
+        const RosnaProfilePoint& a = p.points[std::size_t(touched.front())];
+        const RosnaProfilePoint& b = p.points[std::size_t(touched.back())];
+        const double f = (double(p.ev) - a.E) / (double(Rp_o) - a.Rp) - (double(b.E) - p.en) / b.Rp;
+        if (std::isfinite(f)) x.flux = single(f);
+    }
+    return x;
+}
+
+QStringList condensationDifferences(const RosnaCondensation& c, const ExpectedCondensation& x) {
+    QStringList out;
+    if (c.line.size() != x.line.size())
+        return {QStringLiteral("%1 vertices, derived %2").arg(c.line.size()).arg(x.line.size())};
+    for (std::size_t i = 0; i < c.line.size(); ++i)
+        if (c.line[i].Rp != x.line[i][0] || c.line[i].e != x.line[i][1])
+            out << QStringLiteral("vertex %1").arg(i);
+    if (c.zones.size() != x.zones.size()) return out << "zone count";
+    for (std::size_t i = 0; i < c.zones.size(); ++i)
+        if (c.zones[i].x0 != x.zones[i][0] || c.zones[i].x1 != x.zones[i][1])
+            out << QStringLiteral("zone %1").arg(i);
+    if (c.flux.has_value() != x.flux.has_value() || (c.flux && *c.flux != *x.flux))
+        out << QStringLiteral("flux %1, derived %2")
+                   .arg(c.flux.value_or(NAN), 0, 'g', 9)
+                   .arg(x.flux.value_or(NAN), 0, 'g', 9);
+    return out;
+}
+
+// The saturation polynomial in double, without the floor of 1 Pa.
+double polynomial(double t) {
+    return 0.0284857709 * t * t * t + 0.0003739249 * t * t * t * t + 1.3849695275 * t * t +
+           44.047915754 * t + 611.1136044985;
+}
+
 const char* const kCases[] = {"rosna-graphs-zone.json", "rosna-graphs-dry.json",
                               "rosna-graphs-coldest.json", "rosna-graphs-touch.json",
                               "rosna-graphs-six.json"};
@@ -252,11 +329,15 @@ class TestRosnaProfile : public QObject {
         if (!c.results) QSKIP("Rosna refuses the wall");
         const QStringList faults = differences(c.results->profile, derive(c.model, *c.results));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+        const QStringList hull =
+            condensationDifferences(c.results->profile.condensation,
+                                    deriveCondensation(c.results->profile, c.results->Rp_o));
+        QVERIFY2(hull.isEmpty(), qPrintable(hull.join("; ")));
     }
 
     void randomWallsMatchTheContract() {
         QRandomGenerator g(20261221);
-        int checked = 0, withZones = 0, coldest = 0;
+        int checked = 0, withZones = 0, coldest = 0, condensing = 0, stretched = 0;
         for (int i = 0; i < 400; ++i) {
             const RosnaModel m = randomWall(g);
             const RosnaOutcome o = calculateRosna(m);
@@ -267,11 +348,100 @@ class TestRosnaProfile : public QObject {
             const QStringList faults = differences(o.results->profile, derive(m, *o.results));
             QVERIFY2(faults.isEmpty(),
                      qPrintable(QStringLiteral("wall %1: %2").arg(i).arg(faults.join("; "))));
+            const RosnaProfile& p = o.results->profile;
+            const QStringList hull =
+                condensationDifferences(p.condensation, deriveCondensation(p, o.results->Rp_o));
+            QVERIFY2(hull.isEmpty(),
+                     qPrintable(QStringLiteral("wall %1: %2").arg(i).arg(hull.join("; "))));
+            condensing += !p.condensation.zones.empty();
+            stretched += std::any_of(p.condensation.zones.begin(), p.condensation.zones.end(),
+                                     [](const RosnaCondensationZone& z) { return z.x1 > z.x0; });
         }
         // The draw covers what the profile tells apart.
         QVERIFY(checked > 300);
         QVERIFY(withZones > 20 && withZones < checked - 20);
         QVERIFY(coldest > 20 && coldest < checked - 20);
+        // Walls where vapour condenses in a plane and over a stretch of depth.
+        QVERIFY(condensing > 20 && condensing < checked - 20);
+        QVERIFY2(stretched > 5, qPrintable(QString::number(stretched)));
+    }
+
+    // A place whose outdoor mean pressure lies above E at the outer surface: the real e line
+    // starts at the outdoor air, falls to E and runs along it; no special case.
+    void coldPlaceCondenses() {
+        RosnaModel m = fixtureCase("rosna-graphs-zone.json").model;
+        for (int mo = 1; mo <= 12; ++mo) {
+            m.MonthTemp[std::size_t(mo)] = mo <= 3 || mo >= 11 ? -30.0f : 10.0f;
+            m.MonthVapourPressure[std::size_t(mo)] = mo <= 3 || mo >= 11 ? 0.9f : 8.0f;
+        }
+        const RosnaOutcome o = calculateRosna(m);
+        QVERIFY(o.results);
+        const RosnaProfile& p = o.results->profile;
+        QVERIFY(p.en > p.points.back().E);
+        const RosnaCondensation& c = p.condensation;
+        QVERIFY(condensationDifferences(c, deriveCondensation(p, o.results->Rp_o)).isEmpty());
+        QCOMPARE(c.line[1].Rp, p.points.back().Rp);  // straight to the outer surface
+        QCOMPARE(c.zones.back().x1, p.points.back().x);
+        QVERIFY(c.flux && *c.flux > 0);
+        // Its E is evaluated below the formula's range: said once, with the lowest temperature.
+        QVERIFY(o.results->belowSaturationFormula);
+        QCOMPARE(*o.results->belowSaturationFormula, p.points.back().t);
+        const QCborArray w = rosnaCalcJson(o).value(QStringLiteral("warnings")).toArray();
+        QCOMPARE(w.size(), qsizetype(1));
+        QVERIFY(w.at(0).toString().contains(QStringLiteral("вне области формулы")));
+        QVERIFY(w.at(0).toString().contains(
+            kvr::formatNumber(p.points.back().t, QStringLiteral("0.0"),
+                              kvr::numberLocale(QLocale(QLocale::Russian)))));
+    }
+
+    // The formula's minimum lies where the program says: E falls up to it and rises below it;
+    // a wall whose every temperature lies above it has no warning.
+    void saturationMinimum() {
+        const double t = SaturationFormulaMinimum;
+        QVERIFY(polynomial(t) < polynomial(t + 0.01) && polynomial(t) < polynomial(t - 0.01));
+        QVERIFY(polynomial(-63.7) > polynomial(-20));  // the fault: far below, E rises again
+        const Case c = fixtureCase("rosna-graphs-zone.json");
+        QVERIFY(!c.results->belowSaturationFormula);
+        QCOMPARE(rosnaCalcJson(RosnaOutcome{c.results, {}})
+                     .value(QStringLiteral("warnings"))
+                     .toArray()
+                     .size(),
+                 qsizetype(0));
+    }
+
+    // The textbook case: the tangents meet E at the plane of possible condensation, and the
+    // flux follows from the results' own values.
+    void planeCondensation() {
+        const Case c = fixtureCase("rosna-graphs-zone.json");
+        const RosnaResults& r = *c.results;
+        const RosnaCondensation& k = r.profile.condensation;
+        QCOMPARE(k.line.size(), std::size_t(3));
+        QCOMPARE(k.line[0].Rp, 0.0f);
+        QCOMPARE(k.line[0].e, r.en0);
+        QCOMPARE(k.line[1].Rp, r.Rp_nar);
+        QCOMPARE(k.line[1].e, r.E0);
+        QCOMPARE(k.line[2].Rp, r.Rp_o);
+        QCOMPARE(k.line[2].e, r.ev1);
+        QCOMPARE(k.zones.size(), std::size_t(1));
+        QCOMPARE(k.zones[0].x0, r.profile.planePoint().x);
+        QCOMPARE(k.zones[0].x1, r.profile.planePoint().x);
+        const double flux = (double(r.ev1) - r.E0) / (double(r.Rp_o) - r.Rp_nar) -
+                            (double(r.E0) - r.en0) / r.Rp_nar;
+        QCOMPARE(*k.flux, single(flux));
+        // No zone: the line is the straight one between the airs, the flux null.
+        const Case dry = fixtureCase("rosna-graphs-dry.json");
+        const RosnaCondensation& none = dry.results->profile.condensation;
+        QCOMPARE(none.line.size(), std::size_t(2));
+        QVERIFY(none.zones.empty());
+        QVERIFY(!none.flux);
+        const QCborMap json = rosnaCalcJson(RosnaOutcome{dry.results, {}})
+                                  .value(QStringLiteral("profile"))
+                                  .toMap()
+                                  .value(QStringLiteral("condensation"))
+                                  .toMap();
+        QVERIFY(json.value(QStringLiteral("flux")).isNull());
+        QCOMPARE(json.value(QStringLiteral("zones")).toArray().size(), qsizetype(0));
+        QCOMPARE(json.value(QStringLiteral("line")).toArray().size(), qsizetype(2));
     }
 
     // At the plane the profile meets the results: R = Rout and Rp = Rп.нар always, and for the
@@ -376,8 +546,17 @@ class TestRosnaProfile : public QObject {
         QStringList keys;
         for (auto it = p.begin(); it != p.end(); ++it) keys << it.key().toString();
         keys.sort();
-        QCOMPARE(keys, QStringList({"en", "ev", "layers", "period", "plane", "points", "tn", "tv",
-                                    "zones"}));
+        QCOMPARE(keys, QStringList({"condensation", "en", "ev", "layers", "period", "plane",
+                                    "points", "tn", "tv", "zones"}));
+        const QCborMap k = p.value(QStringLiteral("condensation")).toMap();
+        const QCborMap vertex = k.value(QStringLiteral("line")).toArray().at(1).toMap();
+        QCOMPARE(float(vertex.value(QStringLiteral("Rp")).toDouble()), c.results->Rp_nar);
+        QCOMPARE(float(vertex.value(QStringLiteral("e")).toDouble()), c.results->E0);
+        const QCborMap zone = k.value(QStringLiteral("zones")).toArray().at(0).toMap();
+        QCOMPARE(float(zone.value(QStringLiteral("x0")).toDouble()),
+                 c.results->profile.planePoint().x);
+        QCOMPARE(float(k.value(QStringLiteral("flux")).toDouble()),
+                 *c.results->profile.condensation.flux);
         QCOMPARE(p.value(QStringLiteral("period")).toString(), QStringLiteral("accumulation"));
         const QCborArray points = p.value(QStringLiteral("points")).toArray();
         QCOMPARE(points.size(), qsizetype(61));

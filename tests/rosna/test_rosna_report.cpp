@@ -154,6 +154,7 @@ class TestRosnaReport : public QObject {
         else
             ResRosna(page.surface(), f.student, f.model, results);
         test::verifyStaysOnThePage(page, f.student);
+        if (graphs) test::verifyAboveTheFooter(page);
     }
 };
 

@@ -22,6 +22,7 @@ namespace test {
 struct TextRun {
     double x = 0, y = 0, right = 0;  // surface units
     QString text;
+    double bottom = 0;
 };
 
 class RecordingSurface : public kvr::PainterSurface {
@@ -31,7 +32,7 @@ class RecordingSurface : public kvr::PainterSurface {
 
   protected:
     void drawText(double x, double y, const QString& text) override {
-        runs_.push_back(TextRun{x, y, x + textWidth(text), text});
+        runs_.push_back(TextRun{x, y, x + textWidth(text), text, y + textHeight(text)});
         kvr::PainterSurface::drawText(x, y, text);
     }
 
@@ -131,6 +132,23 @@ inline void verifyStaysOnThePage(const RecordedPage& page, const kvr::StudentDat
     QVERIFY2(column.size() >= 3, qPrintable(column.join('|')));
     QVERIFY2(column.join(QString()).remove(' ').startsWith(heading.remove(' ')),
              qPrintable(column.join('|')));
+}
+
+// Nothing printed reaches the footer: every text ends above the footer's top, and the footer
+// is the last line.
+inline void verifyAboveTheFooter(const RecordedPage& page) {
+    const auto& runs = page.runs();
+    const auto footer = std::find_if(runs.begin(), runs.end(), [](const TextRun& r) {
+        return r.text.startsWith(QStringLiteral("Программа расчётов KVR."));
+    });
+    QVERIFY(footer != runs.end());
+    for (const TextRun& r : runs)
+        if (&r != &*footer)
+            QVERIFY2(r.bottom <= footer->y + 1e-6,
+                     qPrintable(QStringLiteral("%1 ends at %2, the footer starts at %3")
+                                    .arg(r.text)
+                                    .arg(r.bottom)
+                                    .arg(footer->y)));
 }
 
 }  // namespace test
