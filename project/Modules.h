@@ -16,7 +16,8 @@
 // To add an optional block to a module (stored after the modules' blocks, with its own tag and
 // length, so that older versions ignore it): give the entry an `extraTag` and let its document
 // write the block's bytes in extraBlock() (empty: the file has none) and read them in
-// readExtraBlock(); its JSON goes into the module's own object of dump/build.
+// readExtraBlock(); its JSON, under the entry's `extraKey`, follows the modules' objects of
+// dump/build (extraJson(), extraFromJson()), and only a file with the block has it.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QCborMap>
