@@ -5,19 +5,24 @@
 #include <memory>
 
 #include "format/JsonValues.h"
+#include "komnar/KomnarBlock.h"
 #include "komnar/KomnarCalc.h"
+#include "komnar/KomnarModule.h"
 #include "komnar/KomnarRefresh.h"
 #include "komnar/KomnarReport.h"
 #include "page/PageRender.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectJson.h"
+#include "rosna/RosnaBlock.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModule.h"
 #include "rosna/RosnaRefresh.h"
 #include "rosna/RosnaReport.h"
 #include "rosna/ThermalJson.h"
 #include "rosna/ThermalReport.h"
+#include "volna/VolnaBlock.h"
 #include "volna/VolnaCalc.h"
+#include "volna/VolnaModule.h"
 #include "volna/VolnaRefresh.h"
 #include "volna/VolnaReport.h"
 
@@ -119,10 +124,10 @@ void followProject(QByteArrayView file) {
             locale);
 
         // Saved as the forms hold it: a file of the forms' length that opens again.
-        const QByteArray saved =
-            kvr::assembleProject(p->header, p->saved, p->student, saveRosnaBlock(rosna),
-                                 saveVolnaBlock(volna), saveKomnarBlock(komnar));
-        check(saved.size() == kvr::ProjectFileSize, "the forms save 1545 bytes");
+        const QByteArray saved = kvr::assembleProject(
+            p->header, p->saved, p->student,
+            {saveRosnaBlock(rosna), saveVolnaBlock(volna), saveKomnarBlock(komnar)});
+        check(saved.size() == kvr::projectFileSize(), "the forms save 1545 bytes");
         const auto reopened = kvr::readProject(saved);
         check(reopened && kvr::writeProject(*reopened) == saved, "what the forms save opens");
     }
