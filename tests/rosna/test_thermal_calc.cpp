@@ -14,6 +14,8 @@
 using namespace kvr;
 using namespace kvr::rosna;
 
+Q_DECLARE_METATYPE(kvr::rosna::ThermalModel)
+
 namespace {
 
 // The norm's tables for walls as the contract gives them: a, b, Δtн (negative: tв − tр), cap.
@@ -367,8 +369,6 @@ class TestThermalCalc : public QObject {
         QVERIFY(!out.message.empty());
     }
 };
-
-Q_DECLARE_METATYPE(kvr::rosna::ThermalModel)
 
 QTEST_APPLESS_MAIN(TestThermalCalc)
 #include "test_thermal_calc.moc"
