@@ -86,6 +86,8 @@ bool loadProject(frmMaine& window, const QString& path) {
         window.Text1(i)->setText(studentField(project->student[std::size_t(i)]));
     kvr::Forms::openProject(*project);
     kept(window, path);
+    if (!read.warnings.isEmpty())
+        message(QString::fromUtf8(ExtraBlockSkippedText), MsgIcon::Warning);
     return true;
 }
 

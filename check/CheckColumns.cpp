@@ -124,12 +124,17 @@ bool hasPassRule(Module module) {
     return false;
 }
 
-bool columnPass(const CheckColumn& column, const CheckRecord& r) {
-    return column.module && r.module(*column.module).values.pass.value_or(false);
+std::optional<bool> columnPass(const CheckColumn& column, const CheckRecord& r) {
+    if (!column.module) return false;
+    const ModuleCheckValues& v = r.module(*column.module).values;
+    if (column.value < 0) return v.pass.value_or(false);
+    return std::size_t(column.value) < v.verdicts.size() ? v.verdicts[std::size_t(column.value)]
+                                                         : std::nullopt;
 }
 
-QString verdictText(bool pass) {
-    return pass ? u("проходит") : u("не проходит");
+QString verdictText(std::optional<bool> pass) {
+    if (!pass) return u("—");
+    return *pass ? u("проходит") : u("не проходит");
 }
 
 QString sameInputText(const CheckResult& result, const CheckRecord& r) {

@@ -65,11 +65,12 @@ std::vector<const CheckColumn*> checkColumns(CheckOutput output);
 std::optional<float> columnNumber(const CheckColumn& column, const CheckRecord& record);
 // Whether the module has a pass rule (a Verdict column).
 bool hasPassRule(Module module);
-// Whether the record passes the module's rule of a Verdict column.
-bool columnPass(const CheckColumn& column, const CheckRecord& record);
+// Whether the record passes the rule of a Verdict column; none when the record's module was not
+// asked for that check (the thermal protection of a project without its inputs).
+std::optional<bool> columnPass(const CheckColumn& column, const CheckRecord& record);
 
-// "проходит" or "не проходит".
-QString verdictText(bool pass);
+// "проходит", "не проходит", or "—" for none.
+QString verdictText(std::optional<bool> pass);
 
 // The record's groups of the same input: "Rosna 1 (2); Komnar 3 (5)" (the group's number and
 // its number of files), empty when it has none.

@@ -245,8 +245,9 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
                     break;
                 case CheckField::Verdict:
                     h += QStringLiteral("<td class=\"%1\">%2</td>")
-                             .arg(columnPass(*c, r) ? QStringLiteral("pass")
-                                                    : QStringLiteral("fail"),
+                             .arg(!columnPass(*c, r)   ? QStringLiteral("none")
+                                  : *columnPass(*c, r) ? QStringLiteral("pass")
+                                                       : QStringLiteral("fail"),
                                   verdictText(columnPass(*c, r)));
                     break;
                 case CheckField::SameInput: {

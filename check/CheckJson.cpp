@@ -45,7 +45,10 @@ QByteArray checkJson(const CheckResult& result) {
                 if (!mc.ok || c.module != m || !c.key) continue;
                 const QString key = QString::fromLatin1(c.key);
                 if (c.field == CheckField::Verdict) {
-                    mo[key] = columnPass(c, r) ? QStringLiteral("pass") : QStringLiteral("fail");
+                    const std::optional<bool> pass = columnPass(c, r);
+                    mo[key] = !pass   ? QCborValue(nullptr)
+                              : *pass ? QCborValue(QStringLiteral("pass"))
+                                      : QCborValue(QStringLiteral("fail"));
                     continue;
                 }
                 const std::optional<float> v = columnNumber(c, r);

@@ -138,7 +138,7 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
         }
     }
 
-    const bool pass = columnPass(column, r);
+    const std::optional<bool> pass = columnPass(column, r);
     const std::optional<float> value = columnNumber(column, r);
     const QString same =
         column.field == CheckField::SameInput ? sameInputText(*result_, r) : QString();
@@ -199,12 +199,12 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
                 return same.isEmpty() ? QVariant() : QVariant(groupMembers(r));
             return {};
         case Qt::BackgroundRole:
-            if (column.field == CheckField::Verdict && !pass) return failColour();
+            if (column.field == CheckField::Verdict && pass == false) return failColour();
             if (column.field == CheckField::SameInput && !same.isEmpty()) return sameColour();
             return {};
         case Qt::ForegroundRole:
-            if (column.field == CheckField::Verdict)
-                return pass ? QColor(10, 90, 10) : QColor(139, 0, 0);
+            if (column.field == CheckField::Verdict && pass)
+                return *pass ? QColor(10, 90, 10) : QColor(139, 0, 0);
             return {};
         case Qt::TextAlignmentRole:
             if (value) return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -16,7 +16,9 @@ QByteArray reportPdf(const CheckRecord& record, const QLocale& locale, QString* 
     doc.open(*record.project, numbers);
     for (Module m : allModules()) doc.calculate(m, numbers);
     std::vector<PageDrawing> pages;
-    for (ReportPage p : modulePagesInOrder()) pages.push_back(doc.drawing(p));
+    for (ReportPage p : modulePagesInOrder())
+        if (const PageEntry& e = pageEntry(p); !e.inReports || e.inReports(doc.module(e.module)))
+            pages.push_back(doc.drawing(p));
     return pdfPages(pages, error, locale);
 }
 

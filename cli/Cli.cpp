@@ -129,6 +129,10 @@ std::optional<Project> loadProject(const QString& path, int* status) {
         *status = failure(
             QStringLiteral("%1: %2 (%3)")
                 .arg(shown(path), QString::fromUtf8(NotMyFileText), refusalText(read.refused)));
+    // The three blocks are read: the command goes on, and says what it left out.
+    for (const QString& w : read.warnings)
+        errorLine(shown(path) + QStringLiteral(": ") + QString::fromUtf8(ExtraBlockSkippedText) +
+                  QStringLiteral(" (") + w + QStringLiteral(")"));
     return std::move(read.project);
 }
 

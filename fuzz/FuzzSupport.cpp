@@ -18,6 +18,8 @@
 #include "rosna/RosnaModule.h"
 #include "rosna/RosnaRefresh.h"
 #include "rosna/RosnaReport.h"
+#include "rosna/ThermalJson.h"
+#include "rosna/ThermalReport.h"
 #include "volna/VolnaBlock.h"
 #include "volna/VolnaCalc.h"
 #include "volna/VolnaModule.h"
@@ -97,6 +99,18 @@ void followProject(QByteArrayView file) {
         page(
             r, [&](ReportSurface& s, const RosnaResults* res) { ResRosna(s, student, rosna, res); },
             locale);
+        // The thermal-protection check of an optional block, on the wall as the form holds it.
+        if (const auto& thermal = kvr::rosna::document(*p).thermal) {
+            const ThermalOutcome t = calculateThermal(rosna, r, *thermal);
+            check(t.results.has_value() != !t.message.empty(), "a check has results or a message");
+            check(!kvr::rosna::thermalCalcJson(t).isEmpty(), "the check writes its JSON");
+            page(
+                t,
+                [&](ReportSurface& s, const ThermalResults* res) {
+                    ResRosnaThermal(s, student, rosna, &*thermal, res);
+                },
+                locale);
+        }
         const VolnaOutcome v = calculateVolna(volna);
         page(
             v, [&](ReportSurface& s, const VolnaResults* res) { ResVolna(s, student, volna, res); },

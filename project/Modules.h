@@ -17,7 +17,8 @@
 // To add an optional block to a module (stored after the modules' blocks, with its own tag and
 // length, so that older versions ignore it): give the entry an `extraTag` and let its document
 // write the block's bytes in extraBlock() (empty: the file has none) and read them in
-// readExtraBlock(); its JSON goes into the module's own object of dump/build.
+// readExtraBlock(); its JSON, under the entry's `extraKey`, follows the modules' objects of
+// dump/build (extraJson(), extraFromJson()), and only a file with the block has it.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QCborMap>
@@ -45,7 +46,8 @@ enum class Module : int {};
 struct ModuleCheckColumn {
     enum Kind { Number, Verdict };
     Kind kind = Number;
-    int value = -1;                 // the index into ModuleCheckValues::values of a Number
+    int value = -1;                 // the index into ModuleCheckValues::values of a Number,
+                                    // into ::verdicts of a Verdict (-1: the pass rule)
     int system = -1;                // the heating system, 0 to 4, of a per-system value
     QString terminal = {};          // the heading on a terminal
     QString window = {};            // the heading in the window (two lines at most)
@@ -63,6 +65,9 @@ struct ModuleCheckColumn {
 struct ModuleCheckValues {
     std::vector<std::optional<float>> values;
     std::optional<bool> pass;
+    // The module's further verdicts (a Verdict column with a `value`); none: "—", the check
+    // was not asked for.
+    std::vector<std::optional<bool>> verdicts = {};
 };
 
 // The number text of a value as the window's table writes it.
@@ -92,6 +97,10 @@ class ModuleDocument {
     virtual QByteArray extraBlock() const { return {}; }
     // Its bytes as stored; false when they are no such block (the file opens without it).
     virtual bool readExtraBlock(QByteArrayView) { return false; }
+    // The optional block's object of `kvr dump` (under the entry's extraKey, after the
+    // modules' objects; empty: the file has none), and read back for `kvr build`.
+    virtual QCborMap extraJson() const { return {}; }
+    virtual void extraFromJson(JsonReader) {}
 
     // The module's object of `kvr dump`, and read back for `kvr build` (a refusal lands in the
     // reader, naming the key).
@@ -131,6 +140,8 @@ struct ModuleEntry {
                         const CheckNumberText& number) = nullptr;
     // The tag of the module's optional block (4 ASCII characters); null when it has none.
     const char* extraTag = nullptr;
+    // Its key in the JSON of dump and build.
+    const char* extraKey = nullptr;
 };
 
 // The registered modules in the order of their blocks (app/ModuleTable.cpp).
@@ -163,6 +174,8 @@ struct PageEntry {
     // while they are current.
     void (*draw)(const ModuleDocument& document, ReportSurface& surface,
                  const StudentData& student);
+    // Whether a student's PDF of the group check carries the page (null: always).
+    bool (*inReports)(const ModuleDocument& document) = nullptr;
 };
 
 // The registered pages of every module, each module's in its order, its own page first

@@ -8,6 +8,10 @@ namespace kvr {
 QCborMap projectToJson(const Project& p) {
     QCborMap o = writeFieldJson(ProjectHead{p.header, p.saved, p.student});
     for (Module m : allModules()) o.insert(QString::fromLatin1(moduleKey(m)), p.module(m).toJson());
+    for (Module m : allModules())
+        if (const char* key = moduleEntry(m).extraKey)
+            if (const QCborMap extra = p.module(m).extraJson(); !extra.isEmpty())
+                o.insert(QString::fromLatin1(key), extra);
     return o;
 }
 
@@ -21,6 +25,10 @@ std::optional<Project> projectFromJson(const QCborMap& json, QString* error) {
     for (Module m : allModules()) objects.push_back(root.object(moduleKey(m)));
     Project p;
     for (Module m : allModules()) p.module(m).fromJson(objects[moduleIndex(m)]);
+    // An optional block is written only when its key is given.
+    for (Module m : allModules())
+        if (const char* key = moduleEntry(m).extraKey; key && json.contains(QLatin1String(key)))
+            p.module(m).extraFromJson(root.object(key));
     if (!root.ok()) {
         if (error) *error = root.error();
         return std::nullopt;

@@ -8,6 +8,9 @@
 #include "rosna/RosnaFields.h"
 #include "rosna/RosnaJson.h"
 #include "rosna/RosnaRefresh.h"
+#include "rosna/ThermalBlock.h"
+#include "rosna/ThermalFields.h"
+#include "rosna/ThermalJson.h"
 
 namespace kvr::rosna {
 
@@ -20,7 +23,8 @@ QByteArray physics(RosnaModel m) {
     return saveRosnaBlock(m);
 }
 
-enum Value { RpVn, Rp1Tr, Rp2Tr };
+enum Value { RpVn, Rp1Tr, Rp2Tr, R0, R0Norm };
+enum Verdict { ThermalVerdict };
 
 std::vector<ModuleCheckColumn> checkColumns() {
     constexpr unsigned tables = 2 | 4 | 8;  // the window, HTML, CSV
@@ -66,12 +70,43 @@ std::vector<ModuleCheckColumn> checkColumns() {
          .tip = u("Проходит, когда Rп.вн не меньше обоих требуемых"),
          .key = "verdict",
          .outputs = everywhere},
+        {.value = R0,
+         .terminal = u("R0"),
+         .window = u("Теплозащита\nR0"),
+         .band = u("Теплозащита"),
+         .html = u("R0"),
+         .csv = u("Теплозащита: R0"),
+         .tip = u("Приведённое сопротивление теплопередаче ограждения, м²·°С/Вт"),
+         .key = "R0",
+         .pattern = "0.00",
+         .outputs = everywhere},
+        {.value = R0Norm,
+         .terminal = u("R0норм"),
+         .window = u("Теплозащита\nR0норм"),
+         .band = u("Теплозащита"),
+         .html = u("R0норм"),
+         .csv = u("Теплозащита: R0норм"),
+         .tip = u("Нормируемое сопротивление теплопередаче по ГСОП, м²·°С/Вт"),
+         .key = "R0_norm",
+         .pattern = "0.00",
+         .outputs = everywhere},
+        {.kind = C::Verdict,
+         .value = ThermalVerdict,
+         .terminal = u("теплозащита"),
+         .window = u("Теплозащита\nвывод"),
+         .band = u("Теплозащита"),
+         .html = u("теплозащита"),
+         .csv = u("Теплозащита: вывод"),
+         .tip = u("Проходит, когда R0 ≥ R0норм, Δt0 ≤ Δtн и τв > tр; «—» без исходных данных "
+                  "теплозащиты"),
+         .key = "thermal",
+         .outputs = everywhere},
     };
 }
 
 QString checkTip(const ModuleCheckColumn& column, const ModuleCheckValues& v,
                  const CheckNumberText& number) {
-    if (column.kind != ModuleCheckColumn::Verdict) return {};
+    if (column.kind != ModuleCheckColumn::Verdict || column.value >= 0) return {};
     auto at = [&](int i) { return number(v.values[std::size_t(i)].value_or(0.0f), "0.00"); };
     return QStringLiteral("Rп.вн = %1, Rп1,тр = %2, Rп2,тр = %3")
         .arg(at(RpVn), at(Rp1Tr), at(Rp2Tr));
@@ -99,6 +134,30 @@ bool RosnaDocument::readBlock(QByteArrayView bytes, qsizetype* length,
     return true;
 }
 
+QByteArray RosnaDocument::extraBlock() const {
+    return thermal ? thermalPayload(*thermal) : QByteArray();
+}
+
+bool RosnaDocument::readExtraBlock(QByteArrayView bytes) {
+    thermal = openThermalPayload(bytes);
+    return thermal.has_value();
+}
+
+QCborMap RosnaDocument::extraJson() const {
+    return thermal ? thermalModelToJson(*thermal) : QCborMap();
+}
+
+void RosnaDocument::extraFromJson(JsonReader object) {
+    ThermalModel m;
+    fields::JsonFieldReader(std::move(object)).walk(m);
+    thermal = m;
+}
+
+std::optional<ThermalOutcome> RosnaDocument::thermalOutcome() const {
+    if (!thermal || !state.results()) return std::nullopt;
+    return calculateThermal(model, state.outcome, *thermal);
+}
+
 QCborMap RosnaDocument::toJson() const {
     return rosnaModelToJson(model);
 }
@@ -109,6 +168,7 @@ void RosnaDocument::fromJson(JsonReader object) {
 
 void RosnaDocument::open(const ModuleDocument& read, const QLocale& locale) {
     model = refreshRosna(rosna::document(read).model, locale);
+    thermal = rosna::document(read).thermal;
     // Results computed from other input do not stay current because the boxes happen to show
     // the same texts (the layers behind the list, for instance).
     if (physics(model) != physics(state.calculated)) invalidate();
@@ -124,7 +184,11 @@ QString RosnaDocument::calculate(const QLocale&) {
 }
 
 QCborMap RosnaDocument::calcJson() const {
-    return rosnaCalcJson(state.outcome);
+    QCborMap o = rosnaCalcJson(state.outcome);
+    if (thermal)
+        o[QStringLiteral("thermal")] =
+            thermalCalcJson(calculateThermal(model, state.outcome, *thermal));
+    return o;
 }
 
 std::optional<ProjectClimate> RosnaDocument::climate() const {
@@ -144,11 +208,18 @@ std::optional<ProjectClimate> RosnaDocument::climate() const {
 ModuleCheckValues RosnaDocument::checkValues() const {
     ModuleCheckValues v;
     if (const RosnaResults* x = state.results()) {
-        v.values = {x->Rp_vn, x->Rp1_tr, x->Rp2_tr};
+        v.values = {x->Rp_vn, x->Rp1_tr, x->Rp2_tr, x->Rtotal, std::nullopt};
         v.pass = passesVapourCheck(*x);
     } else {
-        v.values.resize(3);
+        v.values.resize(5);
         v.pass = false;
+    }
+    v.verdicts.resize(1);
+    if (thermal) {
+        const std::optional<ThermalOutcome> t = thermalOutcome();
+        const ThermalResults* r = t && t->results ? &*t->results : nullptr;
+        if (r) v.values[R0Norm] = r->R0_norm;
+        v.verdicts[ThermalVerdict] = r && r->passR0 && r->passDt && r->passDew;
     }
     return v;
 }
@@ -162,7 +233,9 @@ const ModuleEntry& rosnaEntry() {
                                    .blockSize = RosnaBlockSize,
                                    .minBlockSize = RosnaBlockSize,
                                    .checkColumns = checkColumns,
-                                   .checkTip = checkTip};
+                                   .checkTip = checkTip,
+                                   .extraTag = "THRM",
+                                   .extraKey = "thermal"};
     return entry;
 }
 

@@ -6,6 +6,8 @@
 #include "project/Project.h"
 #include "rosna/RosnaCalc.h"
 #include "rosna/RosnaModel.h"
+#include "rosna/ThermalCalc.h"
+#include "rosna/ThermalModel.h"
 
 namespace kvr::rosna {
 
@@ -20,10 +22,20 @@ class RosnaDocument final : public ModuleDocument {
   public:
     RosnaModel model;
     RosnaState state;
+    // The inputs of the thermal-protection check, once the student has given them; the file
+    // keeps them in Rosna's optional block.
+    std::optional<ThermalModel> thermal;
+
+    // The check on the wall of the current results; none without inputs or current results.
+    std::optional<ThermalOutcome> thermalOutcome() const;
 
     std::unique_ptr<ModuleDocument> clone() const override;
     QByteArray block() const override;
     bool readBlock(QByteArrayView bytes, qsizetype* length, fields::BlockRefusal* refused) override;
+    QByteArray extraBlock() const override;
+    bool readExtraBlock(QByteArrayView bytes) override;
+    QCborMap extraJson() const override;
+    void extraFromJson(JsonReader object) override;
     QCborMap toJson() const override;
     void fromJson(JsonReader object) override;
     void open(const ModuleDocument& read, const QLocale& locale) override;

@@ -1,5 +1,6 @@
 #pragma once
-// Rosna's pages in the page table (project/Modules.h): its report and the graph page.
+// Rosna's pages in the page table (project/Modules.h): its report, the graph page and the
+// thermal-protection page.
 #include <vector>
 
 #include "project/Modules.h"

@@ -11,6 +11,7 @@
 #include "catalog/CataloguePicker.h"
 #include "format/NumberText.h"
 #include "rosna/RosnaBlock.h"
+#include "rosna/frmThermal.h"
 #include "ui/FormKit.h"
 #include "ui/Forms.h"
 #include "ui/MsgBox.h"
@@ -247,6 +248,14 @@ frmRosna::frmRosna(QWidget* parent)
     }
     connect(placeButton_, &QPushButton::clicked, this, [this] { pickPlace(); });
     connect(materialButton_, &QPushButton::clicked, this, [this] { pickMaterial(); });
+    // The thermal-protection check stands in the free corner under the indoor air, left of the
+    // city's label.
+    thermalButton_ = addButton(this, "CommandThermal", QStringLiteral("Теплозащита…"),
+                               twips(3240, 3360, 1290, 375));
+    thermalButton_->setToolTip(
+        QStringLiteral("Теплозащита ограждения: сопротивление "
+                       "теплопередаче и толщина утеплителя"));
+    connect(thermalButton_, &QPushButton::clicked, this, [this] { openThermal(); });
     // The tables above are in the order ShowInputs writes the boxes, not the order a student
     // fills them in.
     orderTabsByPosition(this);
@@ -377,6 +386,22 @@ void frmRosna::pickMaterial() {
     for (const NumericBox& b : numericBoxes_)
         if (const auto v = valueOf(b.field); v && pick->writes(*v) && !pick->value(*v))
             setBoxText(b.box, QString());
+}
+
+void frmRosna::openThermal() {
+    RosnaDocument& d = rosna::document(doc_);
+    frmThermal dialog(d.model, d.thermal, this);
+    dialog.inputChanged = [this](const ThermalModel& m) { rosna::document(doc_).thermal = m; };
+    dialog.applyThickness = [this](int layer, float t) { applyThickness(layer, t); };
+    dialog.exec();
+}
+
+void frmRosna::applyThickness(int layer, float thickness) {
+    if (layer < 1 || layer > layerList_->count()) return;
+    // As a student would: show the layer, then write the thickness into its box.
+    layerList_->setCurrentIndex(layer - 1);
+    for (const NumericBox& b : numericBoxes_)
+        if (b.field == Field::Thickness) setBoxText(b.box, kvr::generalText(thickness));
 }
 
 void frmRosna::prepareCalculation() {

@@ -51,6 +51,9 @@ class frmRosna : public ModuleForm {
     // The catalogues' pickers: the climate of a place, the material of the shown layer.
     void pickPlace();
     void pickMaterial();
+    // "Теплозащита…": the check's dialog on this wall; its thickness goes into the layer's box.
+    void openThermal();
+    void applyThickness(int layer, float thickness);
 
     kvr::Project& doc_;
     bool starting_ = false;  // the start-up writes the boxes without editing the document
@@ -60,6 +63,7 @@ class frmRosna : public ModuleForm {
     QLineEdit* cityBox_ = nullptr;
     QPushButton* placeButton_ = nullptr;
     QPushButton* materialButton_ = nullptr;
+    QPushButton* thermalButton_ = nullptr;
     QComboBox* layerList_ = nullptr;
     QPushButton* resultsButton_ = nullptr;
 };

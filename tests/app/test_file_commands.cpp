@@ -255,6 +255,36 @@ class TestFileCommands : public QObject {
         QCOMPARE(test::readAll(out).mid(124), k.mid(124));
     }
 
+    // The thermal-protection inputs travel through opening and saving; a cut block of them
+    // opens the three blocks with a warning.
+    void thermalInputsOpenAndSave() {
+        const QByteArray t = test::fixtureBytes("rosna-thermal.kvr");
+        const QString in = dir_->filePath(QStringLiteral("thermal.kvr"));
+        const QString out = dir_->filePath(QStringLiteral("thermal-out.kvr"));
+        test::writeFile(in, t);
+        test::MessageLog log;
+        test::FileAnswers files({in, out});
+        open();
+        QVERIFY(kvr::rosna::document(kvr::Forms::project()).thermal);
+        QVERIFY(!kvr::Forms::project().modified());
+        save();
+        QCOMPARE(log.texts(), QStringList());
+        QCOMPARE(test::readAll(out).mid(124), t.mid(124));
+    }
+    void cutExtraBlockOpensWithAWarning() {
+        const QString path = dir_->filePath(QStringLiteral("cut.kvr"));
+        test::writeFile(path, test::fixtureBytes("rosna-thermal.kvr").chopped(3));
+        test::MessageLog log;
+        test::FileAnswers files({path});
+        open();
+        QCOMPARE(log.texts(), QStringList{QString::fromUtf8(ExtraBlockSkippedText)});
+        QCOMPARE(log.calls()[0].icon, MsgIcon::Warning);
+        QCOMPARE(window_->Text1(0)->text(), QStringLiteral("Иванов"));
+        QVERIFY(!kvr::rosna::document(kvr::Forms::project()).thermal);
+        QCOMPARE(test::savedBlock(kvr::rosna::RosnaModule),
+                 test::fixtureBytes("project-known.kvr").mid(124, 420));
+    }
+
     void saveOpenSaveIsByteIdentical() {
         registerFakes();
         const QByteArray k = test::fixtureBytes("project-known.kvr");
@@ -519,6 +549,11 @@ class TestFileCommands : public QObject {
         kvr::komnar::model(doc).RoomHeight += 0.5f;
         QVERIFY(doc.modified());
         kvr::komnar::model(doc).RoomHeight -= 0.5f;
+        QVERIFY(!doc.modified());
+        // The thermal-protection inputs count too, once given.
+        kvr::rosna::document(doc).thermal = kvr::rosna::ThermalModel{};
+        QVERIFY(doc.modified());
+        kvr::rosna::document(doc).thermal.reset();
         QVERIFY(!doc.modified());
         kvr::rosna::model(doc).LayerCount = std::uint8_t(kvr::rosna::model(doc).LayerCount + 1);
         QVERIFY(doc.modified());

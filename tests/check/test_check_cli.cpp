@@ -400,10 +400,12 @@ class TestCheckCli : public QObject {
         const QString text = QString::fromUtf8(bytes.mid(3));
         int pos = 0;
         const QStringList head = csvRecord(text, pos);
-        QCOMPARE(head.size(), 37);
+        QCOMPARE(head.size(), 40);
         QCOMPARE(head[0], QStringLiteral("Файл"));
         QCOMPARE(head[6], QStringLiteral("Rosna: Rп.вн"));
-        QCOMPARE(head[15], QStringLiteral("Komnar: t воздуха, воздушное"));
+        QCOMPARE(head[10], QStringLiteral("Теплозащита: R0"));
+        QCOMPARE(head[12], QStringLiteral("Теплозащита: вывод"));
+        QCOMPARE(head[18], QStringLiteral("Komnar: t воздуха, воздушное"));
         const QJsonArray files = json_[QStringLiteral("files")].toArray();
         for (const QJsonValue& v : files) {
             const QStringList f = csvRecord(text, pos);
@@ -439,36 +441,41 @@ class TestCheckCli : public QObject {
                 QCOMPARE(f[9], rosna[QStringLiteral("verdict")].toString() == QLatin1String("pass")
                                    ? QStringLiteral("проходит")
                                    : QStringLiteral("не проходит"));
-                QCOMPARE(f[10], QString());
+                number(10, rosna[QStringLiteral("R0")]);
+                number(11, rosna[QStringLiteral("R0_norm")]);
+                // The group's projects hold no thermal-protection inputs.
+                QVERIFY(rosna[QStringLiteral("thermal")].isNull());
+                QCOMPARE(f[12], QStringLiteral("—"));
+                QCOMPARE(f[13], QString());
             } else {
-                QCOMPARE(f.mid(6, 4), QStringList(4, QString()));
-                QCOMPARE(f[10], rosna[QStringLiteral("message")].toString());
+                QCOMPARE(f.mid(6, 7), QStringList(7, QString()));
+                QCOMPARE(f[13], rosna[QStringLiteral("message")].toString());
             }
             const QJsonObject volna = rec[QStringLiteral("volna")].toObject();
             if (volna[QStringLiteral("ok")].toBool()) {
-                number(11, volna[QStringLiteral("TnEnd")]);
-                number(12, volna[QStringLiteral("TnMin")]);
-                number(13, volna[QStringLiteral("SwitchOffMark")]);
-                QCOMPARE(f[14], QString());
+                number(14, volna[QStringLiteral("TnEnd")]);
+                number(15, volna[QStringLiteral("TnMin")]);
+                number(16, volna[QStringLiteral("SwitchOffMark")]);
+                QCOMPARE(f[17], QString());
             } else {
-                QCOMPARE(f[14], volna[QStringLiteral("message")].toString());
+                QCOMPARE(f[17], volna[QStringLiteral("message")].toString());
             }
             const QJsonObject komnar = rec[QStringLiteral("komnar")].toObject();
             if (komnar[QStringLiteral("ok")].toBool()) {
                 for (int s = 0; s < 5; ++s) {
-                    number(15 + s, komnar[QStringLiteral("AirTemp")][s]);
-                    number(20 + s, komnar[QStringLiteral("RadTemp")][s]);
-                    number(25 + s, komnar[QStringLiteral("HeatLoss")][s]);
+                    number(18 + s, komnar[QStringLiteral("AirTemp")][s]);
+                    number(23 + s, komnar[QStringLiteral("RadTemp")][s]);
+                    number(28 + s, komnar[QStringLiteral("HeatLoss")][s]);
                 }
-                QCOMPARE(f[30], QString());
+                QCOMPARE(f[33], QString());
             } else {
-                QCOMPARE(f.mid(15, 15), QStringList(15, QString()));
-                QCOMPARE(f[30], komnar[QStringLiteral("message")].toString());
+                QCOMPARE(f.mid(18, 15), QStringList(15, QString()));
+                QCOMPARE(f[33], komnar[QStringLiteral("message")].toString());
             }
             // Each module's group and its size.
             const QJsonObject same = rec[QStringLiteral("same_input")].toObject();
             const QJsonObject groups = json_[QStringLiteral("same_input")].toObject();
-            int column = 31;
+            int column = 34;
             const std::pair<const char*, const char*> modules[] = {
                 {"rosna", "Rosna"}, {"volna", "Volna"}, {"komnar", "Komnar"}};
             for (const auto& [m, name] : modules) {
@@ -546,8 +553,8 @@ class TestCheckCli : public QObject {
         }
         QVERIFY(rows.size() >= 7);
         QCOMPARE(rows[0][0].text, QStringLiteral("Файл"));
-        QCOMPARE(rows[0][35].text, QStringLiteral("Одинаковые данные: Komnar, группа"));
-        QCOMPARE(rows[0][36].text, QStringLiteral("Одинаковые данные: Komnar, файлов в группе"));
+        QCOMPARE(rows[0][38].text, QStringLiteral("Одинаковые данные: Komnar, группа"));
+        QCOMPARE(rows[0][39].text, QStringLiteral("Одинаковые данные: Komnar, файлов в группе"));
         const QJsonArray files = json_[QStringLiteral("files")].toArray();
         for (int i = 0; i < files.size(); ++i) {
             const std::vector<Cell>& row = rows[std::size_t(i + 1)];
@@ -562,8 +569,8 @@ class TestCheckCli : public QObject {
             }
             const QJsonObject komnar = rec[QStringLiteral("komnar")].toObject();
             if (komnar[QStringLiteral("ok")].toBool()) {
-                QCOMPARE(row[29].type, QStringLiteral("float"));
-                QCOMPARE(row[29].value.toFloat(), floatOf(komnar[QStringLiteral("HeatLoss")][4]));
+                QCOMPARE(row[32].type, QStringLiteral("float"));
+                QCOMPARE(row[32].value.toFloat(), floatOf(komnar[QStringLiteral("HeatLoss")][4]));
             }
             if (!rec[QStringLiteral("saved")].isNull())
                 QCOMPARE(row[5].type, QStringLiteral("date"));
@@ -597,7 +604,7 @@ class TestCheckCli : public QObject {
                 attrs << cell.captured(1);
                 texts << cell.captured(2);
             }
-            QCOMPARE(texts.size(), 27);
+            QCOMPARE(texts.size(), 30);
             QVERIFY2(texts[0].contains(rec[QStringLiteral("file")].toString().toHtmlEscaped()),
                      qPrintable(texts[0]));
             ++rows;
@@ -624,36 +631,39 @@ class TestCheckCli : public QObject {
                                         : QStringLiteral(" class=\"fail\""));
                 // Shown with the locale's separator, as the report prints it.
                 QVERIFY2(texts[4].contains(QLatin1Char(',')), qPrintable(texts[4]));
+                QCOMPARE(value(8), floatOf(rosna[QStringLiteral("R0")]));
+                QCOMPARE(attrs[10], QStringLiteral(" class=\"none\""));
+                QCOMPARE(texts[10], QStringLiteral("—"));
             } else {
                 QVERIFY(attrs[4].contains(QStringLiteral("refused")));
                 QCOMPARE(texts[4], rosna[QStringLiteral("message")].toString().toHtmlEscaped());
             }
             const QJsonObject volna = rec[QStringLiteral("volna")].toObject();
             if (volna[QStringLiteral("ok")].toBool()) {
-                QCOMPARE(value(8), floatOf(volna[QStringLiteral("TnEnd")]));
-                QCOMPARE(value(9), floatOf(volna[QStringLiteral("TnMin")]));
+                QCOMPARE(value(11), floatOf(volna[QStringLiteral("TnEnd")]));
+                QCOMPARE(value(12), floatOf(volna[QStringLiteral("TnMin")]));
             } else {
-                QVERIFY(attrs[8].contains(QStringLiteral("refused")));
+                QVERIFY(attrs[11].contains(QStringLiteral("refused")));
             }
             const QJsonObject komnar = rec[QStringLiteral("komnar")].toObject();
             for (int s = 0; s < 5; ++s) {
                 if (komnar[QStringLiteral("ok")].toBool()) {
-                    QCOMPARE(value(11 + s), floatOf(komnar[QStringLiteral("AirTemp")][s]));
-                    QCOMPARE(value(16 + s), floatOf(komnar[QStringLiteral("RadTemp")][s]));
-                    QCOMPARE(value(21 + s), floatOf(komnar[QStringLiteral("HeatLoss")][s]));
+                    QCOMPARE(value(14 + s), floatOf(komnar[QStringLiteral("AirTemp")][s]));
+                    QCOMPARE(value(19 + s), floatOf(komnar[QStringLiteral("RadTemp")][s]));
+                    QCOMPARE(value(24 + s), floatOf(komnar[QStringLiteral("HeatLoss")][s]));
                 } else {
-                    QVERIFY(attrs[11 + s].contains(QStringLiteral("refused")));
+                    QVERIFY(attrs[14 + s].contains(QStringLiteral("refused")));
                 }
             }
             if (!komnar[QStringLiteral("ok")].toBool())
-                QVERIFY(attrs[11].contains(
+                QVERIFY(attrs[14].contains(
                     QStringLiteral("title=\"") +
                     komnar[QStringLiteral("message")].toString().toHtmlEscaped()));
             const QJsonValue same = rec[QStringLiteral("same_input")][QStringLiteral("rosna")];
             if (same.isNull())
-                QCOMPARE(texts[26], QString());
+                QCOMPARE(texts[29], QString());
             else
-                QCOMPARE(texts[26], QStringLiteral("Rosna <a href=\"#same-rosna-1\">1</a> (2)"));
+                QCOMPARE(texts[29], QStringLiteral("Rosna <a href=\"#same-rosna-1\">1</a> (2)"));
         }
         QCOMPARE(rows, files.size());
         html_ = html;

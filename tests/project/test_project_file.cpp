@@ -17,6 +17,7 @@
 #include "format/JsonValues.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectJson.h"
+#include "rosna/RosnaModule.h"
 #include "tests/support/Files.h"
 #include "tests/support/ModuleLayout.h"
 
@@ -331,6 +332,66 @@ class TestProjectFile : public QObject {
         QCOMPARE(writeProject(*p), known);
         QVERIFY(readProject(known, nullptr, nullptr, &warnings));
         QCOMPARE(warnings, QStringList{warning});  // a file without them adds none
+    }
+
+    // The thermal-protection inputs: one tagged block after the three, which stay byte for byte
+    // those of the same project without it; a project without inputs writes no block.
+    void thermalInputsFollowTheBlocks() {
+        const QByteArray bytes = test::fixtureBytes("rosna-thermal.kvr");
+        const QByteArray plain = known();
+        QCOMPARE(bytes.size(), plain.size() + 8 + 15);
+        QCOMPARE(bytes.first(plain.size()), plain);
+        QCOMPARE(bytes.sliced(plain.size(), 8), QByteArray("THRM\x0f\0\0\0", 8));
+        for (kvr::Module m : kvr::allModules()) QCOMPARE(blockOf(bytes, m), blockOf(plain, m));
+        QStringList warnings;
+        const auto p = readProject(bytes, nullptr, nullptr, &warnings);
+        QVERIFY(p);
+        QCOMPARE(warnings, QStringList());
+        const std::optional<rosna::ThermalModel>& t = rosna::document(*p).thermal;
+        QVERIFY(t);
+        QCOMPARE(int(t->BuildingType), 2);
+        QCOMPARE(t->HeatingDays, std::int16_t(214));
+        QCOMPARE(t->HeatingTemp, -3.1f);
+        QCOMPARE(t->DesignTemp, -28.0f);
+        QCOMPARE(t->RegionFactor, 1.0f);
+        QCOMPARE(writeProject(*p).toHex(), bytes.toHex());
+        // dump → build keeps the block.
+        QString error;
+        const auto built = projectFromJson(parseJson(jsonText(projectToJson(*p)))->toMap(), &error);
+        QVERIFY2(built, qPrintable(error));
+        QCOMPARE(writeProject(*built).toHex(), bytes.toHex());
+        // Without the inputs the file is the one of today.
+        Project without = *p;
+        rosna::document(without).thermal.reset();
+        QCOMPARE(writeProject(without).toHex(), plain.toHex());
+        QVERIFY(!projectToJson(without).contains(QStringLiteral("thermal")));
+        QVERIFY(!rosna::document(*readProject(plain)).thermal);
+    }
+
+    // A cut or damaged block of the inputs opens the three blocks with a warning, the inputs
+    // left out; an unknown block after it leaves the inputs read.
+    void damagedThermalBlockOpensWithAWarning_data() {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("inputs");
+        const QByteArray block = test::fixtureBytes("rosna-thermal.kvr").sliced(1545);
+        for (int n = 1; n < block.size(); n += 3)
+            QTest::addRow("cut to %d bytes", n) << block.first(n) << false;
+        QTest::newRow("14 bytes of inputs")
+            << QByteArray("THRM\x0e\0\0\0", 8) + block.sliced(8, 14) << false;
+        QTest::newRow("16 bytes of inputs")
+            << QByteArray("THRM\x10\0\0\0", 8) + block.sliced(8) + '\0' << false;
+        QTest::newRow("unknown block after it") << block + QByteArray("NEXT\x01\0\0\0x", 9) << true;
+    }
+    void damagedThermalBlockOpensWithAWarning() {
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, inputs);
+        QStringList warnings;
+        const auto p = readProject(known() + tail, nullptr, nullptr, &warnings);
+        QVERIFY(p);
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(rosna::document(*p).thermal.has_value(), inputs);
+        for (kvr::Module m : kvr::allModules())
+            QCOMPARE(p->module(m).block(), readProject(known())->module(m).block());
     }
 
     void everyFileOfTheFormatRoundTrips() {

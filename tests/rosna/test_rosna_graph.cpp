@@ -677,11 +677,13 @@ class TestRosnaGraph : public QObject {
         frmRes::setPrinterSource([] { return QList<PrinterEntry>{}; });
         kvr::Forms::project() = fixtureProject("rosna-graphs-zone.json");
         frmRes& v = frmRes::instance();
-        QCOMPARE(v.Combo1()->count(), 4);
+        QCOMPARE(v.Combo1()->count(), 5);
         QCOMPARE(v.Combo1()->itemText(0), QStringLiteral("Rosna"));
         QCOMPARE(v.Combo1()->itemText(1), QStringLiteral("Volna"));
         QCOMPARE(v.Combo1()->itemText(2), QStringLiteral("Komnar"));
         QCOMPARE(v.Combo1()->itemText(3), QStringLiteral("Rosna — графики"));
+        QCOMPARE(v.Combo1()->itemText(4), QStringLiteral("Rosna — теплозащита"));
+        QCOMPARE(v.Combo1()->itemText(4), QStringLiteral("Rosna — теплозащита"));
         test::choose(v.Combo1(), 3);
         auto shows = [&] {
             const QImage expected =

@@ -591,6 +591,12 @@ void TestPrint::commandPrintsOnTheQueue_data() {
     QTest::newRow("rosna-graphs") << "rosna-graphs" << QStringList{"--locale", "ru_RU"}
                                   << QStringLiteral("Графики влажностного режима ограждения")
                                   << "Сопротивление паропроницанию";
+    QTest::newRow("rosna-thermal")
+        << "rosna-thermal" << QStringList{"--locale", "ru_RU"}
+        << QStringLiteral("Теплозащита ограждения") << "Исходные данные теплозащиты не заданы.";
+    QTest::newRow("rosna-thermal with inputs")
+        << "rosna-thermal" << QStringList{"--locale", "ru_RU", "--thermal"}
+        << QStringLiteral("Теплозащита ограждения") << "условие выполнено";
 }
 
 void TestPrint::commandPrintsOnTheQueue() {
@@ -598,9 +604,12 @@ void TestPrint::commandPrintsOnTheQueue() {
     QFETCH(QStringList, options);
     QFETCH(QString, title);
     QFETCH(QString, digits);
-    const Run r = runKvr(QStringList{"report", fixture("project-known.kvr"), "--module", module,
-                                     "--printer", PdfQueue} +
-                         options);
+    // "--thermal" is the test's own mark: the project holding the thermal-protection inputs.
+    const bool thermal = options.removeAll("--thermal") > 0;
+    const Run r =
+        runKvr(QStringList{"report", fixture(thermal ? "rosna-thermal.kvr" : "project-known.kvr"),
+                           "--module", module, "--printer", PdfQueue} +
+               options);
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.isEmpty());
     const QString file = waitForOutput(PdfQueue);

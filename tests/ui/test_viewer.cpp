@@ -130,11 +130,12 @@ void TestViewer::cleanup() {
 void TestViewer::listsWithoutPrintersChooseThePdfFile() {
     test::MessageLog log;
     frmRes& v = viewer();
-    QCOMPARE(v.Combo1()->count(), 4);
+    QCOMPARE(v.Combo1()->count(), 5);
     QCOMPARE(v.Combo1()->itemText(0), QStringLiteral("Rosna"));
     QCOMPARE(v.Combo1()->itemText(1), QStringLiteral("Volna"));
     QCOMPARE(v.Combo1()->itemText(2), QStringLiteral("Komnar"));
     QCOMPARE(v.Combo1()->itemText(3), QStringLiteral("Rosna — графики"));
+    QCOMPARE(v.Combo1()->itemText(4), QStringLiteral("Rosna — теплозащита"));
     QCOMPARE(v.Combo1()->currentIndex(), 0);
     QCOMPARE(v.Combo2()->count(), 1);
     QCOMPARE(v.Combo2()->itemText(0), QStringLiteral("Файл PDF"));
