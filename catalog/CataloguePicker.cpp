@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "base/Text.h"
 #include "catalog/CatalogueWrite.h"
 #include "format/FilePaths.h"
 #include "format/FixedText.h"
@@ -27,10 +28,6 @@
 namespace kvr {
 
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 constexpr const char* kMonths[12] = {"ЯНВ", "ФЕВ", "МАР", "АПР", "МАЙ", "ИЮН",
                                      "ИЮЛ", "АВГ", "СЕН", "ОКТ", "НОЯ", "ДЕК"};
@@ -515,9 +512,12 @@ void CataloguePicker::showCurrent() {
         fileText += u(" (") + replaced + u(")");
     file_->setText(fileText);
     const QString stored = storedText(name);
-    written_->setText(
-        (climates ? u("В «Район строительства» запишется: «") : u("В имя слоя запишется: «")) +
-        visibleText(stored) + u("»"));
+    if (climates && !placeFill_.written.isEmpty())
+        written_->setText(placeFill_.written);
+    else
+        written_->setText(
+            (climates ? u("В «Район строительства» запишется: «") : u("В имя слоя запишется: «")) +
+            visibleText(stored) + u("»"));
     if (name.size() > CatalogueNameLimit)
         notes.prepend(QStringLiteral("Название длиннее %1 знаков: записаны будут только первые %1.")
                           .arg(CatalogueNameLimit));

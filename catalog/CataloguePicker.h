@@ -39,6 +39,8 @@ struct MaterialFill {
 // picker offers to add to the user's catalogue.
 struct PlaceFill {
     std::function<std::optional<PlaceEntry>()> projectPlace;
+    // What the pick writes, when it is not the form's place ("В «Район строительства» …").
+    QString written = {};
 };
 
 // One box a pick writes: its value, or none to empty the box.

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "base/Text.h"
 #include "catalog/Catalogue.h"
 #include "catalog/CatalogueWrite.h"
 #include "cli/Headless.h"
@@ -16,10 +17,6 @@ namespace kvr {
 namespace {
 
 constexpr int kProblems = 1;
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 void writeOut(const QString& text) {
     const QByteArray bytes = text.toUtf8();

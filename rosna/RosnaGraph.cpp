@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "base/Text.h"
 #include "format/FixedText.h"
 #include "format/NumberText.h"
 #include "page/Chart.h"
@@ -18,10 +19,6 @@ using kvr::LabelPlacer;
 using kvr::Range;
 
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // The plot inside a box: room for the layers' labels above, the scale on the left, the scale,
 // the axis caption and the legend below.

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "base/AppInfo.h"
+#include "base/Text.h"
 #include "page/Figure.h"
 #include "page/Footer.h"
 #include "page/MeasureSurface.h"
@@ -16,10 +17,6 @@
 namespace kvr::rosna {
 
 namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 constexpr double TwipsPerPixel = 15;
 const char* const Unit = " м²·ч·Па/мг";

@@ -3,16 +3,13 @@
 #include <algorithm>
 
 #include "base/AppInfo.h"
+#include "base/Text.h"
 #include "format/FixedText.h"
 #include "page/Footer.h"
 
 namespace kvr::rosna {
 
 namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString stored(const RosnaText& t) {
     QString s = kvr::fromFixedText(QByteArrayView(t.data(), qsizetype(t.size())));

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/Text.h"
 #include "catalog/Catalogue.h"
 #include "catalog/CataloguePicker.h"
 #include "format/NumberText.h"
@@ -24,7 +25,9 @@ ThermalPlacePicker& placePicker() {
 // The place the climate catalogue's picker takes, with its heating periods and coldest five
 // days where the catalogue holds them (what it lacks the dialog leaves to the student).
 std::optional<ThermalPlace> catalogueThermalPlace(QWidget* parent) {
-    const std::optional<PlacePick> pick = pickPlace(PlaceFill{}, parent);
+    PlaceFill fill;
+    fill.written = u("Запишутся zот, tот и tн пункта; район строительства в Rosna не меняется.");
+    const std::optional<PlacePick> pick = pickPlace(fill, parent);
     if (!pick) return std::nullopt;
     const PlaceEntry& e = pick->place;
     ThermalPlace p;
@@ -41,10 +44,6 @@ std::optional<ThermalPlace> catalogueThermalPlace(QWidget* parent) {
 bool tenDegreePeriod(int type) {
     return type >= 1 && type <= BuildingTypeCount &&
            BuildingTypes[std::size_t(type - 1)].periodLimit == 10;
-}
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
 }
 
 struct BoxRow {

@@ -34,7 +34,7 @@ DOCUMENT_ONLY = {"check": {"GroupFiles", "GroupCheck", "GroupReports", "CheckWri
                  "catalog": {"CsvTable", "CatalogueFile", "Catalogue", "CatalogueColumns",
                              "CatalogueWrite", "CatalogueBuiltin", "CatalogueData"}}
 # The picker of the catalogues fills a form's boxes with the document's values.
-INTERFACE_EXTRA = {"catalog/CataloguePicker.cpp": {"ui"}, "catalog/CataloguePicker.h": {"ui"}}
+INTERFACE_EXTRA = {"catalog/CataloguePicker.cpp": {"ui", "base"}, "catalog/CataloguePicker.h": {"ui"}}
 PENDING = {}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/[^"]+"', re.M)
 
