@@ -7,6 +7,7 @@
 #include "base/AppInfo.h"
 #include "page/Footer.h"
 #include "page/MeasureSurface.h"
+#include "page/ReportHeading.h"
 
 namespace kvr::komnar {
 
@@ -194,17 +195,8 @@ void printResults(ReportSurface& s, const KomnarModel& m, const KomnarResults& r
 // The page; `compact` leaves out the blank lines between the parts.
 void drawPage(ReportSurface& s, const StudentData& student, const KomnarModel& m,
               const KomnarResults* results, bool compact) {
-    s.setCurrentY(0);
-    s.setColor(Qt::black);
-    s.setFontSize(12);
-    s.setBold(true);
-    s.print({kvr::KomnarCaption});
-    s.print();
-    s.print({"Исходные данные"});
-    s.setBold(false);
-    s.setCurrentY(s.currentY() - 2 * s.textHeight(QStringLiteral("1")));
-    s.printInColumn(58, student.fullName());
-    s.printInColumn(58, student.group);
+    // The name block starts a line lower than on the other pages.
+    printReportHeading(s, {{kvr::KomnarCaption}, {}, {"Исходные данные"}}, student, 58, 2);
 
     const double y0 = s.currentY();
     s.setFontSize(9);

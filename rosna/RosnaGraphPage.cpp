@@ -11,6 +11,7 @@
 #include "page/Footer.h"
 #include "page/MeasureSurface.h"
 #include "page/PainterSurface.h"
+#include "page/ReportHeading.h"
 #include "rosna/RosnaGraph.h"
 #include "rosna/RosnaWarnings.h"
 
@@ -197,16 +198,7 @@ void printVerdict(ReportSurface& s, const RosnaResults& r) {
 
 void ResRosnaGraphs(ReportSurface& s, const StudentData& student, const RosnaModel& m,
                     const RosnaResults* results) {
-    s.setCurrentY(0);
-    s.setColor(Qt::black);
-    s.setFontSize(12);
-    const double top = s.currentY();
-    s.setBold(true);
-    s.print({Tab{1}, "Графики влажностного режима ограждения"});
-    s.setBold(false);
-    s.setCurrentY(top);
-    s.printInColumn(55, student.fullName());
-    s.printInColumn(55, student.group);
+    printReportHeading(s, {{Tab{1}, "Графики влажностного режима ограждения"}}, student, 55);
     s.print();
     if (!results) {
         s.setBold(true);

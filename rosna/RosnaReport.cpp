@@ -6,6 +6,7 @@
 #include "base/AppInfo.h"
 #include "format/FixedText.h"
 #include "page/Footer.h"
+#include "page/ReportHeading.h"
 
 namespace kvr::rosna {
 
@@ -112,18 +113,7 @@ void printResults(ReportSurface& s, const RosnaResults& r) {
 
 void ResRosna(ReportSurface& s, const StudentData& student, const RosnaModel& m,
               const RosnaResults* results) {
-    s.setCurrentY(0);
-    s.setColor(Qt::black);
-    s.setFontSize(12);
-    const double top = s.currentY();
-    s.setBold(true);
-    s.print({Tab{1}, kvr::RosnaCaption});
-    s.print();
-    s.print({"Исходные данные"});
-    s.setBold(false);
-    s.setCurrentY(top);
-    s.printInColumn(55, student.fullName());
-    s.printInColumn(55, student.group);
+    printReportHeading(s, {{Tab{1}, kvr::RosnaCaption}, {}, {"Исходные данные"}}, student, 55);
     s.print();
 
     s.setFontSize(9);

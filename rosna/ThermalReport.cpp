@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "format/FixedText.h"
 #include "page/Footer.h"
+#include "page/ReportHeading.h"
 
 namespace kvr::rosna {
 
@@ -176,16 +177,7 @@ void printSteps(ReportSurface& s, const RosnaModel& m, const ThermalModel& in,
 
 void ResRosnaThermal(ReportSurface& s, const StudentData& student, const RosnaModel& m,
                      const ThermalModel* in, const ThermalResults* r) {
-    s.setCurrentY(0);
-    s.setColor(Qt::black);
-    s.setFontSize(12);
-    const double top = s.currentY();
-    s.setBold(true);
-    s.print({Tab{1}, u("Теплозащита ограждения")});
-    s.setBold(false);
-    s.setCurrentY(top);
-    s.printInColumn(55, student.fullName());
-    s.printInColumn(55, student.group);
+    printReportHeading(s, {{Tab{1}, u("Теплозащита ограждения")}}, student, 55);
     s.print();
     s.setFontSize(9);
     if (!in) {

@@ -7,6 +7,7 @@
 #include "format/FixedText.h"
 #include "page/Footer.h"
 #include "page/PainterSurface.h"
+#include "page/ReportHeading.h"
 #include "volna/VolnaGraph.h"
 #include "volna/VolnaTexts.h"
 
@@ -65,19 +66,8 @@ double volnaGraphAdvance() {
 
 void ResVolna(ReportSurface& s, const StudentData& student, const VolnaModel& m,
               const VolnaResults* results, bool headerAt5Points) {
-    s.setCurrentY(0);
-    s.setColor(Qt::black);
-    s.setFontSize(12);
-    const double Y1 = s.currentY();
-    s.setBold(true);
-    s.print({Tab(10), u(kvr::volna::Title)});
-    s.print();
-    s.print({Tab(3), "Исходные данные"});
-    s.setBold(false);
-
-    s.setCurrentY(Y1);
-    s.printInColumn(55, student.fullName());
-    s.printInColumn(55, student.group);
+    printReportHeading(s, {{Tab(10), u(kvr::volna::Title)}, {}, {Tab(3), "Исходные данные"}},
+                       student, 55);
 
     s.setFontSize(10);
     const double Y2 = s.currentY();
