@@ -33,9 +33,13 @@ void drawAboveTheFooter(ReportSurface& surface, const std::function<void(ReportS
 }
 
 void prnAutors(ReportSurface& surface) {
-    surface.footerStarts();
+    const bool drawn = surface.footerStarts();
     surface.setFontSize(5);
     surface.setCurrentY(surface.rangeHeight() - 3 * surface.textWidth(QStringLiteral("1")));
+    if (!drawn) {
+        surface.newLine();  // where its one line would end
+        return;
+    }
     const QString authors;  // the authors' mark is left empty
     surface.print({QStringLiteral("Программа расчётов KVR. ") + authors +
                    QStringLiteral("Версия: ") + QString::fromUtf8(kvr::VersionText) +

@@ -35,9 +35,10 @@ class MeasureSurface : public ReportSurface {
     QSizeF sheetTwipsPerUnit() const override { return real_.sheetTwipsPerUnit(); }
     QSizeF layoutTwipsPerUnit() const override { return real_.layoutTwipsPerUnit(); }
     bool showsPictures() const override { return false; }
-    void footerStarts() override {
+    bool footerStarts() override {
         ReportSurface::footerStarts();
         inFooter_ = true;
+        return false;
     }
     // The lowest point the page's text and pictures reach before the footer.
     double bodyBottom() const { return bottom_; }

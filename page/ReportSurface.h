@@ -118,7 +118,11 @@ class ReportSurface {
     }
     double bodyScale() const { return bodyScale_; }
     // The footer follows: it stands at its full size and place whatever the body's scale.
-    virtual void footerStarts() { bodyScale_ = 1; }
+    // False where only its place counts (a measure), so that its clock is not read.
+    virtual bool footerStarts() {
+        bodyScale_ = 1;
+        return true;
+    }
 
   protected:
     // Draws one run of text (no line breaks) with its top at y.
