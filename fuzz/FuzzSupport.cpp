@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QStringList>
 #include <memory>
 
 #include "format/JsonValues.h"
@@ -64,12 +65,19 @@ void setUp(int* argc, char*** argv) {
 }
 
 void followProject(QByteArrayView file) {
-    const auto p = kvr::readProject(file);
+    QStringList warnings;
+    const auto p = kvr::readProject(file, nullptr, nullptr, &warnings);
     check(p.has_value(), "the file opens");
 
-    // Read and written back: the same bytes (what follows the blocks is no part of it).
+    // Read and written back: the same blocks; with every optional block taken, the same bytes
+    // (what follows them is no part of it). A block stepped over is not written back.
     const QByteArray written = kvr::writeProject(*p);
-    check(written == file.first(written.size()), "a project writes back as read");
+    const QByteArrayView last = kvr::blockOf(file, kvr::allModules().back());
+    const qsizetype blocksEnd = last.data() - file.data() + last.size();
+    check(written.size() >= blocksEnd && written.first(blocksEnd) == file.first(blocksEnd),
+          "a project's blocks write back as read");
+    if (warnings.isEmpty())
+        check(written == file.first(written.size()), "a project writes back as read");
     const auto again = kvr::readProject(written);
     check(again && kvr::writeProject(*again) == written, "what is written opens again");
 

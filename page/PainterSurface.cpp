@@ -128,10 +128,12 @@ double PainterSurface::toPainterY(double y) const {
 }
 
 double PainterSurface::sheetX(double x) const {
+    x = placedX(x);
     return target_ == Target::PageImage ? toPainterX(x) : page_.printable.left() + x;
 }
 
 double PainterSurface::sheetY(double y) const {
+    y = placedY(y);
     return target_ == Target::PageImage ? toPainterY(y) : page_.printable.top() + y;
 }
 
@@ -176,11 +178,25 @@ void PainterSurface::drawText(double x, double y, const QString& text) {
     painter_.setFont(font_);
     painter_.setPen(color());
     // A laid-out text is placed by its top-left corner.
-    painter_.drawStaticText(QPointF(toPainterX(x), toPainterY(y)), cachedRun(font_, text).laidOut);
+    const QPointF at(toPainterX(placedX(x)), toPainterY(placedY(y)));
+    const QStaticText& run = cachedRun(font_, text).laidOut;
+    if (bodyScale() == 1) {
+        painter_.drawStaticText(at, run);
+        return;
+    }
+    painter_.save();
+    painter_.translate(at);
+    painter_.scale(bodyScale(), bodyScale());
+    painter_.drawStaticText(QPointF(0, 0), run);
+    painter_.restore();
 }
 
 void PainterSurface::drawPicture(const QPicture& picture, double x, double y, double w, double h) {
     const QRectF box = picture.boundingRect();
+    x = placedX(x);
+    y = placedY(y);
+    w *= bodyScale();
+    h *= bodyScale();
     if (box.isEmpty() || w <= 0 || h <= 0) return;
     painter_.save();
     // Replaying the recorded drawing at the target's resolution keeps lines and text sharp.

@@ -53,6 +53,12 @@ class PainterSurface : public ReportSurface {
     // The units are the printer's twips on every target.
     QSizeF layoutTwipsPerUnit() const override { return {1, 1}; }
 
+    bool scalesBody() const override { return true; }
+    // Where a coordinate of the body stands on this surface at full size: times the body's
+    // scale.
+    double placedX(double x) const { return x * bodyScale(); }
+    double placedY(double y) const { return y * bodyScale(); }
+
     // Where a surface coordinate lies on the sheet, in twips from its top-left corner.
     double sheetX(double x) const;
     double sheetY(double y) const;

@@ -108,6 +108,22 @@ class ReportSurface {
     // False where drawPicture only marks the picture's place, so a caller need not draw one.
     virtual bool showsPictures() const { return true; }
 
+    // A page whose body would run into the footer is drawn smaller: `scale` times across and
+    // down from the origin, laid out as at full size (the same columns, breaks and lines), so
+    // that nothing is cut and no width grows. Only a surface that draws to a sheet scales; the
+    // text page keeps its lines.
+    virtual bool scalesBody() const { return false; }
+    void setBodyScale(double scale) {
+        bodyScale_ = scalesBody() && scale > 0 && scale < 1 ? scale : 1;
+    }
+    double bodyScale() const { return bodyScale_; }
+    // The footer follows: it stands at its full size and place whatever the body's scale.
+    // False where only its place counts (a measure), so that its clock is not read.
+    virtual bool footerStarts() {
+        bodyScale_ = 1;
+        return true;
+    }
+
   protected:
     // Draws one run of text (no line breaks) with its top at y.
     virtual void drawText(double x, double y, const QString& text) = 0;
@@ -119,6 +135,7 @@ class ReportSurface {
 
     double x_ = 0, y_ = 0;
     double fontSize_ = 8;
+    double bodyScale_ = 1;
     bool bold_ = false;
     QColor color_ = Qt::black;
     QLocale locale_ = kvr::numberLocale();

@@ -55,8 +55,9 @@ void putExtra(QByteArray& out, const char* tag, const QByteArray& block) {
     out.append(block);
 }
 
-// The optional blocks after the modules' blocks; each that cannot be taken ends the reading
-// with a line in *warnings, the rest of the file unread.
+// The optional blocks after the modules' blocks. One that is not taken (a later version's tag,
+// or bytes its module refuses) is stepped over by its length with a line in *warnings, so a
+// block after it is still read; a cut frame ends the reading so, the rest of the file unread.
 void readExtras(Project& p, QByteArrayView rest, qsizetype at, QStringList* warnings) {
     auto warn = [&](const QString& why) {
         if (warnings) *warnings << QStringLiteral("offset %1: %2").arg(at).arg(why);
@@ -71,9 +72,10 @@ void readExtras(Project& p, QByteArrayView rest, qsizetype at, QStringList* warn
         std::optional<Module> owner;
         for (Module m : allModules())
             if (const char* t = moduleEntry(m).extraTag; t && tag == QByteArrayView(t)) owner = m;
-        if (!owner) return warn(QStringLiteral("unknown block"));
-        if (!p.module(*owner).readExtraBlock(rest.sliced(ExtraHeadSize, n)))
-            return warn(QStringLiteral("refused block %1").arg(QString::fromLatin1(tag)));
+        if (!owner)
+            warn(QStringLiteral("unknown block"));
+        else if (!p.module(*owner).readExtraBlock(rest.sliced(ExtraHeadSize, n)))
+            warn(QStringLiteral("refused block %1").arg(QString::fromLatin1(tag)));
         rest = rest.sliced(ExtraHeadSize + n);
         at += ExtraHeadSize + n;
     }

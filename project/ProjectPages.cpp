@@ -2,6 +2,7 @@
 // that draw nothing link without the pages and QtGui.
 #include <memory>
 
+#include "page/MeasureSurface.h"
 #include "page/ReportSurface.h"
 #include "project/Project.h"
 
@@ -17,7 +18,9 @@ PageDrawing Project::drawing(Module module) const {
 
 void Project::draw(ReportPage page, ReportSurface& surface) const {
     const PageEntry& e = pageEntry(page);
-    e.draw(module(e.module), surface, studentData());
+    const ModuleDocument& doc = module(e.module);
+    const StudentData student = studentData();
+    drawAboveTheFooter(surface, [&](ReportSurface& s) { e.draw(doc, s, student); });
 }
 
 PageDrawing Project::drawing(ReportPage page) const {

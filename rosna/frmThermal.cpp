@@ -8,6 +8,7 @@
 #include "base/Text.h"
 #include "catalog/Catalogue.h"
 #include "catalog/CataloguePicker.h"
+#include "format/BoxRule.h"
 #include "format/NumberText.h"
 #include "ui/FormKit.h"
 #include "ui/MsgBox.h"
@@ -144,10 +145,7 @@ frmThermal::frmThermal(const RosnaModel& wall, const std::optional<ThermalModel>
         edited();
         // A place picked here gives the figures of the new type's heating period.
         const bool ten = tenDegreePeriod(index + 1);
-        if (place_ && ten != before) {
-            kvr::writePickedValue(daysBox_, ten ? place_->heatingDays10 : place_->heatingDays);
-            kvr::writePickedValue(tempBox_, ten ? place_->heatingTemp10 : place_->heatingTemp);
-        }
+        if (place_ && ten != before) writePlaceFigures(false);
     });
 
     showInputs();
@@ -238,17 +236,32 @@ void frmThermal::pickPlace() {
     const std::optional<ThermalPlace> place = hook ? hook(this) : catalogueThermalPlace(this);
     if (!place) return;
     place_ = place;
+    writePlaceFigures(true);
     const bool ten = tenDegreePeriod(edit().BuildingType);
     const std::optional<double> days = ten ? place->heatingDays10 : place->heatingDays;
     const std::optional<double> temp = ten ? place->heatingTemp10 : place->heatingTemp;
-    kvr::writePickedValue(daysBox_, days);
-    kvr::writePickedValue(tempBox_, temp);
-    kvr::writePickedValue(designBox_, place->designTemp);
     if (!days || !temp || !place->designTemp)
         kvr::message(u("В справочнике для пункта «") + place->name +
                          u("» нет части данных отопительного периода; недостающие значения "
                            "введите сами."),
                      kvr::MsgIcon::Information);
+}
+
+void frmThermal::writePlaceFigures(bool design) {
+    if (!place_) return;
+    const bool ten = tenDegreePeriod(edit().BuildingType);
+    // A figure the place lacks empties its box, and the field is 0 as the box stands for, so
+    // that no figure of the place before stays behind an empty box.
+    const auto write = [this](QLineEdit* box, const std::optional<double>& value, auto field) {
+        const bool held = !box->text().isEmpty();
+        kvr::writePickedValue(box, value);
+        if (value || !held) return;
+        kvr::storeInto(FieldPtr(&(edit().*field)), 0);
+        edited();
+    };
+    write(daysBox_, ten ? place_->heatingDays10 : place_->heatingDays, &ThermalModel::HeatingDays);
+    write(tempBox_, ten ? place_->heatingTemp10 : place_->heatingTemp, &ThermalModel::HeatingTemp);
+    if (design) write(designBox_, place_->designTemp, &ThermalModel::DesignTemp);
 }
 
 }  // namespace kvr::rosna

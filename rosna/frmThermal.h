@@ -53,6 +53,8 @@ class frmThermal : public QDialog {
     void calculate();
     void apply();
     void pickPlace();
+    // The picked place's figures of the type's heating period (and its tн with `design`).
+    void writePlaceFigures(bool design);
     void showResults(const QString& text);
 
     const RosnaModel& wall_;

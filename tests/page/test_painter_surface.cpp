@@ -7,8 +7,10 @@
 #include <QtTest>
 
 #include "page/Footer.h"
+#include "page/MeasureSurface.h"
 #include "page/PageRender.h"
 #include "page/PainterSurface.h"
+#include "page/TextSurface.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/Programs.h"
 #include "tests/support/RecordedPage.h"
@@ -65,6 +67,8 @@ struct PrinterPage {
 class TestPainterSurface : public QObject {
     Q_OBJECT
   private slots:
+    void longPageEndsAboveTheFooter_data();
+    void longPageEndsAboveTheFooter();
     void pdfDeviceIsA4Portrait();
     void pageImageCoordinates();
     void columnsAndLinesStandAlikeOnImageAndPaper_data();
@@ -432,6 +436,65 @@ void TestPainterSurface::screenImageHonoursDevicePixelRatio() {
     const int d1 = test::darkPixels(one.image, band);
     const int d2 = test::darkPixels(two.image, QRect(0, 0, 1588, 60));
     QVERIFY2(d2 > 3 * d1 && d2 < 5 * d1, qPrintable(QString("%1 %2").arg(d1).arg(d2)));
+}
+
+namespace {
+// A page of `lines` numbered lines reaching the right edge, then the footer.
+void drawLines(kvr::ReportSurface& s, int lines) {
+    for (int i = 1; i <= lines; ++i) {
+        s.print({kvr::Tab(1), QStringLiteral("Строка %1").arg(i), kvr::semi});
+        s.setCurrentX(s.rightEdge() - s.textWidth(QStringLiteral("край")));
+        s.print({QStringLiteral("край")});
+    }
+    kvr::prnAutors(s);
+}
+}  // namespace
+
+// A page that would run into the footer is drawn whole above it, smaller on both axes with its
+// lines and columns as at full size, the footer at its place and size; a page that fits is
+// drawn as without the fitting, and the text page keeps every line.
+void TestPainterSurface::longPageEndsAboveTheFooter_data() {
+    QTest::addColumn<bool>("onImage");
+    QTest::addColumn<int>("lines");
+    for (const bool onImage : {false, true})
+        for (const int lines : {20, 120, 400})
+            QTest::addRow("%s, %d lines", onImage ? "image" : "paper", lines) << onImage << lines;
+}
+void TestPainterSurface::longPageEndsAboveTheFooter() {
+    QFETCH(bool, onImage);
+    QFETCH(int, lines);
+    test::RecordedPage plain(onImage), fitted(onImage);
+    drawLines(plain.surface(), lines);
+    kvr::drawAboveTheFooter(fitted.surface(),
+                            [lines](kvr::ReportSurface& s) { drawLines(s, lines); });
+    QCOMPARE(fitted.runs().size(), plain.runs().size());
+    test::verifyAboveTheFooter(fitted);
+    QVERIFY2(fitted.outside().isEmpty(), qPrintable(fitted.outside().join('\n')));
+    QCOMPARE(fitted.surface().bodyScale(), 1.0);
+    const test::TextRun& footer = fitted.runs().back();
+    QCOMPARE(footer.y, plain.runs().back().y);
+    QCOMPARE(footer.right, plain.runs().back().right);
+    const bool overflows = plain.runs()[plain.runs().size() - 2].bottom > footer.y;
+    const double k = fitted.runs()[1].right / plain.runs()[1].right;
+    if (!overflows) {
+        for (std::size_t i = 0; i < plain.runs().size(); ++i) {
+            QCOMPARE(fitted.runs()[i].x, plain.runs()[i].x);
+            QCOMPARE(fitted.runs()[i].y, plain.runs()[i].y);
+        }
+    } else {
+        // Uniform: the last line's bottom and every run's width shrink by the same factor.
+        QVERIFY(k < 1);
+        const std::size_t last = plain.runs().size() - 2;
+        QVERIFY(qAbs(fitted.runs()[last].bottom - k * plain.runs()[last].bottom) < 1e-6 * footer.y);
+        QVERIFY(qAbs(fitted.runs()[last].bottom - footer.y) < 1e-6 * footer.y);
+    }
+    const auto page = [lines](kvr::ReportSurface& s) { drawLines(s, lines); };
+    kvr::TextSurface a, b;
+    a.clear();
+    b.clear();
+    page(a);
+    kvr::drawAboveTheFooter(b, page);
+    QCOMPARE(b.page(), a.page());
 }
 
 QTEST_MAIN(TestPainterSurface)

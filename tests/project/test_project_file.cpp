@@ -394,6 +394,55 @@ class TestProjectFile : public QObject {
             QCOMPARE(p->module(m).block(), readProject(known())->module(m).block());
     }
 
+    // A block no module here takes, or one its module refuses, is stepped over by its length
+    // with a warning, so the thermal inputs after it are read; a cut frame ends the reading, the
+    // three blocks opened.
+    void blocksNotTakenAreSteppedOver_data() {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("inputs");
+        QTest::addColumn<QStringList>("warnings");
+        const QByteArray thermal = test::fixtureBytes("rosna-thermal.kvr").sliced(1545);
+        const QByteArray next("NEXT\x03\0\0\0abc", 11);
+        const QByteArray empty("LATE\0\0\0\0", 8);
+        const QString unknown = QStringLiteral("offset %1: unknown block");
+        QTest::newRow("unknown, then the inputs")
+            << next + thermal << true << QStringList{unknown.arg(1545)};
+        QTest::newRow("two unknown, the second empty, then the inputs")
+            << next + empty + thermal << true << QStringList{unknown.arg(1545), unknown.arg(1556)};
+        QTest::newRow("the inputs, then unknown")
+            << thermal + next << true << QStringList{unknown.arg(1545 + thermal.size())};
+        QTest::newRow("refused inputs, then unknown")
+            << QByteArray("THRM\x0e\0\0\0", 8) + thermal.sliced(8, 14) + next << false
+            << QStringList{QStringLiteral("offset 1545: refused block THRM"), unknown.arg(1567)};
+        QTest::newRow("unknown, then a cut frame")
+            << next + thermal.first(5) << false
+            << QStringList{unknown.arg(1545), QStringLiteral("offset 1556: cut block")};
+        QTest::newRow("unknown, then cut inputs")
+            << next + thermal.first(thermal.size() - 1) << false
+            << QStringList{unknown.arg(1545), QStringLiteral("offset 1556: cut block THRM")};
+        QTest::newRow("a length past the end, then the inputs")
+            << QByteArray("NEXT\xff\xff\xff\xff", 8) + thermal << false
+            << QStringList{QStringLiteral("offset 1545: cut block NEXT")};
+    }
+    void blocksNotTakenAreSteppedOver() {
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, inputs);
+        QFETCH(QStringList, warnings);
+        QStringList found;
+        const auto p = readProject(known() + tail, nullptr, nullptr, &found);
+        QVERIFY(p);
+        QCOMPARE(found, warnings);
+        for (kvr::Module m : kvr::allModules())
+            QCOMPARE(p->module(m).block(), readProject(known())->module(m).block());
+        const std::optional<rosna::ThermalModel>& t = rosna::document(*p).thermal;
+        QCOMPARE(t.has_value(), inputs);
+        if (inputs) {
+            // The inputs are those of the file without the unknown block.
+            const auto plain = readProject(test::fixtureBytes("rosna-thermal.kvr"));
+            QCOMPARE(writeProject(*p).toHex(), writeProject(*plain).toHex());
+        }
+    }
+
     void everyFileOfTheFormatRoundTrips() {
         QFETCH(QString, name);
         QFETCH(int, size);

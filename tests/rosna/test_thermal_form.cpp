@@ -11,11 +11,13 @@
 
 #include "TestSupport.h"
 #include "app/AppSetup.h"
+#include "catalog/CataloguePicker.h"
 #include "format/NumberText.h"
 #include "project/Project.h"
 #include "rosna/RosnaModule.h"
 #include "rosna/frmRosna.h"
 #include "rosna/frmThermal.h"
+#include "tests/catalog/CatalogueTree.h"
 #include "tests/support/Models.h"
 #include "ui/Forms.h"
 
@@ -60,6 +62,41 @@ void whenDialogShows(std::function<void(frmThermal&)> act) {
         if (d->isVisible()) d->reject();
     });
     timer->start(10);
+}
+
+// Places with the figures the test declares (made-up values, not those of any norm): one with
+// both heating periods and the coldest five days, one with the months alone.
+QByteArray thermalPlaces() {
+    QStringList h{QStringLiteral("Пункт")};
+    for (int m = 1; m <= 12; ++m) h << QStringLiteral("t%1").arg(m);
+    for (int m = 1; m <= 12; ++m) h << QStringLiteral("e%1").arg(m);
+    h << QStringLiteral("zот") << QStringLiteral("tот") << QStringLiteral("zот10")
+      << QStringLiteral("tот10") << QStringLiteral("tн5") << QStringLiteral("Источник");
+    const auto row = [](const char* name, const char* heating) {
+        QStringList cells{QString::fromUtf8(name)};
+        for (int m = 0; m < 12; ++m) cells << QString::number(m * 2 - 11) + QStringLiteral(",5");
+        for (int m = 0; m < 12; ++m) cells << QString::number(m + 2) + QStringLiteral(",25");
+        cells << QString::fromUtf8(heating) << QStringLiteral("таблица Т");
+        return cells.join(';');
+    };
+    return (h.join(';') + "\r\n" + row("Пункт Тестовый", "191;-4,25;213;-3,5;-26") + "\r\n" +
+            row("Пункт Безотопительный", ";;;;") + "\r\n")
+        .toUtf8();
+}
+
+// Presses "…" of the dialog and in the climate picker types `filter`, takes the place it leaves
+// by the picker's button.
+void pickByFilter(frmThermal& d, const QString& filter, const QString& expected) {
+    test::whenModalShows<CataloguePicker>([filter, expected](CataloguePicker& p) {
+        auto* box = p.findChild<QLineEdit*>(QStringLiteral("filter"));
+        QVERIFY(box);
+        test::typeInto(box, filter);
+        QCOMPARE(p.shownEntries(), 1);
+        QVERIFY(p.currentPlace());
+        QCOMPARE(p.currentPlace()->name, expected);
+        QTest::mouseClick(p.findChild<QPushButton*>(QStringLiteral("take")), Qt::LeftButton);
+    });
+    QTest::mouseClick(button(&d, "CommandPlace"), Qt::LeftButton);
 }
 
 }  // namespace
@@ -211,6 +248,46 @@ class TestThermalForm : public QObject {
         QVERIFY(log.last().contains(QStringLiteral("Пустой")));
         QVERIFY(test::boxOf(&d, "Text1")->text().isEmpty());
         QVERIFY(!d.input());
+    }
+
+    // "…" with the real climate picker over a catalogue of the test's own: the place's
+    // ≤ 8 °С period and coldest five days for type 1, its ≤ 10 °С period once the type is 2; a
+    // place without the figures empties the boxes and says so.
+    void catalogueFigures() {
+        test::CatalogueTree tree;
+        tree.write("home", "places.csv", thermalPlaces());
+        const RosnaModel wall = test::rosnaWall();
+        frmThermal d(wall, std::nullopt);
+        QComboBox* type = d.findChild<QComboBox*>(QStringLiteral("Combo1"));
+        test::choose(type, 1);
+        test::choose(type, 0);
+        test::MessageLog log;
+        pickByFilter(d, QStringLiteral("тестов"), QStringLiteral("Пункт Тестовый"));
+        QCOMPARE(log.calls().size(), std::size_t(0));
+        QCOMPARE(test::boxOf(&d, "Text1")->text(), QStringLiteral("191"));
+        QCOMPARE(test::boxOf(&d, "Text2")->text(), QStringLiteral("-4,25"));
+        QCOMPARE(test::boxOf(&d, "Text3")->text(), QStringLiteral("-26"));
+        QVERIFY(d.input());
+        QCOMPARE(d.input()->HeatingDays, std::int16_t(191));
+        QCOMPARE(d.input()->HeatingTemp, -4.25f);
+        QCOMPARE(d.input()->DesignTemp, -26.0f);
+
+        test::choose(type, 1);
+        QCOMPARE(test::boxOf(&d, "Text1")->text(), QStringLiteral("213"));
+        QCOMPARE(test::boxOf(&d, "Text2")->text(), QStringLiteral("-3,5"));
+        QCOMPARE(test::boxOf(&d, "Text3")->text(), QStringLiteral("-26"));
+        QCOMPARE(d.input()->HeatingDays, std::int16_t(213));
+        QCOMPARE(d.input()->HeatingTemp, -3.5f);
+
+        pickByFilter(d, QStringLiteral("безотоп"), QStringLiteral("Пункт Безотопительный"));
+        for (const char* name : {"Text1", "Text2", "Text3"})
+            QVERIFY2(test::boxOf(&d, name)->text().isEmpty(), name);
+        QCOMPARE(d.input()->HeatingDays, std::int16_t(0));
+        QCOMPARE(d.input()->DesignTemp, 0.0f);
+        QCOMPARE(log.calls().size(), std::size_t(1));
+        QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Information);
+        QVERIFY2(log.last().contains(QStringLiteral("«Пункт Безотопительный» нет части данных")),
+                 qPrintable(log.last()));
     }
 
     // From the Rosna form: the button by the keyboard, the inputs into the document (and so into

@@ -20,7 +20,7 @@
 namespace test {
 
 struct TextRun {
-    double x = 0, y = 0, right = 0;  // surface units
+    double x = 0, y = 0, right = 0;  // surface units, where the run stands at full size
     QString text;
     double bottom = 0;
 };
@@ -32,7 +32,8 @@ class RecordingSurface : public kvr::PainterSurface {
 
   protected:
     void drawText(double x, double y, const QString& text) override {
-        runs_.push_back(TextRun{x, y, x + textWidth(text), text, y + textHeight(text)});
+        runs_.push_back(TextRun{placedX(x), placedY(y), placedX(x + textWidth(text)), text,
+                                placedY(y + textHeight(text))});
         kvr::PainterSurface::drawText(x, y, text);
     }
 

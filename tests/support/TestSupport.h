@@ -1,12 +1,16 @@
 #pragma once
 // Helpers of the widget tests: answer and record message boxes and file dialogs, type into
 // boxes, leave them.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "ModuleLayout.h"
@@ -74,6 +78,29 @@ void typeInto(QLineEdit* box, const QString& text);
 void leave(QWidget* w);
 // Chooses entry i of a list as the user would.
 void choose(QComboBox* list, int index);
+
+// Runs `act` on the modal window of type T once it is shown and active, as a user would answer
+// it; the wait is bounded, and the window never stays open after.
+template <class T>
+void whenModalShows(std::function<void(T&)> act) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!w && ++*tries < 500) return;
+        timer->stop();
+        timer->deleteLater();
+        if (!w) {
+            qWarning("the window was not shown");
+            if (QWidget* other = QApplication::activeModalWidget()) other->close();
+            return;
+        }
+        if (!QTest::qWaitForWindowActive(w)) qWarning("the window did not become active");
+        act(*w);
+        if (w->isVisible()) w->reject();
+    });
+    timer->start(10);
+}
 
 // Opens a file block of the module into the program's document as opening a project holding
 // it does, and shows it in `form`; false when the module refuses the block.
