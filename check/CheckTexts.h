@@ -1,5 +1,6 @@
 #pragma once
-// What the group check's window and its file walk say to the user, in one place for a translation.
+// What the group check says to the user (its window, table, files and reports), in one place
+// for a translation.
 
 namespace kvr::checktext {
 
@@ -81,5 +82,60 @@ inline constexpr const char* ReportsFolderText = "папка «%1» недост
 inline constexpr const char* NoReportText = "отчёт не построен";
 // A report that would overwrite a file under check.
 inline constexpr const char* UnderCheckText = "это проверяемый файл";
+inline constexpr const char* ProjectHeading = "Проект";
+inline constexpr const char* FileHeading = "Файл";
+inline constexpr const char* FileTip = "Файл проекта";
+inline constexpr const char* ReadHeading = "Прочитан";
+inline constexpr const char* ReasonHeading = "Причина";
+inline constexpr const char* StudentHeading = "Студент";
+inline constexpr const char* StudentTip = "Фамилия, имя и отчество, как их печатают отчёты";
+inline constexpr const char* GroupHeading = "Группа";
+inline constexpr const char* GroupTip = "Факультет - курс - группа";
+inline constexpr const char* SavedHeading = "Сохранён";
+inline constexpr const char* SavedTip = "Когда проект был сохранён";
+// After the module's name: the CSV column of its refusal.
+inline constexpr const char* RefusalSuffix = ": отказ";
+inline constexpr const char* SameHeading = "Одинаковые данные";
+// The window's heading, on two lines.
+inline constexpr const char* SameWindowHeading = "Одинаковые\nданные";
+inline constexpr const char* SameTip =
+    "Группа файлов, в которых блок модуля совпадает байт в байт: её номер и (число файлов в ней)";
+// Before the module's name in the CSV headings of its same-data columns.
+inline constexpr const char* SameCsvPrefix = "Одинаковые данные: ";
+inline constexpr const char* SameGroupSuffix = ", группа";
+inline constexpr const char* SameCountSuffix = ", файлов в группе";
+inline constexpr const char* PdfHeading = "Отчёт PDF";
+// A verdict where the module has no rule or no result.
+inline constexpr const char* NoVerdict = "—";
+inline constexpr const char* PassesText = "проходит";
+inline constexpr const char* FailsText = "не проходит";
+// %1: the module, %2: the group's number, %3: its files.
+inline constexpr const char* SameGroupCaption = "%1, группа %2 (файлов: %3)";
+inline constexpr const char* SameInputHeading =
+    "Одинаковые данные: файлы, в которых блок модуля совпадает байт в байт (новые проекты не в "
+    "счёт)";
+// The CSV's read column.
+inline constexpr const char* YesCell = "да";
+inline constexpr const char* NoCell = "нет";
+// The terminal table's line of a file not read, before the reason.
+inline constexpr const char* UnreadLowerPrefix = "не прочитан: ";
+// After the module's name, before the reason.
+inline constexpr const char* ModuleNotCalculatedText = " не рассчитан: ";
+// The HTML page's title and heading.
+inline constexpr const char* ReportTitle = "Проверка группы";
+// %1: the version, %2: the date and time.
+inline constexpr const char* MadeByText = "Составлено программой KVR %1: %2";
+// QLocale's format of that date.
+inline constexpr const char* MadeDateFormat = "d MMMM yyyy 'г.,' HH:mm";
+// The summary: %1 files, %2 read, %3 not read.
+inline constexpr const char* FilesSummary = "Файлов: %1; прочитано: %2; не прочитано: %3";
+inline constexpr const char* CancelledNote = " (проверка прервана)";
+// %1: the module, %2: the files it was calculated for.
+inline constexpr const char* ModuleDoneText = "%1 — рассчитано: %2";
+inline constexpr const char* PassCount = ", проходят: %1";
+inline constexpr const char* FailCount = ", не проходят: %1";
+// By the file of a student whose report was not written.
+inline constexpr const char* NoPdfNote = "(нет PDF)";
+inline constexpr const char* NoSameFilesText = "Таких файлов нет.";
 
 }  // namespace kvr::checktext
