@@ -1,9 +1,12 @@
 #include "check/CheckColumns.h"
 
 #include "base/Text.h"
+#include "check/CheckTexts.h"
 #include "format/FilePaths.h"
 
 namespace kvr {
+
+using namespace checktext;
 
 namespace {
 
@@ -13,37 +16,37 @@ constexpr unsigned kTables = InWindow | InHtml | InCsv;
 std::vector<CheckColumn> makeColumns() {
     using F = CheckField;
     std::vector<CheckColumn> c;
-    const QString project = u("Проект");
+    const QString project = u(ProjectHeading);
     c.push_back({.field = F::File,
-                 .terminal = u("Файл"),
-                 .window = u("Файл"),
+                 .terminal = u(FileHeading),
+                 .window = u(FileHeading),
                  .band = project,
-                 .html = u("Файл"),
-                 .csv = u("Файл"),
-                 .tip = u("Файл проекта"),
+                 .html = u(FileHeading),
+                 .csv = u(FileHeading),
+                 .tip = u(FileTip),
                  .outputs = kEverywhere});
-    c.push_back({.field = F::Read, .csv = u("Прочитан"), .outputs = InCsv});
-    c.push_back({.field = F::Reason, .csv = u("Причина"), .outputs = InCsv});
+    c.push_back({.field = F::Read, .csv = u(ReadHeading), .outputs = InCsv});
+    c.push_back({.field = F::Reason, .csv = u(ReasonHeading), .outputs = InCsv});
     c.push_back({.field = F::Student,
-                 .terminal = u("Студент"),
-                 .window = u("Студент"),
+                 .terminal = u(StudentHeading),
+                 .window = u(StudentHeading),
                  .band = project,
-                 .html = u("Студент"),
-                 .csv = u("Студент"),
-                 .tip = u("Фамилия, имя и отчество, как их печатают отчёты"),
+                 .html = u(StudentHeading),
+                 .csv = u(StudentHeading),
+                 .tip = u(StudentTip),
                  .outputs = kEverywhere});
     c.push_back({.field = F::Group,
-                 .terminal = u("Группа"),
-                 .window = u("Группа"),
-                 .html = u("Группа"),
-                 .csv = u("Группа"),
-                 .tip = u("Факультет - курс - группа"),
+                 .terminal = u(GroupHeading),
+                 .window = u(GroupHeading),
+                 .html = u(GroupHeading),
+                 .csv = u(GroupHeading),
+                 .tip = u(GroupTip),
                  .outputs = kEverywhere});
     c.push_back({.field = F::Saved,
-                 .window = u("Сохранён"),
-                 .html = u("Сохранён"),
-                 .csv = u("Сохранён"),
-                 .tip = u("Когда проект был сохранён"),
+                 .window = u(SavedHeading),
+                 .html = u(SavedHeading),
+                 .csv = u(SavedHeading),
+                 .tip = u(SavedTip),
                  .outputs = kTables});
 
     // Each module's values as it lists them, then why it was refused. The columns point into
@@ -72,27 +75,30 @@ std::vector<CheckColumn> makeColumns() {
                          .pattern = o.pattern,
                          .outputs = o.outputs,
                          .own = &o});
-        c.push_back(
-            {.field = F::Refusal, .module = m, .csv = u(e.name) + u(": отказ"), .outputs = InCsv});
+        c.push_back({.field = F::Refusal,
+                     .module = m,
+                     .csv = u(e.name) + u(RefusalSuffix),
+                     .outputs = InCsv});
     }
 
     c.push_back({.field = F::SameInput,
-                 .terminal = u("Одинаковые данные"),
-                 .window = u("Одинаковые\nданные"),
-                 .html = u("Одинаковые данные"),
-                 .tip = u("Группа файлов, в которых блок модуля совпадает байт в байт: её номер "
-                          "и (число файлов в ней)"),
+                 .terminal = u(SameHeading),
+                 .window = u(SameWindowHeading),
+                 .html = u(SameHeading),
+                 .tip = u(SameTip),
                  .outputs = OnTerminal | InWindow | InHtml});
     for (Module m : allModules()) {
-        const QString same = u("Одинаковые данные: ") + u(moduleName(m));
-        c.push_back(
-            {.field = F::SameGroup, .module = m, .csv = same + u(", группа"), .outputs = InCsv});
+        const QString same = u(SameCsvPrefix) + u(moduleName(m));
+        c.push_back({.field = F::SameGroup,
+                     .module = m,
+                     .csv = same + u(SameGroupSuffix),
+                     .outputs = InCsv});
         c.push_back({.field = F::SameSize,
                      .module = m,
-                     .csv = same + u(", файлов в группе"),
+                     .csv = same + u(SameCountSuffix),
                      .outputs = InCsv});
     }
-    c.push_back({.field = F::Report, .csv = u("Отчёт PDF"), .outputs = InCsv});
+    c.push_back({.field = F::Report, .csv = u(PdfHeading), .outputs = InCsv});
     return c;
 }
 
@@ -133,8 +139,8 @@ std::optional<bool> columnPass(const CheckColumn& column, const CheckRecord& r) 
 }
 
 QString verdictText(std::optional<bool> pass) {
-    if (!pass) return u("—");
-    return *pass ? u("проходит") : u("не проходит");
+    if (!pass) return u(NoVerdict);
+    return *pass ? u(PassesText) : u(FailsText);
 }
 
 QString sameInputText(const CheckResult& result, const CheckRecord& r) {
@@ -149,16 +155,11 @@ QString sameInputText(const CheckResult& result, const CheckRecord& r) {
 }
 
 QString sameGroupCaption(Module module, int number, const SameInputGroup& group) {
-    return QStringLiteral("%1, группа %2 (файлов: %3)")
-        .arg(u(moduleName(module)))
-        .arg(number)
-        .arg(group.size());
+    return u(SameGroupCaption).arg(u(moduleName(module))).arg(number).arg(group.size());
 }
 
 QString sameInputHeading() {
-    return u(
-        "Одинаковые данные: файлы, в которых блок модуля совпадает байт в байт (новые "
-        "проекты не в счёт)");
+    return u(SameInputHeading);
 }
 
 QString shownName(const QString& file) {

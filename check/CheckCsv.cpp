@@ -10,6 +10,7 @@
 
 #include "base/AppInfo.h"
 #include "check/CheckColumns.h"
+#include "check/CheckTexts.h"
 #include "check/CheckWriterKit.h"
 #include "check/CheckWriters.h"
 #include "format/JsonValues.h"
@@ -18,6 +19,8 @@
 #include "page/Footer.h"
 
 namespace kvr {
+
+using namespace checktext;
 
 using namespace checkwriters;
 
@@ -65,7 +68,7 @@ QByteArray checkCsv(const CheckResult& result, const QLocale& locale) {
                     f << csvText(shownName(r.file));
                     continue;
                 case CheckField::Read:
-                    f << (r.read() ? u("да") : u("нет"));
+                    f << (r.read() ? u(YesCell) : u(NoCell));
                     continue;
                 case CheckField::Reason:
                     f << csvText(r.error);

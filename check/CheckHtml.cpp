@@ -10,6 +10,7 @@
 
 #include "base/AppInfo.h"
 #include "check/CheckColumns.h"
+#include "check/CheckTexts.h"
 #include "check/CheckWriterKit.h"
 #include "check/CheckWriters.h"
 #include "format/JsonValues.h"
@@ -17,6 +18,8 @@
 #include "page/Footer.h"
 
 namespace kvr {
+
+using namespace checktext;
 
 using namespace checkwriters;
 
@@ -138,26 +141,22 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
     h += QStringLiteral(
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
         "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n");
-    h += QStringLiteral("<title>Проверка группы — KVR</title>\n<style>") +
-         QString::fromUtf8(kStyle) +
-         QStringLiteral("</style>\n</head>\n<body>\n<h1>Проверка группы</h1>\n");
-    h += QStringLiteral("<p class=\"made\">Составлено программой KVR %1: %2</p>\n")
-             .arg(u(VersionText),
-                  esc(russian.toString(reportNow(), QStringLiteral("d MMMM yyyy 'г.,' HH:mm"))));
+    h += QStringLiteral("<title>") + u(ReportTitle) + QStringLiteral(" — KVR</title>\n<style>") +
+         QString::fromUtf8(kStyle) + QStringLiteral("</style>\n</head>\n<body>\n<h1>") +
+         u(ReportTitle) + QStringLiteral("</h1>\n");
+    h += QStringLiteral("<p class=\"made\">%1</p>\n")
+             .arg(u(MadeByText)
+                      .arg(u(VersionText), esc(russian.toString(reportNow(), u(MadeDateFormat)))));
     const CheckSummary& s = result.summary;
     h += QStringLiteral("<ul class=\"summary\">\n");
-    h += QStringLiteral("<li id=\"files\">Файлов: %1; прочитано: %2; не прочитано: %3%4</li>\n")
-             .arg(s.files)
-             .arg(s.read)
-             .arg(s.files - s.read)
-             .arg(result.cancelled ? u(" (проверка прервана)") : QString());
+    h += QStringLiteral("<li id=\"files\">") +
+         u(FilesSummary).arg(s.files).arg(s.read).arg(s.files - s.read) +
+         (result.cancelled ? u(CancelledNote) : QString()) + QStringLiteral("</li>\n");
     for (Module m : allModules()) {
         const int ok = s.ok[moduleIndex(m)], pass = s.pass[moduleIndex(m)];
-        h += QStringLiteral("<li id=\"%1\">%2 — рассчитано: %3")
-                 .arg(u(moduleKey(m)), u(moduleName(m)))
-                 .arg(ok);
-        if (hasPassRule(m))
-            h += QStringLiteral(", проходят: %1, не проходят: %2").arg(pass).arg(ok - pass);
+        h += QStringLiteral("<li id=\"%1\">").arg(u(moduleKey(m))) +
+             u(ModuleDoneText).arg(u(moduleName(m))).arg(ok);
+        if (hasPassRule(m)) h += u(PassCount).arg(pass) + u(FailCount).arg(ok - pass);
         h += QStringLiteral("</li>\n");
     }
     h += QStringLiteral("</ul>\n");
@@ -200,12 +199,14 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
             fileCell = QStringLiteral("<a href=\"%1\">%2</a>")
                            .arg(esc(linkTo(htmlPath, r.report)), fileCell);
         if (!r.reportError.isEmpty())
-            fileCell += QStringLiteral(" <span class=\"refused\" title=\"%1\">(нет PDF)</span>")
-                            .arg(esc(r.reportError));
+            fileCell +=
+                QStringLiteral(" <span class=\"refused\" title=\"%1\">").arg(esc(r.reportError)) +
+                u(NoPdfNote) + QStringLiteral("</span>");
         if (!r.read()) {
-            h += QStringLiteral(
-                     "<tr class=\"unreadable\" id=\"r%1\" data-i=\"%1\"><td class=\"file\">%2</td>"
-                     "<td class=\"why\" data-v=\"\" title=\"%3\">Не прочитан: %3</td>")
+            h += (QStringLiteral(
+                      "<tr class=\"unreadable\" id=\"r%1\" data-i=\"%1\"><td "
+                      "class=\"file\">%2</td><td class=\"why\" data-v=\"\" title=\"%3\">") +
+                  u(UnreadPrefix) + QStringLiteral("%3</td>"))
                      .arg(i)
                      .arg(fileCell, esc(r.error));
             for (int c = 2; c < keyColumns; ++c) h += QStringLiteral("<td></td>");
@@ -293,7 +294,8 @@ QByteArray checkHtml(const CheckResult& result, const QLocale& locale, const QSt
             h += QStringLiteral("</ul></section>\n");
         }
     }
-    if (!any) h += QStringLiteral("<p id=\"same-none\">Таких файлов нет.</p>\n");
+    if (!any)
+        h += QStringLiteral("<p id=\"same-none\">") + u(NoSameFilesText) + QStringLiteral("</p>\n");
     h += QStringLiteral("<script>") + QString::fromUtf8(kScript) +
          QStringLiteral("</script>\n</body>\n</html>\n");
     return std::move(h.bytes);

@@ -10,6 +10,7 @@
 
 #include "base/AppInfo.h"
 #include "check/CheckColumns.h"
+#include "check/CheckTexts.h"
 #include "check/CheckWriterKit.h"
 #include "check/CheckWriters.h"
 #include "format/JsonValues.h"
@@ -17,6 +18,8 @@
 #include "page/Footer.h"
 
 namespace kvr {
+
+using namespace checktext;
 
 using namespace checkwriters;
 
@@ -104,7 +107,7 @@ QString checkTable(const CheckResult& result, const QLocale& locale, int width) 
         TerminalRecord t;
         t.file = isolatedName(r.file);
         if (!r.read()) {
-            t.unreadable = terminalText(u("не прочитан: ") + r.error);
+            t.unreadable = terminalText(u(UnreadLowerPrefix) + r.error);
             rows.push_back(std::move(t));
             continue;
         }
@@ -117,9 +120,9 @@ QString checkTable(const CheckResult& result, const QLocale& locale, int width) 
                 // The module's first column says so, and a line of its own gives the reason.
                 const bool first = refusedShown != c.module;
                 refusedShown = c.module;
-                t.values << (first ? u("ошибка") : QString());
+                t.values << (first ? u(ErrorCell) : QString());
                 if (first) {
-                    const QString why = u(moduleName(*c.module)) + u(" не рассчитан: ") +
+                    const QString why = u(moduleName(*c.module)) + u(ModuleNotCalculatedText) +
                                         shortReason(r.module(*c.module).message);
                     t.refusals << why;
                     t.blockLines << why;

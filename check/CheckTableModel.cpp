@@ -5,10 +5,13 @@
 
 #include "base/Text.h"
 #include "check/CheckColumns.h"
+#include "check/CheckTexts.h"
 #include "format/NumberText.h"
 #include "page/Footer.h"
 
 namespace kvr {
+
+using namespace checktext;
 
 namespace {
 
@@ -85,7 +88,7 @@ QString CheckTableModel::groupMembers(const CheckRecord& r) const {
             lines << QStringLiteral("    ") +
                          shownName(result_->records[std::size_t((*g)[i])].file);
         if (g->size() > std::size_t(kShown))
-            lines << QStringLiteral("    и ещё %1").arg(g->size() - std::size_t(kShown));
+            lines << u(MoreFilesLine).arg(g->size() - std::size_t(kShown));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -105,11 +108,10 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
         switch (role) {
             case Qt::DisplayRole:
                 if (column.field == CheckField::File) return shownName(r.file);
-                if (column.field == CheckField::Student)
-                    return QStringLiteral("Не прочитан: ") + r.error;
+                if (column.field == CheckField::Student) return u(UnreadPrefix) + r.error;
                 return {};
             case Qt::ToolTipRole:
-                return QStringLiteral("Не прочитан: ") + r.error;
+                return u(UnreadPrefix) + r.error;
             case Qt::BackgroundRole:
                 return unreadableColour();
             case Qt::ForegroundRole:
@@ -128,7 +130,7 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
         // full is the tooltip.
         switch (role) {
             case Qt::DisplayRole:
-                return QStringLiteral("ошибка");
+                return u(ErrorCell);
             case Qt::ToolTipRole:
                 return mc.message;
             case Qt::BackgroundRole:
@@ -185,8 +187,7 @@ QVariant CheckTableModel::data(const QModelIndex& index, int role) const {
             if (value) return double(*value);
             return {};
         case Qt::ToolTipRole:
-            if (column.field == CheckField::File)
-                return shownName(r.path) + QStringLiteral("\nДвойной щелчок открывает проект.");
+            if (column.field == CheckField::File) return shownName(r.path) + u(OpenProjectTip);
             // A module's value may tell more of its calculation (Rosna's verdict its
             // three resistances).
             if (column.own && column.module)
@@ -221,8 +222,7 @@ QVariant CheckTableModel::headerData(int section, Qt::Orientation orientation, i
     // The first click on a heading sorts up: the smallest value, the first name first.
     if (role == Qt::InitialSortOrderRole) return int(Qt::AscendingOrder);
     if (role == Qt::ToolTipRole) {
-        if (column.field == CheckField::File)
-            return column.tip + QStringLiteral("; двойной щелчок открывает его в главном окне");
+        if (column.field == CheckField::File) return column.tip + u(OpenColumnTip);
         return column.tip;
     }
     return {};

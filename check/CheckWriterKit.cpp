@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/Text.h"
+#include "check/CheckTexts.h"
 #include "format/NumberText.h"
 
 namespace kvr::checkwriters {
@@ -41,7 +42,7 @@ QString shortReason(const QString& message) {
     for (const char* tail : {"Расчёт остановлен.", "Расчёт остановлен!"})
         if (s.endsWith(u(tail))) s = s.chopped(u(tail).size()).trimmed();
     if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    return s.isEmpty() ? u("ошибка") : terminalText(s);
+    return s.isEmpty() ? u(checktext::ErrorCell) : terminalText(s);
 }
 
 }  // namespace kvr::checkwriters

@@ -3,9 +3,12 @@
 #include <QFileInfo>
 
 #include "check/CheckColumns.h"
+#include "check/CheckTexts.h"
 #include "check/CheckWriterKit.h"
 
 namespace kvr {
+
+using namespace checktext;
 
 using namespace checkwriters;
 
@@ -18,14 +21,12 @@ std::optional<CheckFormat> checkFormatOf(const QString& path) {
 }
 
 QString summaryLine(const CheckSummary& s) {
-    QString line = QStringLiteral("Файлов: %1; прочитано: %2; не прочитано: %3.")
-                       .arg(s.files)
-                       .arg(s.read)
-                       .arg(s.files - s.read);
+    QString line =
+        u(FilesSummary).arg(s.files).arg(s.read).arg(s.files - s.read) + QLatin1Char('.');
     for (Module m : allModules()) {
         line +=
-            QStringLiteral(" %1 — рассчитано: %2").arg(u(moduleName(m))).arg(s.ok[moduleIndex(m)]);
-        if (hasPassRule(m)) line += QStringLiteral(", проходят: %1").arg(s.pass[moduleIndex(m)]);
+            QLatin1Char(' ') + u(ModuleDoneText).arg(u(moduleName(m))).arg(s.ok[moduleIndex(m)]);
+        if (hasPassRule(m)) line += u(PassCount).arg(s.pass[moduleIndex(m)]);
         line += QLatin1Char('.');
     }
     return line;

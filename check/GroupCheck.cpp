@@ -4,7 +4,12 @@
 #include <QSet>
 #include <algorithm>
 
+#include "base/Text.h"
+#include "check/CheckTexts.h"
+
 namespace kvr {
+
+using namespace checktext;
 
 namespace {
 
@@ -47,15 +52,13 @@ CheckRecord checkFile(const CheckSource& source, const QLocale& locale) {
     }
     const qsizetype size = read.bytes.size();
     if (size == 0) {
-        r.error = QStringLiteral("пустой файл");
+        r.error = u(EmptyFileText);
         return r;
     }
     // A block may be shorter than the forms write it (Komnar's empty window counts); only a
     // file shorter than the shortest project is refused here.
     if (size < shortestProjectSize()) {
-        r.error = QStringLiteral("файл короче файла проекта (байт: %1 из %2)")
-                      .arg(size)
-                      .arg(projectFileSize());
+        r.error = u(ShortFileText).arg(size).arg(projectFileSize());
         return r;
     }
     QString why;

@@ -17,11 +17,14 @@
 
 #include "base/Text.h"
 #include "check/CheckColumns.h"
+#include "check/CheckTexts.h"
 #include "format/FilePaths.h"
 #include "ui/MsgBox.h"
 #include "ui/ProgramSettings.h"
 
 namespace kvr {
+
+using namespace checktext;
 
 namespace {
 
@@ -43,18 +46,17 @@ struct Export {
     const char* suffix;
 };
 constexpr Export kExports[] = {
-    {CheckFormat::Csv, "saveCsv", "Сохранить CSV…", "Таблица CSV (*.csv)", ".csv"},
-    {CheckFormat::Html, "saveHtml", "Сохранить HTML…", "Страница HTML (*.html)", ".html"},
-    {CheckFormat::Json, "saveJson", "Сохранить JSON…", "Данные JSON (*.json)", ".json"},
+    {CheckFormat::Csv, "saveCsv", SaveCsvCaption, CsvFilter, ".csv"},
+    {CheckFormat::Html, "saveHtml", SaveHtmlCaption, HtmlFilter, ".html"},
+    {CheckFormat::Json, "saveJson", SaveJsonCaption, JsonFilter, ".json"},
 };
 
 // A failure message lists what could not be written, one line each, within reason.
 QString failureList(const QStringList& errors, int total) {
-    QString text =
-        QStringLiteral("Не удалось записать PDF: %1 из %2.").arg(errors.size()).arg(total);
+    QString text = u(PdfFailuresText).arg(errors.size()).arg(total);
     const int shown = std::min<int>(int(errors.size()), 20);
     for (int i = 0; i < shown; ++i) text += QLatin1Char('\r') + errors[i];
-    if (errors.size() > shown) text += QStringLiteral("\rи ещё %1.").arg(errors.size() - shown);
+    if (errors.size() > shown) text += u(MoreErrorsLine).arg(errors.size() - shown);
     return text;
 }
 
@@ -182,23 +184,22 @@ GroupCheckWindow::GroupCheckWindow(QWidget& owner, OpenProject open)
       owner_(owner),
       open_(std::move(open)) {
     setObjectName(QStringLiteral("GroupCheckWindow"));
-    setWindowTitle(QStringLiteral("Проверка группы"));
+    setWindowTitle(u(WindowTitle));
     setModal(false);
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* folderLabel = new QLabel(QStringLiteral("Папка группы:"), this);
+    auto* folderLabel = new QLabel(u(FolderLabel), this);
     folder_ = new QLineEdit(this);
     folder_->setObjectName(QStringLiteral("folder"));
-    folder_->setAccessibleName(QStringLiteral("Папка группы"));
-    folder_->setPlaceholderText(
-        QStringLiteral("выберите папку или введите её путь и нажмите Enter"));
+    folder_->setAccessibleName(u(FolderName));
+    folder_->setPlaceholderText(u(FolderPlaceholder));
     folder_->setClearButtonEnabled(true);
     folderLabel->setBuddy(folder_);
-    auto* choose = new QPushButton(QStringLiteral("Выбрать папку…"), this);
+    auto* choose = new QPushButton(u(ChooseFolderCaption), this);
     choose->setObjectName(QStringLiteral("chooseFolder"));
-    auto* again = new QPushButton(QStringLiteral("Проверить"), this);
-    again->setToolTip(QStringLiteral("Проверить выбранную папку ещё раз"));
+    auto* again = new QPushButton(u(CheckCaption), this);
+    again->setToolTip(u(CheckTip));
     again->setObjectName(QStringLiteral("rescan"));
     top->addWidget(folderLabel);
     top->addWidget(folder_, 1);
@@ -212,7 +213,7 @@ GroupCheckWindow::GroupCheckWindow(QWidget& owner, OpenProject open)
     auto* table = new FrozenTable(2, this);
     table_ = table;
     table_->setObjectName(QStringLiteral("records"));
-    table_->setAccessibleName(QStringLiteral("Файлы группы"));
+    table_->setAccessibleName(u(TableName));
     table_->setModel(sorted_);
     // The records come in the order of the check until a heading is clicked.
     table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -236,12 +237,12 @@ GroupCheckWindow::GroupCheckWindow(QWidget& owner, OpenProject open)
     auto* bottom = new QHBoxLayout;
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("progress"));
-    progress_->setAccessibleName(QStringLiteral("Ход работы"));
+    progress_->setAccessibleName(u(ProgressName));
     progress_->setRange(0, 1);
     progress_->setValue(0);
     progress_->setTextVisible(true);
     progress_->setFormat(QString());
-    cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel_ = new QPushButton(u(CancelCaption), this);
     cancel_->setObjectName(QStringLiteral("cancel"));
     cancel_->setEnabled(false);
     cancel_->setAutoDefault(false);
@@ -256,9 +257,9 @@ GroupCheckWindow::GroupCheckWindow(QWidget& owner, OpenProject open)
         bottom->addWidget(b);
         actions_ << b;
     }
-    auto* pdfs = new QPushButton(QStringLiteral("PDF всех студентов…"), this);
+    auto* pdfs = new QPushButton(u(AllPdfCaption), this);
     pdfs->setObjectName(QStringLiteral("writePdfs"));
-    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto* close = new QPushButton(u(CloseCaption), this);
     close->setObjectName(QStringLiteral("close"));
     bottom->addWidget(pdfs);
     bottom->addWidget(close);
@@ -288,10 +289,7 @@ GroupCheckWindow::GroupCheckWindow(QWidget& owner, OpenProject open)
                 [this](const QModelIndex& i) { openRow(i); });
 
     folder_->setText(programSettings().value(QLatin1String(kFolderKey)).toString());
-    summary_->setText(folder().isEmpty()
-                          ? QStringLiteral("Выберите папку с файлами проектов группы.")
-                          : QStringLiteral("Нажмите «Проверить», чтобы проверить эту папку, или "
-                                           "выберите другую."));
+    summary_->setText(folder().isEmpty() ? u(ChooseFolderHint) : u(CheckFolderHint));
     setBusy(false);
     resize(1100, 560);
 }
@@ -363,15 +361,14 @@ void GroupCheckWindow::scanTyped() {
     if (typed.isEmpty()) return;
     const QString path = QDir::fromNativeSeparators(typed);
     if (!QFileInfo(path).isDir()) {
-        message(QStringLiteral("Папка «%1» не найдена.").arg(printablePath(typed)),
-                MsgIcon::Warning);
+        message(u(FolderNotFoundText).arg(printablePath(typed)), MsgIcon::Warning);
         return;
     }
     scan(path);
 }
 
 void GroupCheckWindow::showProgress(int done, int total, const QString& what) {
-    progress_->setFormat(QStringLiteral("%v из %m"));
+    progress_->setFormat(u(ProgressFormat));
     progress_->setRange(0, std::max(total, 1));
     progress_->setValue(done);
     status_->setText(what);
@@ -389,7 +386,7 @@ void GroupCheckWindow::scan(const QString& chosen) {
     setBusy(true);
     progress_->setFormat(QString());
     progress_->setRange(0, 0);  // the files are not counted yet
-    status_->setText(QStringLiteral("Поиск файлов проектов…"));
+    status_->setText(u(SearchingText));
 
     const std::shared_ptr<std::atomic<bool>> stop = stop_;
     const QLocale locale = locale_;
@@ -400,7 +397,7 @@ void GroupCheckWindow::scan(const QString& chosen) {
             QMetaObject::invokeMethod(
                 this,
                 [this, done, total, file] {
-                    showProgress(done, total, QStringLiteral("Проверяется: ") + shownName(file));
+                    showProgress(done, total, u(CheckingPrefix) + shownName(file));
                 },
                 Qt::QueuedConnection);
         };
@@ -429,17 +426,16 @@ void GroupCheckWindow::finishScan(CheckResult result) {
         table_->setColumnWidth(c, std::min(table_->columnWidth(c), 260));
     static_cast<FrozenTable*>(table_)->syncFront();
     const int files = result_.summary.files;
-    progress_->setFormat(QStringLiteral("%v из %m"));
+    progress_->setFormat(u(ProgressFormat));
     progress_->setRange(0, std::max(files, 1));
     progress_->setValue(files);
     QString summary = summaryLine(result_.summary);
     if (result_.cancelled)
-        summary += QStringLiteral(" Проверка прервана: показаны файлы, прочитанные до отмены.");
+        summary += u(CancelledSummary);
     else if (files == 0)
-        summary = QStringLiteral("В папке нет файлов проектов (*.kvr).");
+        summary = u(NoProjectsText);
     summary_->setText(summary);
-    status_->setText(result_.cancelled ? QStringLiteral("Проверка прервана.")
-                                       : QStringLiteral("Проверка закончена."));
+    status_->setText(result_.cancelled ? u(CheckCancelledText) : u(CheckFinishedText));
     setBusy(false);
     emit scanFinished();
 }
@@ -472,25 +468,22 @@ void GroupCheckWindow::save(CheckFormat format) {
     if (checkFormatOf(path) != format) path += QLatin1String(e->suffix);
     programSettings().setValue(QLatin1String(kSaveFolderKey), QFileInfo(path).absolutePath());
     if (QFileInfo::exists(path) &&
-        message(
-            QStringLiteral("Заменить существующий файл «%1»?").arg(QDir::toNativeSeparators(path)),
-            MsgIcon::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        message(u(ReplaceFileText).arg(QDir::toNativeSeparators(path)), MsgIcon::Question,
+                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     progress_->setFormat(QStringLiteral("%p%"));
     progress_->setRange(0, 1);
     progress_->setValue(0);
-    status_->setText(QStringLiteral("Записывается: ") + QDir::toNativeSeparators(path));
+    status_->setText(u(WritingPrefix) + QDir::toNativeSeparators(path));
     QString why;
     const bool ok = writeCheckFile(path, checkOutput(format, result_, locale_, path), &why);
     progress_->setValue(1);
     if (!ok) {
-        status_->setText(QStringLiteral("Файл не записан."));
-        message(QStringLiteral("Не удалось записать файл «%1»: %2")
-                    .arg(QDir::toNativeSeparators(path), why),
-                MsgIcon::Critical);
+        status_->setText(u(NotWrittenText));
+        message(u(CannotWriteText).arg(QDir::toNativeSeparators(path), why), MsgIcon::Critical);
         return;
     }
-    status_->setText(QStringLiteral("Записан файл ") + QDir::toNativeSeparators(path));
+    status_->setText(u(WrittenPrefix) + QDir::toNativeSeparators(path));
 }
 
 void GroupCheckWindow::writePdfs() {
@@ -531,11 +524,11 @@ void GroupCheckWindow::finishPdfs() {
     batch_.reset();
     model_->refresh();
     setBusy(false);
-    status_->setText(QStringLiteral("PDF записаны: %1 из %2 в папку %3%4")
-                         .arg(done - int(batchErrors_.size()))
-                         .arg(total)
-                         .arg(QDir::toNativeSeparators(batchFolder_),
-                              stopped ? QStringLiteral(" (прервано)") : QString()));
+    status_->setText(
+        u(PdfsWrittenText)
+            .arg(done - int(batchErrors_.size()))
+            .arg(total)
+            .arg(QDir::toNativeSeparators(batchFolder_), stopped ? u(StoppedNote) : QString()));
     if (!batchErrors_.isEmpty()) message(failureList(batchErrors_, total), MsgIcon::Critical);
     emit reportsFinished();
 }

@@ -11,10 +11,14 @@
 #include <set>
 #include <utility>
 
+#include "base/Text.h"
+#include "check/CheckTexts.h"
 #include "format/FileBytes.h"
 #include "format/FilePaths.h"
 
 namespace kvr {
+
+using namespace checktext;
 
 namespace {
 
@@ -27,9 +31,9 @@ QString systemReason(int error) {
 // A link is named for what it is and never read: where it leads is no student's file.
 QString linkReason(int at, const char* name) {
     struct stat st {};
-    if (fstatat(at, name, &st, 0) == 0) return QStringLiteral("это ссылка, а не файл проекта");
+    if (fstatat(at, name, &st, 0) == 0) return u(LinkNotProjectText);
     const int error = errno;
-    return error == ENOENT ? QStringLiteral("ссылка ведёт в никуда") : systemReason(error);
+    return error == ENOENT ? u(DanglingLinkText) : systemReason(error);
 }
 
 bool hasProjectSuffix(const char* name) {
@@ -51,7 +55,7 @@ struct Walk {
             const int error = errno;
             // The PATH itself is named as given (below), a subfolder as a folder.
             found.push_back({relative.isEmpty() ? QString() : relative + QLatin1Char('/'), path,
-                             QStringLiteral("папку не удалось прочитать: ") + systemReason(error)});
+                             u(UnreadableFolderPrefix) + systemReason(error)});
             return;
         }
         std::vector<std::pair<QByteArray, QString>> subfolders;
@@ -104,10 +108,8 @@ std::vector<CheckSource> findProjectFiles(const QStringList& paths,
         // A PATH is what the teacher named: a link given there is followed.
         if (stat(path.constData(), &st) != 0) {
             const int error = errno;
-            all.push_back({given, path,
-                           error == ENOENT ? QStringLiteral("нет такого файла или папки")
-                                           : systemReason(error),
-                           true});
+            all.push_back(
+                {given, path, error == ENOENT ? u(NoSuchPathText) : systemReason(error), true});
             continue;
         }
         if (!S_ISDIR(st.st_mode)) {
@@ -156,14 +158,11 @@ FileBytes readCheckedFile(const QByteArray& path, qint64 limit, bool followLink)
     if (S_ISLNK(st.st_mode) && !followLink) return fail(linkReason(AT_FDCWD, path.constData()));
     if (S_ISLNK(st.st_mode) && stat(path.constData(), &st) != 0) {
         const int error = errno;
-        return fail(error == ENOENT ? QStringLiteral("ссылка ведёт в никуда")
-                                    : systemReason(error));
+        return fail(error == ENOENT ? u(DanglingLinkText) : systemReason(error));
     }
-    if (S_ISDIR(st.st_mode)) return fail(QStringLiteral("это папка, а не файл проекта"));
+    if (S_ISDIR(st.st_mode)) return fail(u(FolderNotProjectText));
     if (!S_ISREG(st.st_mode)) return fail(notRegularReason());
-    auto tooLarge = [&](qint64 size) {
-        return fail(QStringLiteral("слишком большой файл для файла проекта (байт: %1)").arg(size));
-    };
+    auto tooLarge = [&](qint64 size) { return fail(u(TooLargeText).arg(size)); };
     if (st.st_size > limit) return tooLarge(qint64(st.st_size));
 
     // Non-blocking, in case the name was replaced by a pipe since it was looked at; nor by a

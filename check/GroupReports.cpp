@@ -1,10 +1,14 @@
 // The group's PDFs: apart from the rest of the group check, so that `kvr check` without
 // --reports links without the pages and QtGui.
+#include "base/Text.h"
+#include "check/CheckTexts.h"
 #include "check/GroupCheck.h"
 #include "format/FilePaths.h"
 #include "page/PageRender.h"
 
 namespace kvr {
+
+using namespace checktext;
 
 QByteArray reportPdf(const CheckRecord& record, const QLocale& locale, QString* error) {
     if (!record.project) {
@@ -30,8 +34,7 @@ ReportBatch::ReportBatch(CheckResult& result, const QString& dir, const QLocale&
     // The folder is held from here on: a link put in its place later changes nothing.
     if (makeFolders(dir, &folderError_)) folder_ = OpenFolder::open(dir, &folderError_);
     if (!folder_.isOpen())
-        folderError_ =
-            QStringLiteral("папка «%1» недоступна: %2").arg(printablePath(dir), folderError_);
+        folderError_ = u(ReportsFolderText).arg(printablePath(dir), folderError_);
     for (int i = 0; i < int(result.records.size()); ++i) {
         const CheckRecord& r = result.records[std::size_t(i)];
         if (const std::optional<FileKey> key = fileKey(r.path)) inputs_.insert(*key);
@@ -52,18 +55,17 @@ bool ReportBatch::writeNext() {
     r.report.clear();
     r.reportError.clear();
     auto fail = [&](const QString& why) {
-        r.reportError =
-            QStringLiteral("Не удалось записать файл «%1»: %2").arg(printablePath(path), why);
+        r.reportError = u(CannotWriteText).arg(printablePath(path), why);
         ++failed_;
         return false;
     };
     if (!folder_.isOpen()) return fail(folderError_);
     QString why;
     const QByteArray pdf = reportPdf(r, locale_, &why);
-    if (pdf.isEmpty()) return fail(why.isEmpty() ? QStringLiteral("отчёт не построен") : why);
+    if (pdf.isEmpty()) return fail(why.isEmpty() ? u(NoReportText) : why);
     // Nothing is written over a file under check, whatever it is named.
     const auto underCheck = [this](const FileKey& key) {
-        return inputs_.count(key) ? QStringLiteral("это проверяемый файл") : QString();
+        return inputs_.count(key) ? u(UnderCheckText) : QString();
     };
     if (!saveFileBelow(folder_, names_[std::size_t(i)], QByteArrayView(pdf), &why, underCheck))
         return fail(why);

@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "catalog/Catalogue.h"
 #include "catalog/CatalogueWrite.h"
+#include "cli/CliTexts.h"
 #include "cli/Headless.h"
 #include "format/FilePaths.h"
 #include "format/NumberText.h"
@@ -13,6 +14,8 @@
 #include "project/ProjectFile.h"
 
 namespace kvr {
+
+using namespace clitext;
 
 namespace {
 
@@ -30,7 +33,7 @@ bool positional(const QStringList& args, QStringList* out, QString* error) {
         if (options && a == QLatin1String("--")) {
             options = false;
         } else if (options && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            *error = u("неизвестный параметр ") + printablePath(a);
+            *error = u(UnknownOptionPrefix) + printablePath(a);
             return false;
         } else {
             *out << a;
@@ -40,33 +43,30 @@ bool positional(const QStringList& args, QStringList* out, QString* error) {
 }
 
 QString kindText(CatalogueKind kind) {
-    return kind == CatalogueKind::Materials ? u("справочник материалов") : u("справочник климата");
+    return kind == CatalogueKind::Materials ? u(MaterialsCatalogue) : u(ClimatesCatalogue);
 }
 
 int runCheck(const QStringList& args) {
     QStringList files;
     QString error;
     if (!positional(args, &files, &error)) return usageError(error);
-    if (files.size() != 1) return usageError(u("нужен один файл справочника"));
+    if (files.size() != 1) return usageError(u(NeedOneCatalogueText));
     const QString path = files[0];
     const std::optional<CatalogueFile> f = readCatalogueFile(path, &error);
-    if (!f)
-        return failure(
-            QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(printablePath(path), error));
+    if (!f) return failure(u(CannotReadReasonText).arg(printablePath(path), error));
     QString out;
     for (const QString& note : f->notes) out += visibleText(note) + QLatin1Char('\n');
     for (const CatalogueProblem& p : f->problems)
         out += visibleText(problemText(p)) + QLatin1Char('\n');
     const QString name = visibleText(path);
     if (!f->usable) {
-        out += QStringLiteral("«%1»: справочник не может быть прочитан программой.\n").arg(name);
+        out += u(CatalogueUnreadableText).arg(name);
     } else {
         const std::size_t entries =
             f->kind == CatalogueKind::Materials ? f->materials.size() : f->places.size();
-        out += QStringLiteral("«%1»: %2, записей: %3, ").arg(name, kindText(*f->kind)).arg(entries);
-        if (f->windows1251) out += u("кодировка Windows-1251, ");
-        out += f->problems.empty() ? u("замечаний нет.\n")
-                                   : QStringLiteral("замечаний: %1.\n").arg(f->problems.size());
+        out += u(CatalogueSummaryText).arg(name, kindText(*f->kind)).arg(entries);
+        if (f->windows1251) out += u(Windows1251Note);
+        out += f->problems.empty() ? u(NoRemarksText) : u(RemarksText).arg(f->problems.size());
     }
     writeOut(out);
     return f->problems.empty() ? 0 : kProblems;
@@ -81,31 +81,28 @@ int runList(const QStringList& args) {
             continue;
         }
         if (only || i + 1 >= args.size())
-            return usageError(only ? u("параметр --kind указан дважды")
-                                   : u("после --kind нужно materials или climates"));
+            return usageError(only ? u(KindTwiceText) : u(KindNeedsValueText));
         const QString kind = args[++i];
         if (kind == QLatin1String("materials"))
             only = CatalogueKind::Materials;
         else if (kind == QLatin1String("climates"))
             only = CatalogueKind::Climates;
         else
-            return usageError(u("--kind: ожидается materials или climates, а не ") +
-                              printablePath(kind));
+            return usageError(u(KindValuePrefix) + printablePath(kind));
     }
     QStringList none;
     QString error;
     if (!positional(rest, &none, &error)) return usageError(error);
-    if (!none.isEmpty()) return usageError(u("лишний аргумент ") + printablePath(none[0]));
+    if (!none.isEmpty()) return usageError(u(ExtraArgumentPrefix) + printablePath(none[0]));
 
     const std::shared_ptr<const Catalogue> kept = loadCatalogue(false);
     const Catalogue& c = *kept;
     for (const SkippedFile& s : c.skipped)
-        errorLine(QStringLiteral("справочник «%1» пропущен: %2")
-                      .arg(visibleText(s.path), visibleText(s.reason)));
+        errorLine(u(CatalogueSkippedText).arg(visibleText(s.path), visibleText(s.reason)));
     for (const Replacement& r : c.replacements)
         if (!only || *only == r.kind)
-            errorLine(QStringLiteral("%1 «%2» из «%3» заменяет запись из «%4»")
-                          .arg(r.kind == CatalogueKind::Materials ? u("материал") : u("пункт"),
+            errorLine(u(EntryReplacedText)
+                          .arg(r.kind == CatalogueKind::Materials ? u(MaterialWord) : u(PlaceWord),
                                visibleText(r.name), visibleText(r.file), visibleText(r.replaced)));
     QString lastFile, lastShown;
     const auto file = [&](const QString& f) {
@@ -161,15 +158,12 @@ int runAddPlace(const QStringList& args) {
     QStringList files;
     QString error;
     if (!positional(args, &files, &error)) return usageError(error);
-    if (files.size() != 2) return usageError(u("нужны файл проекта и файл справочника климата"));
+    if (files.size() != 2) return usageError(u(NeedProjectAndClimatesText));
     const QString project = files[0], catalogue = files[1];
     if (sameFile(project, catalogue))
-        return failure(QStringLiteral("Справочник совпадает с файлом проекта: «%1»")
-                           .arg(printablePath(catalogue)));
+        return failure(u(CatalogueIsProjectText).arg(printablePath(catalogue)));
     const std::optional<QByteArray> bytes = readFileBytes(project);
-    if (!bytes)
-        return failure(
-            QStringLiteral("Не удалось прочитать файл «%1»").arg(printablePath(project)));
+    if (!bytes) return failure(u(CannotReadText).arg(printablePath(project)));
     const std::optional<Project> read = readProject(*bytes, &error);
     if (!read) return failure(printablePath(project) + u(": ") + error);
     // The values as the form shows them after opening the project.
@@ -179,13 +173,13 @@ int runAddPlace(const QStringList& args) {
     std::optional<ProjectClimate> climate;
     for (Module m : allModules())
         if (!climate) climate = doc.module(m).climate();
-    if (!climate) return failure(u("в проекте нет района строительства с климатом"));
+    if (!climate) return failure(u(NoClimatePlaceText));
 
     PlaceEntry place;
     place.name = climate->city;
     place.temperature = climate->temperature;
     place.pressure = climate->pressure;
-    place.source = u("проект ") + QFileInfo(project).fileName();
+    place.source = u(ProjectSourcePrefix) + QFileInfo(project).fileName();
 
     const AddPlaceResult added = addPlaceToFile(catalogue, place, &error);
     const QString target = visibleText(catalogue);
@@ -193,29 +187,26 @@ int runAddPlace(const QStringList& args) {
         case AddPlaceResult::Added:
             break;
         case AddPlaceResult::Refused:
-            return failure(
-                QStringLiteral("Пункт не добавлен в «%1»: %2").arg(target, visibleText(error)));
+            return failure(u(PlaceRefusedText).arg(target, visibleText(error)));
         case AddPlaceResult::Busy:
-            return failure(
-                QStringLiteral("Пункт не добавлен: «%1» — %2; повторите позже").arg(target, error));
+            return failure(u(CatalogueBusyText).arg(target, error));
         case AddPlaceResult::Failed:
-            return failure(QStringLiteral("Не удалось дополнить файл «%1»: %2")
-                               .arg(target, visibleText(error)));
+            return failure(u(CannotAppendText).arg(target, visibleText(error)));
     }
-    writeOut(QStringLiteral("Пункт «%1» добавлен в «%2».\n").arg(visibleText(place.name), target));
+    writeOut(u(PlaceAddedText).arg(visibleText(place.name), target));
     return 0;
 }
 
 }  // namespace
 
 int runCatalogueCommand(const QStringList& args) {
-    if (args.isEmpty()) return usageError(u("нужна команда check, list или add-place"));
+    if (args.isEmpty()) return usageError(u(NeedCatalogueCommandText));
     const QString what = args[0];
     const QStringList rest = args.mid(1);
     if (what == QLatin1String("check")) return runCheck(rest);
     if (what == QLatin1String("list")) return runList(rest);
     if (what == QLatin1String("add-place")) return runAddPlace(rest);
-    return usageError(u("неизвестная команда catalogue ") + printablePath(what));
+    return usageError(u(UnknownCatalogueCommandPrefix) + printablePath(what));
 }
 
 }  // namespace kvr

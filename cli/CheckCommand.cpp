@@ -7,15 +7,19 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/Text.h"
 #include "check/CheckColumns.h"
 #include "check/CheckWriters.h"
 #include "check/GroupCheck.h"
+#include "cli/CliTexts.h"
 #include "cli/Headless.h"
 #include "cli/Terminal.h"
 #include "format/AtomicWrite.h"
 #include "format/FilePaths.h"
 
 namespace kvr {
+
+using namespace clitext;
 
 namespace {
 
@@ -36,11 +40,7 @@ class Progress {
         if (!on_ || clock_.elapsed() < 300) return;
         if (shown_ && last_.isValid() && last_.elapsed() < 100) return;
         last_.start();
-        QString line = QStringLiteral("%1: %2 из %3 — %4")
-                           .arg(what)
-                           .arg(done + 1)
-                           .arg(total)
-                           .arg(shownName(file));
+        QString line = u(ProgressLine).arg(what).arg(done + 1).arg(total).arg(shownName(file));
         for (QChar& c : line)
             if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
         // A line longer than the terminal would wrap and never be overwritten again.
@@ -84,28 +84,26 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
 
     if (!request.reports.isEmpty()) {
         if (!reportsWriter()) {
-            errorLine(QStringLiteral("отчёты PDF недоступны"));
+            errorLine(u(NoPdfReportsText));
             return kFailure;
         }
         QString why;
         if (!makeFolders(request.reports, &why)) {
-            errorLine(QStringLiteral("Не удалось создать папку «%1»: %2")
-                          .arg(printablePath(request.reports), why));
+            errorLine(u(CannotMakeFolderText).arg(printablePath(request.reports), why));
             return kFailure;
         }
     }
 
     const std::vector<CheckSource> sources = findProjectFiles(request.paths);
     if (sources.empty()) {
-        errorLine(QStringLiteral("Не найдено ни одного файла проекта (*.kvr): %1")
-                      .arg(printablePath(request.paths.join(QStringLiteral(", ")))));
+        errorLine(
+            u(NoProjectFilesText).arg(printablePath(request.paths.join(QStringLiteral(", ")))));
         return kFailure;
     }
     if (format) {
         for (const CheckSource& s : sources)
             if (sameFile(request.output, decodePath(s.path))) {
-                errorLine(QStringLiteral("Выходной файл совпадает с входным: «%1»")
-                              .arg(printablePath(request.output)));
+                errorLine(u(OutputIsInputText).arg(printablePath(request.output)));
                 return kFailure;
             }
     }
@@ -118,12 +116,12 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
         CheckObserver observer;
         observer.cancelled = [] { return terminal::interrupted(); };
         observer.progress = [&](int done, int total, const QString& file) {
-            progress.show(QStringLiteral("Проверка"), done, total, file);
+            progress.show(u(CheckingStage), done, total, file);
         };
         result = checkFiles(sources, request.locale, observer);
         if (!request.reports.isEmpty()) {
             observer.progress = [&](int done, int total, const QString& file) {
-                progress.show(QStringLiteral("Отчёты PDF"), done, total, file);
+                progress.show(u(PdfStage), done, total, file);
             };
             if (reportsWriter()(result, request.reports, request.locale, observer, argc, argv) >
                 0) {
@@ -136,7 +134,7 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
     }
 
     if (terminal::interrupted()) {
-        errorLine(QStringLiteral("Проверка прервана."));
+        errorLine(u(CheckCancelledText));
         return terminal::interruptedStatus();
     }
     if (!format) {
@@ -145,8 +143,7 @@ int runCheckCommand(const CheckRequest& request, int argc, char** argv) {
         QString why;
         const QByteArray bytes = checkOutput(*format, result, request.locale, request.output);
         if (!writeCheckFile(request.output, bytes, &why)) {
-            errorLine(QStringLiteral("Не удалось записать файл «%1»: %2")
-                          .arg(printablePath(request.output), why));
+            errorLine(u(CannotWriteText).arg(printablePath(request.output), why));
             writeFailed = true;
         }
         writeOut(summaryLine(result.summary) + QLatin1Char('\n'));

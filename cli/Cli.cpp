@@ -8,9 +8,11 @@
 #include <optional>
 
 #include "base/AppInfo.h"
+#include "base/Text.h"
 #include "check/CheckWriters.h"
 #include "cli/CatalogueCommand.h"
 #include "cli/CheckCommand.h"
+#include "cli/CliTexts.h"
 #include "cli/Headless.h"
 #include "cli/Terminal.h"
 #include "format/FilePaths.h"
@@ -23,32 +25,9 @@
 
 namespace kvr {
 
-namespace {
+using namespace clitext;
 
-constexpr const char* kUsage =
-    "Использование:\n"
-    "  kvr                              главное окно программы\n"
-    "  kvr ФАЙЛ.kvr                     главное окно с открытым проектом\n"
-    "  kvr calc ФАЙЛ.kvr [--module rosna|volna|komnar]\n"
-    "                                   расчёт модулей, результаты в JSON\n"
-    "  kvr report ФАЙЛ.kvr --module M -o ВЫХОД.pdf|.png|.txt [--no-calc] [--dpi N] [--locale ИМЯ]\n"
-    "                                   страница отчёта модуля\n"
-    "  kvr report ФАЙЛ.kvr --module M --printer ИМЯ [--no-calc] [--locale ИМЯ]\n"
-    "                                   печать страницы отчёта на принтер ИМЯ\n"
-    "                                   (M: rosna, volna, komnar или rosna-graphs)\n"
-    "  kvr dump ФАЙЛ.kvr                исходные данные проекта в JSON\n"
-    "  kvr build ДАННЫЕ.json -o ФАЙЛ.kvr\n"
-    "                                   файл проекта из JSON\n"
-    "  kvr check ПУТЬ... [-o ВЫХОД.csv|.html|.json] [--reports ПАПКА] [--locale ИМЯ]\n"
-    "                                   проверка файлов группы (папки просматриваются\n"
-    "                                   целиком): таблица, CSV, HTML или JSON, отчёты PDF\n"
-    "  kvr catalogue check ФАЙЛ.csv | list [--kind materials|climates] |\n"
-    "                add-place ФАЙЛ.kvr СПРАВОЧНИК.csv\n"
-    "                                   справочники материалов и климата: проверка файла,\n"
-    "                                   общий список, пункт из проекта в справочник\n"
-    "  kvr --help, kvr --version\n"
-    "Команды calc, report, dump, build, check и catalogue работают без графического дисплея.\n"
-    "После -- идут только имена файлов (также начинающиеся с «-»).\n";
+namespace {
 
 // A name or an argument as a message quotes it.
 QString shown(const QString& s) {
@@ -81,11 +60,11 @@ Args parseArgs(const QStringList& list, const QStringList& allowed) {
         const QString& s = list[i];
         auto value = [&](QString& into) {
             if (!allowed.contains(s)) {
-                a.error = QStringLiteral("неизвестный параметр %1").arg(shown(s));
+                a.error = u(UnknownOptionText).arg(shown(s));
             } else if (i + 1 >= list.size()) {
-                a.error = QStringLiteral("после %1 нужно значение").arg(s);
+                a.error = u(NeedsValueText).arg(s);
             } else if (!into.isNull()) {
-                a.error = QStringLiteral("параметр %1 указан дважды").arg(s);
+                a.error = u(OptionTwiceText).arg(s);
             } else {
                 into = list[++i];
             }
@@ -109,7 +88,7 @@ Args parseArgs(const QStringList& list, const QStringList& allowed) {
         else if (s == QLatin1String("--no-calc") && allowed.contains(s))
             a.noCalc = true;
         else if (s.startsWith(QLatin1Char('-')) && s.size() > 1)
-            a.error = QStringLiteral("неизвестный параметр %1").arg(shown(s));
+            a.error = u(UnknownOptionText).arg(shown(s));
         else
             a.positional << s;
         if (!a.error.isEmpty()) break;
@@ -123,8 +102,7 @@ std::optional<Project> loadProject(const QString& path, int* status) {
     // What failed is said on the command line, not only in the log: why the file could not be
     // read, or where it was refused.
     if (read.failure == ProjectRead::Failure::Unreadable)
-        *status = failure(
-            QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(shown(path), read.reason));
+        *status = failure(u(CannotReadReasonText).arg(shown(path), read.reason));
     else if (!read.project)
         *status = failure(
             QStringLiteral("%1: %2 (%3)")
@@ -139,7 +117,7 @@ std::optional<Project> loadProject(const QString& path, int* status) {
 int runDump(const QStringList& list) {
     const Args a = parseArgs(list, {});
     if (!a.error.isEmpty()) return usageError(a.error);
-    if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
+    if (a.positional.size() != 1) return usageError(u(NeedOneProjectText));
     int status = 0;
     const auto p = loadProject(a.positional[0], &status);
     if (!p) return status;
@@ -150,36 +128,30 @@ int runDump(const QStringList& list) {
 int runBuild(const QStringList& list) {
     const Args a = parseArgs(list, {QStringLiteral("-o")});
     if (!a.error.isEmpty()) return usageError(a.error);
-    if (a.positional.size() != 1 || a.output.isEmpty())
-        return usageError(QStringLiteral("нужны файл JSON и -o ФАЙЛ.kvr"));
+    if (a.positional.size() != 1 || a.output.isEmpty()) return usageError(u(NeedJsonAndOutputText));
     const QString in = a.positional[0];
-    if (sameFile(in, a.output))
-        return failure(
-            QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(shown(a.output)));
+    if (sameFile(in, a.output)) return failure(u(OutputIsInputText).arg(shown(a.output)));
     QString reason;
     const auto bytes = readFileBytes(in, 16 << 20, &reason);
-    if (!bytes)
-        return failure(QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(shown(in), reason));
+    if (!bytes) return failure(u(CannotReadReasonText).arg(shown(in), reason));
     QString error;
     const auto doc = parseJson(*bytes, &error);
-    if (!doc) return failure(QStringLiteral("%1: неверный JSON (%2)").arg(shown(in), error));
-    if (!doc->isMap()) return failure(QStringLiteral("%1: ожидается объект JSON").arg(shown(in)));
+    if (!doc) return failure(u(BadJsonText).arg(shown(in), error));
+    if (!doc->isMap()) return failure(u(NotJsonObjectText).arg(shown(in)));
     const auto p = projectFromJson(doc->toMap(), &error);
     if (!p) return failure(shown(in) + QStringLiteral(": ") + error);
     QString why;
     if (!saveFileAtomically(a.output, writeProject(*p), &why))
-        return failure(
-            QStringLiteral("Не удалось записать файл «%1»: %2").arg(shown(a.output), why));
+        return failure(u(CannotWriteText).arg(shown(a.output), why));
     return 0;
 }
 
 int runCalc(const QStringList& list) {
     const Args a = parseArgs(list, {QStringLiteral("--module")});
     if (!a.error.isEmpty()) return usageError(a.error);
-    if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
+    if (a.positional.size() != 1) return usageError(u(NeedOneProjectText));
     const std::optional<Module> only = a.module.isNull() ? std::nullopt : moduleFromKey(a.module);
-    if (!a.module.isNull() && !only)
-        return usageError(QStringLiteral("неизвестный модуль %1").arg(shown(a.module)));
+    if (!a.module.isNull() && !only) return usageError(u(UnknownModuleText).arg(shown(a.module)));
     int status = 0;
     const auto read = loadProject(a.positional[0], &status);
     if (!read) return status;
@@ -201,52 +173,46 @@ int runReport(const QStringList& list, int argc, char** argv) {
         list, {QStringLiteral("--module"), QStringLiteral("-o"), QStringLiteral("--no-calc"),
                QStringLiteral("--dpi"), QStringLiteral("--locale"), QStringLiteral("--printer")});
     if (!a.error.isEmpty()) return usageError(a.error);
-    if (a.positional.size() != 1) return usageError(QStringLiteral("нужен один файл проекта"));
+    if (a.positional.size() != 1) return usageError(u(NeedOneProjectText));
     if (a.module.isNull()) {
         QStringList keys;
         for (ReportPage p : allReportPages()) keys << QString::fromLatin1(pageEntry(p).key);
-        return usageError(QStringLiteral("нужен --module ") + keys.join(QLatin1Char('|')));
+        return usageError(u(NeedModulePrefix) + keys.join(QLatin1Char('|')));
     }
     const std::optional<ReportPage> page = pageFromKey(a.module);
-    if (!page) return usageError(QStringLiteral("неизвестный модуль %1").arg(shown(a.module)));
+    if (!page) return usageError(u(UnknownModuleText).arg(shown(a.module)));
     const Module module = pageEntry(*page).module;
     const bool toPrinter = !a.printer.isNull();
-    if (toPrinter && !a.output.isNull())
-        return usageError(QStringLiteral("нужен либо -o, либо --printer"));
-    if (toPrinter && a.printer.isEmpty())
-        return usageError(QStringLiteral("--printer: нужно имя принтера"));
-    if (!toPrinter && a.output.isEmpty())
-        return usageError(QStringLiteral("нужен -o ВЫХОД.pdf|.png|.txt или --printer ИМЯ"));
+    if (toPrinter && !a.output.isNull()) return usageError(u(OutputOrPrinterText));
+    if (toPrinter && a.printer.isEmpty()) return usageError(u(NeedPrinterNameText));
+    if (!toPrinter && a.output.isEmpty()) return usageError(u(NeedOutputText));
     const QString suffix = QFileInfo(a.output).suffix().toLower();
     if (!toPrinter && suffix != QLatin1String("pdf") && suffix != QLatin1String("png") &&
         suffix != QLatin1String("txt"))
-        return usageError(
-            QStringLiteral("выходной файл должен оканчиваться на .pdf, .png или .txt"));
+        return usageError(u(ReportSuffixText));
     int dpi = 150;
     if (!a.dpi.isNull()) {
         bool ok = false;
         dpi = a.dpi.toInt(&ok);
-        if (!ok || dpi < 30 || dpi > 600)
-            return usageError(QStringLiteral("--dpi: ожидается целое от 30 до 600"));
+        if (!ok || dpi < 30 || dpi > 600) return usageError(u(DpiRangeText));
     }
     QLocale locale;
     if (!a.locale.isNull()) {
         const std::optional<QLocale> named = namedLocale(a.locale);
-        if (!named) return usageError(QStringLiteral("неизвестная локаль %1").arg(shown(a.locale)));
+        if (!named) return usageError(u(UnknownLocaleText).arg(shown(a.locale)));
         locale = *named;
         QLocale::setDefault(locale);
     }
     const QString in = a.positional[0];
     if (!toPrinter && sameFile(in, a.output))
-        return failure(
-            QStringLiteral("Выходной файл совпадает с входным: «%1»").arg(shown(a.output)));
+        return failure(u(OutputIsInputText).arg(shown(a.output)));
 
     int status = 0;
     const auto p = loadProject(in, &status);
     if (!p) return status;
 
     ReportRequest request{*p, *page, module, a.noCalc, a.printer, a.output, suffix, dpi, locale};
-    if (!reportCommand()) return failure(QStringLiteral("отчёты недоступны"));
+    if (!reportCommand()) return failure(u(NoReportsText));
     return reportCommand()(request, argc, argv);
 }
 
@@ -254,16 +220,13 @@ int runCheck(const QStringList& list, int argc, char** argv) {
     const Args a = parseArgs(
         list, {QStringLiteral("-o"), QStringLiteral("--reports"), QStringLiteral("--locale")});
     if (!a.error.isEmpty()) return usageError(a.error);
-    if (a.positional.isEmpty()) return usageError(QStringLiteral("нужны файлы проекта или папки"));
-    if (!a.output.isNull() && !checkFormatOf(a.output))
-        return usageError(
-            QStringLiteral("выходной файл должен оканчиваться на .csv, .html или .json"));
-    if (a.reports.isEmpty() && !a.reports.isNull())
-        return usageError(QStringLiteral("--reports: нужна папка"));
+    if (a.positional.isEmpty()) return usageError(u(NeedPathsText));
+    if (!a.output.isNull() && !checkFormatOf(a.output)) return usageError(u(CheckSuffixText));
+    if (a.reports.isEmpty() && !a.reports.isNull()) return usageError(u(NeedReportsFolderText));
     CheckRequest request{a.positional, a.output, a.reports, QLocale()};
     if (!a.locale.isNull()) {
         const std::optional<QLocale> named = namedLocale(a.locale);
-        if (!named) return usageError(QStringLiteral("неизвестная локаль %1").arg(shown(a.locale)));
+        if (!named) return usageError(u(UnknownLocaleText).arg(shown(a.locale)));
         request.locale = *named;
         QLocale::setDefault(request.locale);
     }
@@ -308,15 +271,14 @@ QString windowCommandLine(int argc, char** argv) {
 int runCli(int argc, char** argv) {
     const char* cmd = argv[1];
     if (!std::strcmp(cmd, "--help") || !std::strcmp(cmd, "-h")) {
-        terminal::write(terminal::Stream::Out, QByteArray(kUsage));
+        terminal::write(terminal::Stream::Out, QByteArray(UsageText));
         return 0;
     }
     if (!std::strcmp(cmd, "--version")) {
         terminal::out(QStringLiteral("KVR %1\n").arg(QString::fromUtf8(VersionText)));
         return 0;
     }
-    if (cmd[0] == '-')
-        return usageError(QStringLiteral("неизвестный параметр %1").arg(shown(decodePath(cmd))));
+    if (cmd[0] == '-') return usageError(u(UnknownOptionText).arg(shown(decodePath(cmd))));
     // Every argument as the system's bytes: a file name need not be valid UTF-8.
     QStringList list;
     for (int i = 2; i < argc; ++i) list << decodePath(argv[i]);
@@ -327,8 +289,8 @@ int runCli(int argc, char** argv) {
     if (!std::strcmp(cmd, "catalogue")) return runCatalogueCommand(list);
     if (!std::strcmp(cmd, "report")) return runReport(list, argc, argv);
     // A mistyped command: no window opens and nothing goes to a running one.
-    errorLine(QStringLiteral("неизвестная команда «%1»").arg(shown(decodePath(cmd))));
-    terminal::write(terminal::Stream::Err, QByteArray(kUsage));
+    errorLine(u(UnknownCommandText).arg(shown(decodePath(cmd))));
+    terminal::write(terminal::Stream::Err, QByteArray(UsageText));
     return ExitFailure;
 }
 

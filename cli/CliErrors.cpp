@@ -1,9 +1,13 @@
 #include "cli/CliErrors.h"
 
+#include "base/Text.h"
+#include "cli/CliTexts.h"
 #include "cli/Terminal.h"
 #include "format/FilePaths.h"
 
 namespace kvr {
+
+using namespace clitext;
 
 void errorLine(const QString& text) {
     terminal::write(terminal::Stream::Err, QStringLiteral("kvr: %1\n").arg(oneLine(text)));
@@ -15,7 +19,7 @@ int failure(const QString& text) {
 }
 
 int usageError(const QString& text) {
-    return failure(text + QStringLiteral(" (см. kvr --help)"));
+    return failure(text + u(SeeHelpText));
 }
 
 }  // namespace kvr

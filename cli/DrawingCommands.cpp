@@ -4,15 +4,19 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/Text.h"
 #include "check/GroupCheck.h"
 #include "cli/CheckCommand.h"
 #include "cli/Cli.h"
+#include "cli/CliTexts.h"
 #include "cli/Headless.h"
 #include "format/AtomicWrite.h"
 #include "format/FilePaths.h"
 #include "page/PageRender.h"
 
 namespace kvr {
+
+using namespace clitext;
 
 namespace {
 
@@ -50,7 +54,7 @@ int drawReport(const ReportRequest& r, int& argc, char** argv) {
     const PageDrawing draw = doc.drawing(page);
     QString why;
     if (!r.printer.isNull()) {
-        if (!queuePrinter()) return drawingFailure(QStringLiteral("печать на принтер недоступна"));
+        if (!queuePrinter()) return drawingFailure(u(NoPrinterText));
         // The page as the viewer's list names it.
         const QString title =
             printJobTitle(QString::fromUtf8(pageEntry(page).name), doc.studentData());
@@ -58,8 +62,7 @@ int drawReport(const ReportRequest& r, int& argc, char** argv) {
         if (!why.isEmpty()) errorLine(why);
     } else if (suffix == QLatin1String("txt")) {
         if (!saveFileAtomically(r.output, textPage(draw, locale).toUtf8(), &why))
-            return drawingFailure(QStringLiteral("Не удалось записать файл «%1»: %2")
-                                      .arg(printablePath(r.output), why));
+            return drawingFailure(u(CannotWriteText).arg(printablePath(r.output), why));
     } else if (!(suffix == QLatin1String("pdf") ? writePdf(draw, r.output, &why, locale)
                                                 : writePng(draw, r.output, r.dpi, &why, locale))) {
         return drawingFailure(why);

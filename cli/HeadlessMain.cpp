@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "cli/Cli.h"
+#include "cli/CliTexts.h"
 
 int main(int argc, char** argv) {
     if (argc < 2 || !kvr::isCliCommand(argv[1])) {
-        std::fputs("kvr_headless: нужна команда (см. kvr_headless --help).\n", stderr);
+        std::fputs(kvr::clitext::HeadlessNeedsCommandText, stderr);
         return 2;
     }
     return kvr::runCli(argc, argv);

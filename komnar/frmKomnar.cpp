@@ -1,6 +1,5 @@
 #include "komnar/frmKomnar.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -33,24 +32,6 @@ QStringList entries(const auto& list) {
     QStringList out;
     for (std::string_view e : list) out << QString::fromUtf8(e.data(), qsizetype(e.size()));
     return out;
-}
-
-QLineEdit* numberBox(QWidget* parent, const QByteArray& name, QRect tw, const QString& accessible,
-                     const QString& tip = QString(), QColor color = QColor()) {
-    QLineEdit* b = addBox(parent, name.constData(), tw, BoxLength, accessible, tip);
-    if (color.isValid()) {
-        QPalette p = b->palette();
-        p.setColor(QPalette::Text, color);
-        b->setPalette(p);
-    }
-    return b;
-}
-
-QLabel* centred(QWidget* parent, const char* name, const QString& caption, QRect tw,
-                QColor color = QColor()) {
-    QLabel* l = addLabel(parent, name, caption, tw, color);
-    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    return l;
 }
 
 // The fixed drawing: the outlines of plan and section and the window of the section.
@@ -102,6 +83,141 @@ constexpr MarkRow kMarks[4] = {
     {"Line8", {{2760, 720, 2760, 1080}, {2760, 1320, 2760, 1680}, {2760, 1920, 2760, 2280}}},
 };
 
+enum Parent { OnForm, InFrame1, InFrame2, InFrame3 };
+enum class Kind { Frame, Label, Centred, Box, List, Button, Marks };
+// What a control does: a box's rule is its field's; a list or button runs its own.
+enum class Role {
+    None,
+    Box,
+    Emissivity,
+    Ceiling,
+    Floor,
+    Wall,
+    WindowCount,
+    Calculate,
+    Results,
+    Close
+};
+
+// One control in the order of creation, which is the Tab key's order. An element of 0 or more
+// makes the name that of a control array ("Text8_2"). A box's or list's caption is its
+// accessible name (its tooltip when empty); "%1" in a wall's row stands for the wall's number.
+struct ControlRow {
+    Kind kind;
+    const char* name;
+    int element;
+    Parent parent;
+    const char* caption;
+    int x, y, w, h;
+    const char* tip = "";
+    QColor color = QColor();  // the text's, a button's face
+    Role role = Role::None;
+    KomnarBox box = KomnarBox::IndoorTemp;
+    int index = 0;  // the field's element, a frame's Parent, a wall's or emissivity's row
+    const char* text = nullptr;  // what a box holds before anything writes it
+    bool off = false;            // disabled until a rule enables it
+    int wall = 0;                // the number "%1" stands for
+    // It stands over the grid frame's top edge: above the frame, not cut by it.
+    bool overGrid = false;
+};
+
+constexpr int NoElement = -1;  // not an element of a control array
+const QColor CalculateFace(192, 192, 255);
+const QColor ResultsFace(192, 255, 255);
+
+// clang-format off
+const ControlRow kHead[] = {
+    // The plan.
+    {Kind::Label, "Label1", NoElement, OnForm, "План", 1200, 0, 0, 0},
+    {Kind::Label, "Label3", NoElement, OnForm, "Стена 3", 840, 2160, 735, 255},
+    {Kind::Label, "Label4", NoElement, OnForm, "Стена 4", 360, 1800, 735, 255},
+    {Kind::Label, "Label5", NoElement, OnForm, "Стена 5", 1200, 600, 735, 255},
+    {Kind::Label, "Label6", NoElement, OnForm, "Стена 6", 2040, 1080, 735, 255},
+    {Kind::Centred, "Label7", NoElement, OnForm, "tв, оС", 600, 1200, 495, 495, "", Red},
+    {Kind::Box, "Text12", NoElement, OnForm, "tв, оС", 1200, 1320, 570, 285, "", Red, Role::Box, KomnarBox::IndoorTemp},
+    {Kind::Box, "Text1", NoElement, OnForm, "Длина основной стены", 1560, 2040, 570, 285, "ширина основной стены, 1...100м", {}, Role::Box, KomnarBox::RoomWidth},
+    {Kind::Box, "Text4", NoElement, OnForm, "Глубина помещения", 2040, 1320, 570, 285, "Глубина помещения, 1...100м", {}, Role::Box, KomnarBox::RoomDepth},
+    {Kind::Centred, "Label8", NoElement, OnForm, "tн. оС", 360, 2760, 735, 255, "", Blue, Role::None, {}, 0, nullptr, false, 0, true},
+    {Kind::Box, "Text22", NoElement, OnForm, "tн. оС", 1320, 2760, 570, 285, "температура наружного воздуха", Blue, Role::Box, KomnarBox::OutdoorTemp, 0, nullptr, false, 0, true},
+    {Kind::Marks, "", NoElement, OnForm, "", 0, 0, 0, 0},
+    // The section.
+    {Kind::Label, "Label9", NoElement, OnForm, "Разрез", 3960, 0, 0, 0},
+    {Kind::Box, "Text3", NoElement, OnForm, "Высота окна", 3600, 1560, 570, 285, "Высота окна, 0,1...10м", {}, Role::Box, KomnarBox::WindowHeight},
+    {Kind::Box, "Text2", NoElement, OnForm, "Расстояние от пола до низа окна", 3600, 2400, 570, 285, "Расстояние от пола до низа окна, 0,1...10м", {}, Role::Box, KomnarBox::SillHeight},
+    {Kind::Label, "Label10", NoElement, OnForm, "Высота, м", 4320, 1200, 0, 0},
+    {Kind::Box, "Text5", NoElement, OnForm, "Высота, м", 4560, 1560, 570, 285, "Высота помещения, 1...100м", {}, Role::Box, KomnarBox::RoomHeight},
+    // Emissivities, air velocity, infiltration.
+    {Kind::Frame, "Frame1", NoElement, OnForm, "Коэфф. излучения", 6120, 0, 2775, 1695, "", {}, Role::None, {}, InFrame1},
+    {Kind::Label, "Label11", 0, InFrame1, "Потолок (побелка)", 120, 240, 1815, 255},
+    {Kind::Box, "Text13", NoElement, InFrame1, "Потолок (побелка)", 2040, 240, 570, 285, "", {}, Role::Emissivity, {}, 0, nullptr, true},
+    {Kind::Label, "Label11", 1, InFrame1, "Пол (дерево)", 120, 600, 1815, 255},
+    {Kind::Box, "Text14", NoElement, InFrame1, "Пол (дерево)", 2040, 600, 570, 285, "", {}, Role::Emissivity, {}, 1, nullptr, true},
+    {Kind::Label, "Label11", 2, InFrame1, "Стены (штукатурка)", 120, 960, 1815, 255},
+    {Kind::Box, "Text15", NoElement, InFrame1, "Стены (штукатурка)", 2040, 960, 570, 285, "", {}, Role::Emissivity, {}, 2, nullptr, true},
+    {Kind::Label, "Label11", 3, InFrame1, "Окна (стекло)", 120, 1320, 1815, 255},
+    {Kind::Box, "Text16", NoElement, InFrame1, "Окна (стекло)", 2040, 1320, 570, 285, "", {}, Role::Emissivity, {}, 3, nullptr, true},
+    {Kind::Label, "Label12", NoElement, OnForm, "Подвижность воздуха, м/с", 6000, 1800, 0, 0},
+    {Kind::Box, "Text11", NoElement, OnForm, "Подвижность воздуха, м/с", 8160, 1800, 570, 285, "0...10м/с", {}, Role::Box, KomnarBox::AirVelocity},
+    {Kind::Frame, "Frame2", NoElement, OnForm, "Теплопотери помещения, Вт", 6120, 2160, 2775, 735, "", {}, Role::None, {}, InFrame2},
+    {Kind::Label, "Label13", NoElement, InFrame2, "Инфильтрация", 120, 240, 0, 0},
+    {Kind::Box, "Text9", NoElement, InFrame2, "Инфильтрация", 1920, 240, 615, 285, "0...10000Вт", {}, Role::Box, KomnarBox::Infiltration, 0, "0"},
+    // The enclosure grid.
+    {Kind::Frame, "Frame3", NoElement, OnForm, "Параметры ограждений", 120, 3000, 8775, 3735, "", {}, Role::None, {}, InFrame3},
+    {Kind::Centred, "Label14", NoElement, InFrame3, "Число окон", 3360, 360, 615, 450},
+    {Kind::Centred, "Label15", NoElement, InFrame3, "Ширина окна, м", 4080, 360, 735, 450},
+    {Kind::Centred, "Label16", NoElement, InFrame3, "Расстояние от левого угла до окна, м", 4800, 240, 1440, 570},
+    {Kind::Centred, "Label17", NoElement, InFrame3, "Расстояние между окнами, м", 6240, 240, 1080, 570},
+    {Kind::Centred, "Label18", NoElement, InFrame3, "K, Вт/(м2*К)", 7320, 360, 840, 450},
+    {Kind::Centred, "Label19", NoElement, InFrame3, "tн. оС", 8100, 240, 570, 255, "", Blue},
+};
+
+// The row of wall 3; wall 3 + k stands 360 twips lower, its elements k (the boxes of the
+// enclosures 3 + k) on. The K and temperature columns stand 30 and 60 twips left of their
+// places, so that the wider boxes keep a margin inside the frame.
+const ControlRow kWall[] = {
+    {Kind::Label, "Label20", 0, InFrame3, "Тип стены %1", 120, 870, 1080, 255},
+    {Kind::List, "Combo3", 0, InFrame3, "Тип стены %1", 1200, 840, 2055, 315, "", {}, Role::Wall},
+    {Kind::List, "Combo4", 0, InFrame3, "Число окон, стена %1", 3360, 840, 615, 315, "", {}, Role::WindowCount},
+    {Kind::Box, "Text8", 0, InFrame3, "Ширина окна, м, стена %1", 4200, 840, 570, 285, ">0 м", {}, Role::Box, KomnarBox::WindowWidth, 1, nullptr, true},
+    {Kind::Box, "Text6", 0, InFrame3, "Расстояние от левого угла до окна, м, стена %1", 5280, 840, 615, 285, ">0 м", {}, Role::Box, KomnarBox::WindowOffset, 1, nullptr, true},
+    {Kind::Box, "Text7", 0, InFrame3, "Расстояние между окнами, м, стена %1", 6480, 840, 615, 285, ">0 м", {}, Role::Box, KomnarBox::WindowSpacing, 1, nullptr, true},
+    {Kind::Box, "Text10", 3, InFrame3, "K, стена %1", 7410, 840, 570, 285, "Коэфф. теплопередачи стены, >0", {}, Role::Box, KomnarBox::KValue, 3, "1"},
+    {Kind::Box, "Text21", 3, InFrame3, "tн, стена %1", 8100, 840, 570, 285, "", Blue, Role::Box, KomnarBox::TempBehind, 3},
+};
+
+const ControlRow kTail[] = {
+    {Kind::Label, "Label21", 1, InFrame3, "Тип потолка 1", 120, 2430, 1080, 255},
+    {Kind::List, "Combo1", NoElement, InFrame3, "Тип потолка 1", 1200, 2400, 6015, 315, "", {}, Role::Ceiling},
+    {Kind::Box, "Text10", 1, InFrame3, "K, Тип потолка 1", 7410, 2400, 570, 285, "", {}, Role::Box, KomnarBox::KValue, 1, "1"},
+    {Kind::Box, "Text21", 1, InFrame3, "Температура за потолком", 8100, 2400, 570, 285, "Температура за потолком", Blue, Role::Box, KomnarBox::TempBehind, 1},
+    {Kind::Label, "Label21", 2, InFrame3, "Тип пола 2", 120, 2790, 1080, 255},
+    {Kind::List, "Combo2", NoElement, InFrame3, "Тип пола 2", 1200, 2760, 6015, 315, "", {}, Role::Floor},
+    {Kind::Box, "Text10", 2, InFrame3, "K, Тип пола 2", 7410, 2760, 570, 285, "", {}, Role::Box, KomnarBox::KValue, 2, "1"},
+    {Kind::Box, "Text21", 2, InFrame3, "Температура за полом", 8100, 2760, 570, 285, "Температура за полом", Blue, Role::Box, KomnarBox::TempBehind, 2},
+    {Kind::Label, "Label22", NoElement, InFrame3, "Окно (w)", 6600, 3270, 0, 0},
+    {Kind::Box, "Text10", 7, InFrame3, "K, окно", 7410, 3240, 570, 285, "Коэфф. теплопередачи окна, >0", {}, Role::Box, KomnarBox::KValue, 7, "1"},
+    {Kind::Box, "Text21", 7, InFrame3, "tн, окно", 8100, 3240, 570, 285, "", Blue, Role::Box, KomnarBox::TempBehind, 7, "1", true},
+    // The buttons.
+    {Kind::Button, "Command1", NoElement, OnForm, "Расчёт", 120, 6840, 3735, 495, "", CalculateFace, Role::Calculate},
+    {Kind::Button, "Command5", NoElement, OnForm, "Результаты\nрасчёта", 3960, 6840, 1095, 495, "", ResultsFace, Role::Results, {}, 0, nullptr, true},
+    {Kind::Button, "Command4", NoElement, OnForm, "Закрыть", 8040, 6960, 855, 375, "", {}, Role::Close},
+};
+// clang-format on
+
+std::vector<ControlRow> controlRows() {
+    std::vector<ControlRow> rows(std::begin(kHead), std::end(kHead));
+    for (int k = 0; k < 4; ++k)
+        for (ControlRow r : kWall) {
+            r.element += k;
+            r.y += 360 * k;
+            r.index += k;
+            r.wall = k + 3;
+            rows.push_back(r);
+        }
+    rows.insert(rows.end(), std::begin(kTail), std::end(kTail));
+    return rows;
+}
+
 }  // namespace
 
 frmKomnar::frmKomnar(QWidget* parent)
@@ -139,165 +255,84 @@ void frmKomnar::buildControls() {
     auto* sketch = new Sketch(this);
     sketch->setGeometry(rect());
 
-    // The plan.
-    addLabel(this, "Label1", QStringLiteral("План"), twips(1200, 0, 0, 0));
-    struct WallLabel {
-        const char* name;
-        const char* caption;
-        int x, y;
-    };
-    for (const WallLabel& l :
-         {WallLabel{"Label3", "Стена 3", 840, 2160}, WallLabel{"Label4", "Стена 4", 360, 1800},
-          WallLabel{"Label5", "Стена 5", 1200, 600}, WallLabel{"Label6", "Стена 6", 2040, 1080}})
-        addLabel(this, l.name, QString::fromUtf8(l.caption), twips(l.x, l.y, 735, 255));
-    centred(this, "Label7", QStringLiteral("tв, оС"), twips(600, 1200, 495, 495), Red);
-    indoorTempBox_ =
-        numberBox(this, "Text12", twips(1200, 1320, 570, 285), QStringLiteral("tв, оС"), {}, Red);
-    roomWidthBox_ = numberBox(this, "Text1", twips(1560, 2040, 570, 285),
-                              QStringLiteral("Длина основной стены"),
-                              QStringLiteral("ширина основной стены, 1...100м"));
-    roomDepthBox_ =
-        numberBox(this, "Text4", twips(2040, 1320, 570, 285), QStringLiteral("Глубина помещения"),
-                  QStringLiteral("Глубина помещения, 1...100м"));
-    QLabel* label8 =
-        centred(this, "Label8", QStringLiteral("tн. оС"), twips(360, 2760, 735, 255), Blue);
-    outdoorTempBox_ =
-        numberBox(this, "Text22", twips(1320, 2760, 570, 285), QStringLiteral("tн. оС"),
-                  QStringLiteral("температура наружного воздуха"), Blue);
-    for (int k = 0; k < 4; ++k)
-        for (int j = 0; j < 3; ++j) {
-            const auto& pt = kMarks[k].points[j];
-            windowMarks_[k][j] =
-                mark(this, arrayName(kMarks[k].array, j), pt[0], pt[1], pt[2], pt[3]);
+    std::array<QWidget*, 4> parents{this};
+    std::vector<QWidget*> overGrid;
+    for (const ControlRow& r : controlRows()) {
+        QWidget* parent = parents[r.parent];
+        const QByteArray name = r.element >= 0 ? arrayName(r.name, r.element) : QByteArray(r.name);
+        QString caption = QString::fromUtf8(r.caption);
+        if (r.wall > 0) caption = caption.arg(r.wall);
+        const QRect at = twips(r.x, r.y, r.w, r.h);
+        QWidget* made = nullptr;
+        switch (r.kind) {
+            case Kind::Frame:
+                made = parents[std::size_t(r.index)] =
+                    addFrame(parent, name.constData(), caption, at);
+                if (r.index == InFrame3)
+                    for (QWidget* w : overGrid) w->raise();
+                break;
+            case Kind::Label:
+                made = addLabel(parent, name.constData(), caption, at, r.color);
+                break;
+            case Kind::Centred:
+                made = addLabel(parent, name.constData(), caption, at, r.color);
+                static_cast<QLabel*>(made)->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+                break;
+            case Kind::Box: {
+                QLineEdit* b = addBox(parent, name.constData(), at, BoxLength, caption,
+                                      QString::fromUtf8(r.tip));
+                if (r.color.isValid()) {
+                    QPalette p = b->palette();
+                    p.setColor(QPalette::Text, r.color);
+                    b->setPalette(p);
+                }
+                if (r.text) b->setText(QString::fromUtf8(r.text));
+                if (r.role == Role::Box)
+                    boxSlot(r.box, r.index) = b;
+                else
+                    emissivityBoxes_[std::size_t(r.index)] = b;
+                made = b;
+                break;
+            }
+            case Kind::List: {
+                QComboBox* list = addList(parent, name.constData(), at, caption);
+                const auto k = std::size_t(r.index);
+                (r.role == Role::Ceiling ? ceilingList_
+                 : r.role == Role::Floor ? floorList_
+                 : r.role == Role::Wall  ? wallLists_[k]
+                                         : windowCountLists_[k]) = list;
+                made = list;
+                break;
+            }
+            case Kind::Button: {
+                QPushButton* b = addButton(parent, name.constData(), caption, at, r.color);
+                // A caption broken over two lines reads as one.
+                b->setAccessibleName(caption.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+                (r.role == Role::Calculate ? calculateButton_
+                 : r.role == Role::Results ? resultsButton_
+                                           : closeButton_) = b;
+                made = b;
+                break;
+            }
+            case Kind::Marks:
+                for (int k = 0; k < 4; ++k)
+                    for (int j = 0; j < 3; ++j) {
+                        const auto& pt = kMarks[k].points[j];
+                        windowMarks_[k][j] =
+                            mark(this, arrayName(kMarks[k].array, j), pt[0], pt[1], pt[2], pt[3]);
+                    }
+                break;
         }
-
-    // The section.
-    addLabel(this, "Label9", QStringLiteral("Разрез"), twips(3960, 0, 0, 0));
-    windowHeightBox_ =
-        numberBox(this, "Text3", twips(3600, 1560, 570, 285), QStringLiteral("Высота окна"),
-                  QStringLiteral("Высота окна, 0,1...10м"));
-    sillHeightBox_ = numberBox(this, "Text2", twips(3600, 2400, 570, 285),
-                               QStringLiteral("Расстояние от пола до низа окна"),
-                               QStringLiteral("Расстояние от пола до низа окна, 0,1...10м"));
-    addLabel(this, "Label10", QStringLiteral("Высота, м"), twips(4320, 1200, 0, 0));
-    roomHeightBox_ =
-        numberBox(this, "Text5", twips(4560, 1560, 570, 285), QStringLiteral("Высота, м"),
-                  QStringLiteral("Высота помещения, 1...100м"));
-
-    // Emissivities, air velocity, infiltration.
-    QGroupBox* emis =
-        addFrame(this, "Frame1", QStringLiteral("Коэфф. излучения"), twips(6120, 0, 2775, 1695));
-    const char* emisLabels[4] = {"Потолок (побелка)", "Пол (дерево)", "Стены (штукатурка)",
-                                 "Окна (стекло)"};
-    for (int i = 0; i < 4; ++i) {
-        const int y = 240 + 360 * i;
-        addLabel(emis, arrayName("Label11", i).constData(), QString::fromUtf8(emisLabels[i]),
-                 twips(120, y, 1815, 255));
-        emissivityBoxes_[i] =
-            addBox(emis, QByteArray("Text1") + QByteArray::number(3 + i), twips(2040, y, 570, 285),
-                   BoxLength, QString::fromUtf8(emisLabels[i]));
-        emissivityBoxes_[i]->setEnabled(false);
+        if (made && r.off) made->setEnabled(false);
+        if (r.overGrid) overGrid.push_back(made);
     }
-    addLabel(this, "Label12", QStringLiteral("Подвижность воздуха, м/с"), twips(6000, 1800, 0, 0));
-    velocityBox_ =
-        numberBox(this, "Text11", twips(8160, 1800, 570, 285),
-                  QStringLiteral("Подвижность воздуха, м/с"), QStringLiteral("0...10м/с"));
-    QGroupBox* losses = addFrame(this, "Frame2", QStringLiteral("Теплопотери помещения, Вт"),
-                                 twips(6120, 2160, 2775, 735));
-    addLabel(losses, "Label13", QStringLiteral("Инфильтрация"), twips(120, 240, 0, 0));
-    infiltrationBox_ = numberBox(losses, "Text9", twips(1920, 240, 615, 285),
-                                 QStringLiteral("Инфильтрация"), QStringLiteral("0...10000Вт"));
 
-    // The enclosure grid.
-    QGroupBox* grid = addFrame(this, "Frame3", QStringLiteral("Параметры ограждений"),
-                               twips(120, 3000, 8775, 3735));
-    // The outdoor temperature stands over the frame's top edge; above it, not cut by it.
-    label8->raise();
-    outdoorTempBox_->raise();
-    centred(grid, "Label14", QStringLiteral("Число окон"), twips(3360, 360, 615, 450));
-    centred(grid, "Label15", QStringLiteral("Ширина окна, м"), twips(4080, 360, 735, 450));
-    centred(grid, "Label16", QStringLiteral("Расстояние от левого угла до окна, м"),
-            twips(4800, 240, 1440, 570));
-    centred(grid, "Label17", QStringLiteral("Расстояние между окнами, м"),
-            twips(6240, 240, 1080, 570));
-    centred(grid, "Label18", QStringLiteral("K, Вт/(м2*К)"), twips(7320, 360, 840, 450));
-    centred(grid, "Label19", QStringLiteral("tн. оС"), twips(8100, 240, 570, 255), Blue);
-
-    // The K and temperature columns stand 30 and 60 twips left of their places, so that the
-    // wider boxes keep a margin inside the frame.
-    const QStringList wallTypes = entries(kvr::komnar::WallTypes);
-    for (int k = 0; k < 4; ++k) {
-        const int y = 840 + 360 * k;
-        const QString row = QStringLiteral("Тип стены %1").arg(k + 3);
-        addLabel(grid, arrayName("Label20", k).constData(), row, twips(120, y + 30, 1080, 255));
-        wallLists_[k] =
-            addList(grid, arrayName("Combo3", k).constData(), twips(1200, y, 2055, 315), row);
-        windowCountLists_[k] =
-            addList(grid, arrayName("Combo4", k).constData(), twips(3360, y, 615, 315),
-                    QStringLiteral("Число окон, стена %1").arg(k + 3));
-        const QString wall = QStringLiteral(", стена %1").arg(k + 3);
-        windowWidthBoxes_[k] =
-            numberBox(grid, arrayName("Text8", k), twips(4200, y, 570, 285),
-                      QStringLiteral("Ширина окна, м") + wall, QStringLiteral(">0 м"));
-        windowOffsetBoxes_[k] = numberBox(
-            grid, arrayName("Text6", k), twips(5280, y, 615, 285),
-            QStringLiteral("Расстояние от левого угла до окна, м") + wall, QStringLiteral(">0 м"));
-        windowSpacingBoxes_[k] =
-            numberBox(grid, arrayName("Text7", k), twips(6480, y, 615, 285),
-                      QStringLiteral("Расстояние между окнами, м") + wall, QStringLiteral(">0 м"));
-        kBoxes_[k + 3] =
-            numberBox(grid, arrayName("Text10", k + 3), twips(7410, y, 570, 285),
-                      QStringLiteral("K") + wall, QStringLiteral("Коэфф. теплопередачи стены, >0"));
-        behindBoxes_[k + 3] = numberBox(grid, arrayName("Text21", k + 3), twips(8100, y, 570, 285),
-                                        QStringLiteral("tн") + wall, {}, Blue);
-        for (QLineEdit* b : {windowWidthBoxes_[k], windowOffsetBoxes_[k], windowSpacingBoxes_[k]})
-            b->setEnabled(false);
-    }
-    struct Row {
-        int i, y, listWidth;
-        const char* label;
-        const char* tip;
-    };
-    for (const Row& r : {Row{1, 2400, 6015, "Тип потолка 1", "Температура за потолком"},
-                         Row{2, 2760, 6015, "Тип пола 2", "Температура за полом"}}) {
-        const QString row = QString::fromUtf8(r.label);
-        addLabel(grid, arrayName("Label21", r.i).constData(), row, twips(120, r.y + 30, 1080, 255));
-        QComboBox* list =
-            addList(grid, r.i == 1 ? "Combo1" : "Combo2", twips(1200, r.y, r.listWidth, 315), row);
-        (r.i == 1 ? ceilingList_ : floorList_) = list;
-        kBoxes_[r.i] = numberBox(grid, arrayName("Text10", r.i), twips(7410, r.y, 570, 285),
-                                 QStringLiteral("K, ") + row);
-        behindBoxes_[r.i] = numberBox(grid, arrayName("Text21", r.i), twips(8100, r.y, 570, 285),
-                                      QString::fromUtf8(r.tip), QString::fromUtf8(r.tip), Blue);
-    }
-    addLabel(grid, "Label22", QStringLiteral("Окно (w)"), twips(6600, 3270, 0, 0));
-    kBoxes_[7] =
-        numberBox(grid, arrayName("Text10", 7), twips(7410, 3240, 570, 285),
-                  QStringLiteral("K, окно"), QStringLiteral("Коэфф. теплопередачи окна, >0"));
-    behindBoxes_[7] = numberBox(grid, arrayName("Text21", 7), twips(8100, 3240, 570, 285),
-                                QStringLiteral("tн, окно"), {}, Blue);
-    behindBoxes_[7]->setEnabled(false);
-
-    // The buttons.
-    calculateButton_ = addButton(this, "Command1", QStringLiteral("Расчёт"),
-                                 twips(120, 6840, 3735, 495), QColor(192, 192, 255));
     QFont big = calculateButton_->font();
     big.setPointSize(12);
     big.setBold(true);
     calculateButton_->setFont(big);
     calculateButton_->setDefault(true);
-    resultsButton_ = addButton(this, "Command5", QStringLiteral("Результаты\nрасчёта"),
-                               twips(3960, 6840, 1095, 495), QColor(192, 255, 255));
-    resultsButton_->setAccessibleName(QStringLiteral("Результаты расчёта"));
-    resultsButton_->setEnabled(false);
     setResultsButton(resultsButton_);
-    closeButton_ =
-        addButton(this, "Command4", QStringLiteral("Закрыть"), twips(8040, 6960, 855, 375));
-
-    // The texts the boxes hold before anything writes them.
-    for (int i = 1; i <= 7; ++i) kBoxes_[i]->setText(QStringLiteral("1"));
-    behindBoxes_[7]->setText(QStringLiteral("1"));
-    infiltrationBox_->setText(QStringLiteral("0"));
 
     connect(calculateButton_, &QPushButton::clicked, this, [this] { calculate(); });
     connect(closeButton_, &QPushButton::clicked, this, [this] { accept(); });
@@ -313,7 +348,7 @@ void frmKomnar::buildControls() {
     }
 }
 
-QLineEdit* frmKomnar::boxOf(KomnarBox box, int i) const {
+QLineEdit*& frmKomnar::boxSlot(KomnarBox box, int i) {
     const auto wall = std::size_t(i - 1);
     switch (box) {
         case KomnarBox::IndoorTemp:
@@ -365,7 +400,7 @@ void frmKomnar::attachRules() {
         };
         b.showInputs = [this] { ShowInputs(); };
         b.quiet = [this] { return quiet_; };
-        bindBox(boxOf(box, index), std::move(b));
+        bindBox(boxSlot(box, index), std::move(b));
     }
 }
 
@@ -405,7 +440,7 @@ void frmKomnar::loadSequence() {
 
 void frmKomnar::ShowInputs() {
     for (const auto& [box, index] : komnarShownBoxes()) {
-        setBoxText(boxOf(box, index), kvr::fieldText(komnarBox(box).at(m_, index)));
+        setBoxText(boxSlot(box, index), kvr::fieldText(komnarBox(box).at(m_, index)));
         // A wall's count after its window boxes.
         if (box == KomnarBox::WindowSpacing)
             windowCountLists_[std::size_t(index - 1)]->setCurrentIndex(m_.windowCount(index));

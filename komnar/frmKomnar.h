@@ -35,7 +35,7 @@ class frmKomnar : public ModuleForm {
     void buildControls();
     void attachRules();
     // The box of a numeric field: element i is the wall (1..4) or the enclosure (1..7).
-    QLineEdit* boxOf(KomnarBox box, int i) const;
+    QLineEdit*& boxSlot(KomnarBox box, int i);
     void loadSequence();
     void ShowInputs();
     void InvalidateResults();

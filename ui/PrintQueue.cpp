@@ -19,8 +19,12 @@
 #include <thread>
 
 #include "base/AppInfo.h"
+#include "base/Text.h"
+#include "ui/UiTexts.h"
 
 namespace kvr {
+
+using namespace uitext;
 
 namespace {
 
@@ -49,7 +53,7 @@ QString serverName() {
 }
 
 QString noAnswer() {
-    return QStringLiteral("Сервер печати %1 не отвечает.").arg(serverName());
+    return u(ServerNoAnswerText).arg(serverName());
 }
 
 struct IppDelete {
@@ -143,8 +147,7 @@ class Server {
         http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                              milliseconds, nullptr);
         if (!http_) {
-            *error = QStringLiteral("Нет связи с сервером печати %1: %2")
-                         .arg(serverName(), serviceError());
+            *error = u(NoConnectionText).arg(serverName(), serviceError());
             return false;
         }
         httpSetTimeout(http_, WaitStepSeconds, &Server::keepWaiting, this);
@@ -382,7 +385,7 @@ QueueSetup setUpQueue(const QString& name) {
     }
     if (ippGetStatusCode(answer.get()) >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
         setup.unknown = true;
-        setup.description = QStringLiteral("Принтер «%1» недоступен.").arg(name);
+        setup.description = u(PrinterUnavailableText).arg(name);
         return setup;
     }
     setup.problem = 0;
@@ -397,11 +400,10 @@ QueueSetup setUpQueue(const QString& name) {
                              cupsUser()};
     if (setup.hasDriver && !margins) {
         setup.problem = PaperRefused;
-        setup.description = QStringLiteral("Принтер «%1» не принимает формат A4.").arg(name);
+        setup.description = u(PrinterNoA4Text).arg(name);
     } else if (!takesPortrait(answer.get())) {
         setup.problem = OrientationRefused;
-        setup.description =
-            QStringLiteral("Принтер «%1» не принимает книжную ориентацию.").arg(name);
+        setup.description = u(PrinterNoPortraitText).arg(name);
     }
     return setup;
 }
@@ -429,7 +431,7 @@ PrintOutcome printOnQueue(const PrintQueue& printer, const PageDrawing& draw, co
 }
 
 QString cancelledText() {
-    return QStringLiteral("Печать отменена.");
+    return u(PrintCancelledText);
 }
 
 PrintOutcome sendToQueue(const PrintQueue& printer, const QByteArray& document,
@@ -473,11 +475,9 @@ PrintOutcome sendToQueue(const PrintQueue& printer, const QByteArray& document,
     if (created && ippGetStatusCode(created.get()) < IPP_STATUS_REDIRECTION_OTHER_SITE)
         out.job = ippGetInteger(ippFindAttribute(created.get(), "job-id", IPP_TAG_INTEGER), 0);
     if (out.job == 0) {
-        out.message =
-            server.cancelled() ? cancelledText()
-            : server.stalled()
-                ? noAnswer()
-                : QStringLiteral("Принтер «%1» не принял задание: %2").arg(name, serviceError());
+        out.message = server.cancelled() ? cancelledText()
+                      : server.stalled() ? noAnswer()
+                                         : u(JobRefusedText).arg(name, serviceError());
         return out;
     }
 
@@ -499,10 +499,8 @@ PrintOutcome sendToQueue(const PrintQueue& printer, const QByteArray& document,
     if (status != HTTP_STATUS_CONTINUE || !sent ||
         ippGetStatusCode(sent.get()) >= IPP_STATUS_REDIRECTION_OTHER_SITE) {
         out.message = server.cancelled() ? cancelledText()
-                      : server.stalled()
-                          ? noAnswer()
-                          : QStringLiteral("Задание не отправлено на принтер «%1»: %2")
-                                .arg(name, serviceError());
+                      : server.stalled() ? noAnswer()
+                                         : u(JobNotSentText).arg(name, serviceError());
         // A job the server may hold without its page goes; a server that has stopped
         // answering gets no more time for it (its connection is shut: libcups would open an
         // unguarded one). One the user stopped goes on a connection of its own.
@@ -530,16 +528,10 @@ PrintOutcome sendToQueue(const PrintQueue& printer, const QByteArray& document,
     ipp_attribute_t* stateValue = ippFindAttribute(state.get(), "printer-state", IPP_TAG_ENUM);
     // The queue keeps the jobs it takes while it is stopped, until someone resumes it.
     if (stateValue && ippGetInteger(stateValue, 0) == IPP_PSTATE_STOPPED)
-        out.message = QStringLiteral("Принтер «%1» остановлен: задание %2 ждёт в очереди.")
-                          .arg(name)
-                          .arg(out.job);
+        out.message = u(PrinterStoppedText).arg(name).arg(out.job);
     // A cancel that came after the page was taken cancels nothing: the page prints.
     else if (server.stalled() && !server.cancelled())
-        out.message = QStringLiteral(
-                          "Задание %1 отправлено на принтер «%2», но сервер печати "
-                          "%3 не отвечает.")
-                          .arg(out.job)
-                          .arg(name, serverName());
+        out.message = u(SentNoAnswerText).arg(out.job).arg(name, serverName());
     return out;
 }
 
@@ -547,13 +539,11 @@ bool printReportOnQueue(const QString& queue, const PageDrawing& draw, const QSt
                         const QLocale& locale, QString* note) {
     const QueueSetup setup = setUpQueue(queue);
     if (!setup.queue) {
-        *note = setup.unknown ? QStringLiteral("Принтер «%1» не найден.").arg(queue)
-                              : setup.description;
+        *note = setup.unknown ? u(PrinterNotFoundText).arg(queue) : setup.description;
         return false;
     }
     if (!setup.hasDriver) {
-        *note =
-            QStringLiteral("Принтер «%1» без драйвера: печать на принтер невозможна.").arg(queue);
+        *note = u(PrinterNoDriverText).arg(queue);
         return false;
     }
     if (setup.problem) {

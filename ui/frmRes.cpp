@@ -20,12 +20,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Text.h"
 #include "project/Project.h"
 #include "ui/FormKit.h"
 #include "ui/Forms.h"
 #include "ui/MsgBox.h"
+#include "ui/UiTexts.h"
 
 namespace kvr {
+
+using namespace uitext;
 
 using kvr::twips;
 
@@ -71,7 +75,7 @@ class frmRes::PageView : public QWidget {
   public:
     explicit PageView(frmRes* owner) : QWidget(owner), owner_(owner) {
         setObjectName(QStringLiteral("PageView"));
-        setAccessibleName(QStringLiteral("Страница отчёта"));
+        setAccessibleName(u(PageName));
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
@@ -96,7 +100,7 @@ frmRes::frmRes(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint) {
     setObjectName(QStringLiteral("frmRes"));
-    setWindowTitle(QStringLiteral("Результаты расчёта"));
+    setWindowTitle(u(ViewerTitle));
     // The page is wider and taller than the window: a student may enlarge it to read more.
     setMinimumSize(kvr::px(WindowWidth), kvr::px(WindowHeight));
     resize(minimumSize());
@@ -108,22 +112,20 @@ frmRes::frmRes(QWidget* parent)
     view_ = new PageView(this);
 
     frame1_ = kvr::addFrame(this, "Frame1", QString(), twips(0, FrameTop, FrameWidth, FrameHeight));
-    frame1_->setAccessibleName(QStringLiteral("Команды"));
+    frame1_->setAccessibleName(u(CommandsName));
     QPalette framePal = frame1_->palette();
     framePal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
     frame1_->setPalette(framePal);
     frame1_->setAutoFillBackground(true);
-    combo1_ = kvr::addList(frame1_, "Combo1", twips(120, 240, 2055, 315), QStringLiteral("Модуль"));
+    combo1_ = kvr::addList(frame1_, "Combo1", twips(120, 240, 2055, 315), u(ModuleName));
     command3_ =
-        kvr::addButton(frame1_, "Command3", QStringLiteral("Расчёт"), twips(2280, 240, 975, 375));
+        kvr::addButton(frame1_, "Command3", u(CalculateCaption), twips(2280, 240, 975, 375));
     command2_ =
         kvr::addButton(frame1_, "Command2", QStringLiteral("Copy"), twips(3360, 240, 855, 375));
-    combo2_ = kvr::addList(frame1_, "Combo2", twips(4920, 240, 3615, 315), QString(),
-                           QStringLiteral("Принтер"));
-    command1_ =
-        kvr::addButton(frame1_, "Command1", QStringLiteral("Печать"), twips(8640, 240, 855, 375));
-    command4_ =
-        kvr::addButton(frame1_, "Command4", QStringLiteral("Закрыть"), twips(9720, 240, 855, 375));
+    combo2_ =
+        kvr::addList(frame1_, "Combo2", twips(4920, 240, 3615, 315), QString(), u(PrinterName));
+    command1_ = kvr::addButton(frame1_, "Command1", u(PrintCaption), twips(8640, 240, 855, 375));
+    command4_ = kvr::addButton(frame1_, "Command4", u(CloseCaption), twips(9720, 240, 855, 375));
 
     for (QWidget* w : {static_cast<QWidget*>(combo1_), static_cast<QWidget*>(command3_),
                        static_cast<QWidget*>(command2_), static_cast<QWidget*>(combo2_),
@@ -132,11 +134,11 @@ frmRes::frmRes(QWidget* parent)
 
     vscroll1_ = new QScrollBar(Qt::Vertical, this);
     vscroll1_->setObjectName(QStringLiteral("VScroll1"));
-    vscroll1_->setAccessibleName(QStringLiteral("Прокрутка страницы"));
+    vscroll1_->setAccessibleName(u(PageScrollName));
     vscroll1_->setSingleStep(1);
     hscroll1_ = new QScrollBar(Qt::Horizontal, this);
     hscroll1_->setObjectName(QStringLiteral("HScroll1"));
-    hscroll1_->setAccessibleName(QStringLiteral("Прокрутка страницы по ширине"));
+    hscroll1_->setAccessibleName(u(PageWideScrollName));
     hscroll1_->setSingleStep(1);
     layOut();
 
@@ -180,7 +182,7 @@ void frmRes::setPrinterSource(PrinterSource source) {
 }
 
 QString frmRes::pdfEntryText() {
-    return QStringLiteral("Файл PDF");
+    return u(PdfEntry);
 }
 
 bool frmRes::pdfChosen() const {
@@ -219,9 +221,7 @@ void frmRes::choosePrinter(int index) {
         geometry_ = kvr::pdfPageGeometry();
     } else {
         const PrinterEntry& entry = printers_[index];
-        if (entry.driver.trimmed().isEmpty())
-            kvr::message(QStringLiteral("Принтер не обнаружен. Печать на принтер невозможна!"),
-                         kvr::MsgIcon::Warning);
+        if (entry.driver.trimmed().isEmpty()) kvr::message(u(NoPrinterText), kvr::MsgIcon::Warning);
         kvr::QueueSetup setup = kvr::setUpQueue(entry.name);
         printer_ = std::move(setup.queue);
         problem = setup.problem;
@@ -363,8 +363,7 @@ void frmRes::print() {
     const kvr::PageDrawing draw = moduleDrawing();
     if (pdfChosen()) {
         QString error;
-        QString path =
-            kvr::chooseFile(kvr::FileDialogKind::Save, QStringLiteral("Файл PDF (*.pdf)"), this);
+        QString path = kvr::chooseFile(kvr::FileDialogKind::Save, u(PdfFilter), this);
         if (path.isEmpty()) return;
         if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
             path += QStringLiteral(".pdf");
@@ -375,14 +374,12 @@ void frmRes::print() {
         return;
     }
     if (!printer_) {
-        printProblem(PrinterUnavailable,
-                     QStringLiteral("Принтер «%1» недоступен.").arg(combo2_->currentText()));
+        printProblem(PrinterUnavailable, u(PrinterUnavailableText).arg(combo2_->currentText()));
         return;
     }
     // A queue without a driver would get the page as it is: the device prints no report of it.
     if (printers_[combo2_->currentIndex()].driver.trimmed().isEmpty()) {
-        printProblem(NoDriver, QStringLiteral("Принтер «%1» без драйвера: страница не отправлена.")
-                                   .arg(combo2_->currentText()));
+        printProblem(NoDriver, u(NoDriverNotSentText).arg(combo2_->currentText()));
         return;
     }
     printing_ = true;
@@ -406,9 +403,8 @@ kvr::PrintOutcome frmRes::sendInBackground(const QByteArray& document, const QSt
     };
     auto job = std::make_shared<Job>();
     const kvr::PrintQueue queue = *printer_;
-    QProgressDialog progress(
-        QStringLiteral("Страница отправляется на принтер «%1»…").arg(combo2_->currentText()),
-        QStringLiteral("Отмена"), 0, 0, this);
+    QProgressDialog progress(u(SendingText).arg(combo2_->currentText()), u(CancelCaption), 0, 0,
+                             this);
     progress.setObjectName(QStringLiteral("PrintProgress"));
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
@@ -429,8 +425,7 @@ kvr::PrintOutcome frmRes::sendInBackground(const QByteArray& document, const QSt
 }
 
 void frmRes::printProblem(int number, const QString& description) {
-    kvr::message(QStringLiteral("Возможны проблемы с печатью! ") + QString::number(number) +
-                     QLatin1Char(' ') + description,
+    kvr::message(u(PrintProblemText) + QString::number(number) + QLatin1Char(' ') + description,
                  kvr::MsgIcon::None, QMessageBox::Ok);
 }
 
