@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "project/Modules.h"
 #include "project/ProjectFile.h"
 #include "tests/support/Files.h"
 #include "tests/support/Programs.h"
@@ -49,6 +50,11 @@ class TestCli : public QObject {
         QCOMPARE(h.status, 0);
         QVERIFY(QString::fromUtf8(h.out).startsWith(QStringLiteral("Использование:")));
         for (const char* c : {"calc", "report", "dump", "build"}) QVERIFY(h.out.contains(c));
+        // Every page `report` draws is named where the help lists them.
+        const QByteArray pages = h.out.mid(h.out.indexOf("(M: "));
+        for (const kvr::ReportPage p : kvr::allReportPages())
+            QVERIFY2(pages.left(pages.indexOf(')')).contains(kvr::pageEntry(p).key),
+                     kvr::pageEntry(p).key);
     }
 
     void wrongUsage_data() {
