@@ -128,7 +128,7 @@ int runList(const QStringList& args) {
         out += tab;
     };
     const auto number = [&](const std::optional<double>& v) {
-        if (v) out += catalogueValueText(*v);
+        if (v) appendCatalogueValueText(out, *v);
         out += tab;
     };
     if (!only || *only == CatalogueKind::Materials)
