@@ -34,9 +34,10 @@ QString foldCase(const QString& text) {
     QString s = text;
     for (QChar& c : s) {
         const char16_t v = c.unicode();
-        if (v >= u'A' && v <= u'Z')
-            c = QChar(v + 32);
-        else if (v >= 0x0410 && v <= 0x042F)
+        if (v >= 0x0430 && v <= 0x044F) continue;
+        if (v < 0x80) {
+            if (v >= u'A' && v <= u'Z') c = QChar(v + 32);
+        } else if (v >= 0x0410 && v <= 0x042F)
             c = QChar(v + 0x20);
         else if (v == 0x0401 || v == 0x0451)
             c = QChar(0x0435);
@@ -52,6 +53,7 @@ bool simple(QStringView text) {
         return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
+        if ((c > u' ' && c < 0x80) || (c >= 0xA1 && c < 0x1680)) continue;  // most of a name
         if (isBlank(c) && (c != u' ' || isBlank(text[i + 1].unicode()))) return false;
     }
     return true;
@@ -208,9 +210,9 @@ std::optional<double> catalogueNumber(QStringView cell) {
     return v;
 }
 
-void appendCatalogueValueText(QString& out, double value, bool point) {
+void appendCatalogueValueText(std::u16string& out, double value, bool point) {
     if (value == 0) {
-        out += QLatin1Char('0');
+        out += u'0';
         return;
     }
     // The shortest digits that read back as the value, without an exponent.
@@ -240,22 +242,19 @@ void appendCatalogueValueText(QString& out, double value, bool point) {
         const auto [last, error] =
             std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
         if (error != std::errc()) {
-            out += QString::number(value, 'g', 17);
+            const QString s = QString::number(value, 'g', 17);
+            out.append(reinterpret_cast<const char16_t*>(s.constData()), std::size_t(s.size()));
             return;
         }
         end = last;
     }
-    const qsizetype from = out.size();
-    out += QLatin1StringView(buf, end - buf);
-    if (!point)
-        for (qsizetype i = from; i < out.size(); ++i)
-            if (out[i] == QLatin1Char('.')) out[i] = QLatin1Char(',');
+    for (const char* p = buf; p != end; ++p) out += *p == '.' && !point ? u',' : char16_t(*p);
 }
 
 QString catalogueValueText(double value, bool point) {
-    QString s;
+    std::u16string s;
     appendCatalogueValueText(s, value, point);
-    return s;
+    return QString::fromUtf16(s.data(), qsizetype(s.size()));
 }
 
 QString columnLetters(int n) {
@@ -409,6 +408,13 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
     bool sawPoint = false, sawComma = false;
     int pascals = 0;                   // the line of the first pressure that looks like pascals
     QHash<QString, std::size_t> seen;  // entry key → index of the entry read
+    seen.reserve(qsizetype(t.rows.size() - at));
+    // One entry a row, mostly: a vector that doubles as it fills touches twice the memory.
+    if (materials)
+        f.materials.reserve(t.rows.size() - at);
+    else
+        f.places.reserve(t.rows.size() - at);
+    f.keys.reserve(t.rows.size() - at);
     std::vector<bool> replaced;        // entries a later row of the same name replaces
     auto remark = remarks.begin();
     struct Cell {
@@ -417,6 +423,14 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         QStringView text;
         std::optional<double> value;
         bool bad = false;  // given but not a number in range
+    };
+    // A file cites a few tables for all its rows: each source is held once.
+    QHash<QStringView, QString> sources;
+    const auto source = [&](QStringView cell) {
+        if (const auto it = sources.constFind(cell); it != sources.cend()) return *it;
+        const QString s = oneLineText(cell);
+        if (sources.size() < 1000) sources.insert(cell, s);
+        return s;
     };
     std::vector<Cell> cells;  // of the row read, kept from row to row
     cells.reserve(present.size());
@@ -451,8 +465,10 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
                     cell.value.reset();
                     cell.bad = true;
                 } else {
-                    sawPoint = sawPoint || cell.text.contains(QLatin1Char('.'));
-                    sawComma = sawComma || cell.text.contains(QLatin1Char(','));
+                    for (const QChar ch : cell.text) {
+                        sawPoint = sawPoint || ch == QLatin1Char('.');
+                        sawComma = sawComma || ch == QLatin1Char(',');
+                    }
                 }
             }
             const std::optional<double> value = cell.value;
@@ -473,7 +489,7 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
                                  .arg(m.shortName.size())});
                     break;
                 case Field::Source:
-                    m.source = p.source = oneLineText(cell.text);
+                    m.source = p.source = source(cell.text);
                     break;
                 case Field::Density:
                     m.density = value;
@@ -555,7 +571,8 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
             }
         }
         if (leftOut) continue;
-        const QString key = entryKey(m.name);
+        // The name is read as one line already: its key is only its folded case.
+        const QString key = foldCase(m.name);
         if (const auto it = seen.constFind(key); it != seen.cend()) {
             const int earlier = materials ? f.materials[*it].line : f.places[*it].line;
             f.problems.push_back({rec.line, nameColumn, nameHeading,

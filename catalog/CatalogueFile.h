@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "catalog/CatalogueEntries.h"
@@ -80,6 +81,6 @@ std::optional<double> catalogueNumber(QStringView cell);
 // decimal comma.
 QString catalogueValueText(double value, bool point = true);
 // The same text added to `out`, without a string of its own.
-void appendCatalogueValueText(QString& out, double value, bool point = true);
+void appendCatalogueValueText(std::u16string& out, double value, bool point = true);
 
 }  // namespace kvr

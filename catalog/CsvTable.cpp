@@ -1,6 +1,8 @@
 #include "catalog/CsvTable.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "format/FixedText.h"
 
@@ -13,6 +15,14 @@ qsizetype firstBadUtf8(QByteArrayView b) {
     const auto at = [&](qsizetype i) { return static_cast<unsigned char>(b[i]); };
     qsizetype i = 0;
     while (i < b.size()) {
+        // Eight bytes at a time while they are ASCII, as most of a catalogue is.
+        while (i + 8 <= b.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, b.data() + i, 8);
+            if (word & 0x8080808080808080u) break;
+            i += 8;
+        }
+        if (i >= b.size()) break;
         const unsigned c = at(i);
         int more = 0;
         unsigned min = 0;
@@ -161,6 +171,16 @@ CsvCells readCsvCells(QByteArrayView bytes) {
             continue;
         }
         pending = true;
+        if (c != u';' && c != u'"' && !wasQuoted) {
+            // The rest of a plain cell's run: nothing in it to look at one by one.
+            qsizetype j = i + 1;
+            while (j < n && d[j] != u';' && d[j] != u'"' && d[j] != u'\r' && d[j] != u'\n') ++j;
+            if (cellStart < 0) cellStart = w = i;
+            if (w != i) std::memmove(d + w, d + i, std::size_t(j - i) * sizeof(char16_t));
+            w += j - i;
+            i = j - 1;
+            continue;
+        }
         if (c == u';') {
             endCell();
         } else if (c == u'"' && cellStart < 0 && !wasQuoted) {
