@@ -223,18 +223,22 @@ void appendCatalogueValueText(std::u16string& out, double value, bool point) {
     if (std::abs(value) < 1e9) {
         static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
         for (int k = 0; k <= 6 && !end; ++k) {
-            const double scaled = std::round(std::abs(value) * kTens[k]);
+            // Half up, not std::round: a text that gives the value back lies nowhere near a half.
+            const double scaled = double(std::int64_t(std::abs(value) * kTens[k] + 0.5));
             if (scaled / kTens[k] != std::abs(value)) continue;
-            const auto m = std::uint64_t(scaled);
-            const std::uint64_t ten = std::uint64_t(kTens[k]);
+            // The digits from the last: the decimals, the separator, the whole part, the sign.
+            auto x = std::uint64_t(scaled);
+            char reversed[32];
+            int r = 0;
+            for (int j = 0; j < k; ++j, x /= 10) reversed[r++] = char('0' + x % 10);
+            if (k > 0) reversed[r++] = '.';
+            do {
+                reversed[r++] = char('0' + x % 10);
+                x /= 10;
+            } while (x > 0);
+            if (value < 0) reversed[r++] = '-';
             char* p = buf;
-            if (value < 0) *p++ = '-';
-            p = std::to_chars(p, buf + sizeof buf, m / ten).ptr;
-            if (k > 0) {
-                *p++ = '.';
-                const std::uint64_t frac = m % ten;
-                for (std::uint64_t d = ten / 10; d > 0; d /= 10) *p++ = char('0' + frac / d % 10);
-            }
+            while (r > 0) *p++ = reversed[--r];
             end = p;
         }
     }
@@ -248,7 +252,10 @@ void appendCatalogueValueText(std::u16string& out, double value, bool point) {
         }
         end = last;
     }
-    for (const char* p = buf; p != end; ++p) out += *p == '.' && !point ? u',' : char16_t(*p);
+    char16_t wide[sizeof buf];
+    for (qsizetype i = 0; i < end - buf; ++i)
+        wide[i] = buf[i] == '.' && !point ? u',' : char16_t(buf[i]);
+    out.append(wide, std::size_t(end - buf));
 }
 
 QString catalogueValueText(double value, bool point) {

@@ -31,9 +31,12 @@ qsizetype firstBadUtf8(QByteArrayView b) {
             continue;
         }
         if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            min = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
+            // Two bytes (all of Cyrillic): never too long, never a surrogate.
+            if (i + 1 >= b.size() || (at(i + 1) & 0xC0) != 0x80) return i;
+            i += 2;
+            continue;
+        }
+        if (c >= 0xE0 && c <= 0xEF) {
             more = 2;
             min = 0x800;
         } else if (c >= 0xF0 && c <= 0xF4) {
@@ -174,7 +177,10 @@ CsvCells readCsvCells(QByteArrayView bytes) {
         if (c != u';' && c != u'"' && !wasQuoted) {
             // The rest of a plain cell's run: nothing in it to look at one by one.
             qsizetype j = i + 1;
-            while (j < n && d[j] != u';' && d[j] != u'"' && d[j] != u'\r' && d[j] != u'\n') ++j;
+            // Letters stand above ';' in the code table: only the rest are compared.
+            while (j < n && (d[j] > u';' || (d[j] != u';' && d[j] != u'"' && d[j] != u'\r' &&
+                                              d[j] != u'\n')))
+                ++j;
             if (cellStart < 0) cellStart = w = i;
             if (w != i) std::memmove(d + w, d + i, std::size_t(j - i) * sizeof(char16_t));
             w += j - i;

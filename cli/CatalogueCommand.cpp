@@ -1,6 +1,7 @@
 #include "cli/CatalogueCommand.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -136,7 +137,16 @@ int runList(const QStringList& args) {
         out.append(reinterpret_cast<const char16_t*>(s.constData()), std::size_t(s.size()));
     };
     const auto field = [&](const QString& s) {
-        text(visibleText(s));
+        // Letters, digits and the common signs need no escape: only a text with another
+        // character goes through visibleText.
+        const auto* const begin = reinterpret_cast<const char16_t*>(s.constData());
+        const bool plain = std::all_of(begin, begin + s.size(), [](char16_t v) {
+            return (v >= 0x20 && v < 0x7F && v != u'\\') || (v >= 0xA0 && v < 0x2028);
+        });
+        if (plain)
+            out.append(begin, std::size_t(s.size()));
+        else
+            text(visibleText(s));
         out += u'\t';
     };
     const auto number = [&](const std::optional<double>& v) {
