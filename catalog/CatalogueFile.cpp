@@ -139,8 +139,8 @@ std::optional<double> catalogueNumber(QStringView cell) {
             }
         }
         if (plain && digits > 0) {
-            static constexpr double kTens[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            static constexpr double kTens[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
             const double v = double(m) / kTens[std::max(decimals, 0)];
             return minus ? -v : v;
         }
@@ -422,7 +422,7 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
     else
         f.places.reserve(t.rows.size() - at);
     f.keys.reserve(t.rows.size() - at);
-    std::vector<bool> replaced;        // entries a later row of the same name replaces
+    std::vector<bool> replaced;  // entries a later row of the same name replaces
     auto remark = remarks.begin();
     struct Cell {
         const Column* column = nullptr;
@@ -466,9 +466,9 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
                 } else if (const auto why = rangeProblem(c.column->value, *cell.value)) {
                     if (c.column->value == Value::Pressure && *cell.value > 50 && pascals == 0)
                         pascals = rec.line;
-                    f.problems.push_back(
-                        {rec.line, c.index + 1, heading,
-                         QStringLiteral("значение %1 недопустимо: %2").arg(given.toString(), *why)});
+                    f.problems.push_back({rec.line, c.index + 1, heading,
+                                          QStringLiteral("значение %1 недопустимо: %2")
+                                              .arg(given.toString(), *why)});
                     cell.value.reset();
                     cell.bad = true;
                 } else {

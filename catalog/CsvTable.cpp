@@ -129,16 +129,17 @@ CsvCells readCsvCells(QByteArrayView bytes) {
     bool wasQuoted = false;  // the cell began with a quote that has closed
     bool remarked = false;   // the cell has its remark already
     int quoteLine = 0;
-    bool pending = false;       // something of a record has been read
-    qsizetype cellStart = -1;   // where the cell's characters stand; -1: none yet
-    qsizetype w = 0;            // where its next character goes
+    bool pending = false;      // something of a record has been read
+    qsizetype cellStart = -1;  // where the cell's characters stand; -1: none yet
+    qsizetype w = 0;           // where its next character goes
     const auto add = [&](qsizetype i) {
         if (cellStart < 0) cellStart = w = i;
         if (w != i) d[w] = d[i];
         ++w;
     };
     const auto endCell = [&] {
-        t.spans.push_back(cellStart < 0 ? CsvCells::Span{} : CsvCells::Span{cellStart, w - cellStart});
+        t.spans.push_back(cellStart < 0 ? CsvCells::Span{}
+                                        : CsvCells::Span{cellStart, w - cellStart});
         ++row.count;
         cellStart = -1;
         wasQuoted = false;
@@ -178,8 +179,8 @@ CsvCells readCsvCells(QByteArrayView bytes) {
             // The rest of a plain cell's run: nothing in it to look at one by one.
             qsizetype j = i + 1;
             // Letters stand above ';' in the code table: only the rest are compared.
-            while (j < n && (d[j] > u';' || (d[j] != u';' && d[j] != u'"' && d[j] != u'\r' &&
-                                              d[j] != u'\n')))
+            while (j < n && (d[j] > u';' ||
+                             (d[j] != u';' && d[j] != u'"' && d[j] != u'\r' && d[j] != u'\n')))
                 ++j;
             if (cellStart < 0) cellStart = w = i;
             if (w != i) std::memmove(d + w, d + i, std::size_t(j - i) * sizeof(char16_t));
