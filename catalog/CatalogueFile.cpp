@@ -411,6 +411,7 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         return f;
     }
     f.usable = true;
+    const bool permeabilities = has(Field::Permeability);
 
     bool sawPoint = false, sawComma = false;
     int pascals = 0;                   // the line of the first pressure that looks like pascals
@@ -453,8 +454,11 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         int nameColumn = 0;
         cells.clear();
         for (const Present& c : present) {
-            Cell cell{c.column, c.index, c.index < rec.count ? t.cell(rec, c.index) : QStringView(),
-                      std::nullopt, false};
+            // Filled where it stands in the row's cells, not built aside and moved there.
+            Cell& cell = cells.emplace_back();
+            cell.column = c.column;
+            cell.index = c.index;
+            if (c.index < rec.count) cell.text = t.cell(rec, c.index);
             const QString& heading = f.headings[c.index];
             const QStringView given = trimmedText(cell.text);
             if (c.column->value != Value::Text && !given.isEmpty()) {
@@ -541,7 +545,6 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
                     p.coldestFiveDays = value;
                     break;
             }
-            cells.push_back(std::move(cell));
         }
         const QString nameHeading = nameColumn > 0 ? f.headings[nameColumn - 1] : QString();
         if (m.name.isEmpty()) {
@@ -552,7 +555,9 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         }
         // A row that lacks a value it must give is left out whole, so that no pick fills some
         // boxes and leaves the others as they were.
-        const bool sheet = materials && (m.resistance ||
+        // In a file of sheets alone (no permeability column) every row is a sheet: a row without
+        // its resistance lacks it, not a permeability it has no column for.
+        const bool sheet = materials && (m.resistance || !permeabilities ||
                                          std::any_of(cells.begin(), cells.end(), [](const Cell& c) {
                                              return c.column->field == Field::Resistance && c.bad;
                                          }));

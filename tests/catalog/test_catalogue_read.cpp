@@ -374,6 +374,21 @@ class TestCatalogueRead : public QObject {
         QCOMPARE(only.materials.size(), std::size_t(1));
     }
 
+    // In a file of sheets alone a row without a resistance is a sheet that lacks it: it is left
+    // out, not taken as a material without its permeability.
+    void sheetsAloneNeedTheirValues() {
+        const CatalogueFile f =
+            parseCatalogue(utf8("Название;Толщина;Сопротивление паропроницанию;Теплопроводность А\n"
+                                "Плёнка;0,0002;8;0,3\nКирпич;;;0,5\n"));
+        QVERIFY2(f.usable, qPrintable(f.reason));
+        QCOMPARE(f.materials.size(), std::size_t(1));
+        QVERIFY(f.materials[0].sheet());
+        QCOMPARE(problemLines(f),
+                 (QStringList{"строка 3, столбец 2 (B, «Толщина»): нет значения: строка пропущена",
+                              "строка 3, столбец 3 (C, «Сопротивление паропроницанию»): нет "
+                              "значения: строка пропущена"}));
+    }
+
     // A table pasted twice: every name repeated, read in linear time (the later row of each).
     void repeatedNames() {
         QByteArray text = "Название;Теплопроводность А;Паропроницаемость\n";
