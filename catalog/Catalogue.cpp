@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <algorithm>
+#include <type_traits>
 
 #include "catalog/CatalogueBuiltin.h"
 #include "format/FilePaths.h"
@@ -24,25 +25,33 @@ QStringList absoluteFolders(const QString& list) {
     return out;
 }
 
-template <class Entry>
-void mergeEntries(std::vector<Entry>& into, const std::vector<Entry>& from,
-                  const std::vector<QString>& keys, CatalogueKind kind,
-                  std::vector<Replacement>& replacements, QHash<QString, std::size_t>& at) {
+// `From` not const: the file's entries are moved, not copied (a file read only to be merged).
+template <class Entry, class From>
+void mergeEntries(std::vector<Entry>& into, From& from, const std::vector<QString>& keys,
+                  CatalogueKind kind, std::vector<Replacement>& replacements,
+                  QHash<QString, std::size_t>& at) {
+    constexpr bool move = !std::is_const_v<From>;
     if (at.isEmpty())
         for (std::size_t i = 0; i < into.size(); ++i) at.insert(entryKey(into[i].name), i);
     at.reserve(qsizetype(into.size() + from.size()));
     const bool keyed = keys.size() == from.size();
     for (std::size_t i = 0; i < from.size(); ++i) {
-        const Entry& e = from[i];
+        auto& e = from[i];
         const QString key = keyed ? keys[i] : entryKey(e.name);
         if (const auto it = at.constFind(key); it != at.cend()) {
             Entry& old = into[*it];
             if (!old.file.isEmpty() && old.file != e.file)
                 replacements.push_back({kind, e.name, e.file, old.file});
-            old = e;
+            if constexpr (move)
+                old = std::move(e);
+            else
+                old = e;
         } else {
             at.insert(key, into.size());
-            into.push_back(e);
+            if constexpr (move)
+                into.push_back(std::move(e));
+            else
+                into.push_back(e);
         }
     }
 }
@@ -78,7 +87,7 @@ Catalogue readCatalogue(const std::vector<FileStamp>& files, bool searchKeys) {
     for (const CatalogueFile& f : builtinCatalogues()) mergeCatalogue(c, f);
     for (const FileStamp& s : files) {
         QString error;
-        const std::optional<CatalogueFile> f = readCatalogueFile(s.path, &error);
+        std::optional<CatalogueFile> f = readCatalogueFile(s.path, &error);
         if (!f) {
             c.skipped.push_back({s.path, error});
             continue;
@@ -88,7 +97,7 @@ Catalogue readCatalogue(const std::vector<FileStamp>& files, bool searchKeys) {
             continue;
         }
         if (!f->problems.empty()) c.withProblems.push_back({s.path, int(f->problems.size())});
-        mergeCatalogue(c, *f);
+        mergeCatalogue(c, std::move(*f));
     }
     if (searchKeys) computeSearchKeys(c);
     return c;
@@ -160,7 +169,10 @@ QString Catalogue::skippedMessage() const {
     return text;
 }
 
-void mergeCatalogue(Catalogue& into, const CatalogueFile& file) {
+namespace {
+
+template <class File>
+void mergeFile(Catalogue& into, File& file) {
     // The keys of what is there are counted once per file, not once per entry.
     QHash<QString, std::size_t> materials, places;
     into.materials.reserve(into.materials.size() + file.materials.size());
@@ -171,6 +183,16 @@ void mergeCatalogue(Catalogue& into, const CatalogueFile& file) {
     if (!file.places.empty())
         mergeEntries(into.places, file.places, file.keys, CatalogueKind::Climates,
                      into.replacements, places);
+}
+
+}  // namespace
+
+void mergeCatalogue(Catalogue& into, const CatalogueFile& file) {
+    mergeFile(into, file);
+}
+
+void mergeCatalogue(Catalogue& into, CatalogueFile&& file) {
+    mergeFile(into, file);
 }
 
 void computeSearchKeys(Catalogue& c) {

@@ -61,6 +61,8 @@ struct Catalogue {
 
 // Adds `file`'s entries to `into`, replacing those of the same name where they stand.
 void mergeCatalogue(Catalogue& into, const CatalogueFile& file);
+// The same, the file's entries moved: a file read to be merged and then let go.
+void mergeCatalogue(Catalogue& into, CatalogueFile&& file);
 // Fills the filter's keys of every entry.
 void computeSearchKeys(Catalogue& c);
 // Everything from the built-in catalogue and the folders of the environment as they are now.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "catalog/CatalogueColumns.h"
 #include "catalog/CsvTable.h"
@@ -19,15 +20,24 @@ using namespace catalogue;
 
 namespace {
 
+// QChar::isSpace without its look-up for the letters of a catalogue: no character between
+// U+00A1 and U+167F is a blank.
+inline bool isBlank(char16_t v) {
+    if (v < 0x80) return v == u' ' || (v >= 9 && v <= 13);
+    if (v != 0x85 && v != 0xA0 && v < 0x1680) return false;
+    return QChar::isSpace(v);
+}
+
 // Lower case with ё as е. The letters of a Russian catalogue are folded by hand: a file has
 // hundreds of thousands of names, and Qt's general case mapping is slow.
 QString foldCase(const QString& text) {
     QString s = text;
     for (QChar& c : s) {
         const char16_t v = c.unicode();
-        if (v >= u'A' && v <= u'Z')
-            c = QChar(v + 32);
-        else if (v >= 0x0410 && v <= 0x042F)
+        if (v >= 0x0430 && v <= 0x044F) continue;
+        if (v < 0x80) {
+            if (v >= u'A' && v <= u'Z') c = QChar(v + 32);
+        } else if (v >= 0x0410 && v <= 0x042F)
             c = QChar(v + 0x20);
         else if (v == 0x0401 || v == 0x0451)
             c = QChar(0x0435);
@@ -37,24 +47,39 @@ QString foldCase(const QString& text) {
     return s;
 }
 
+// Whether QString::simplified() would leave the text as it is.
+bool simple(QStringView text) {
+    if (text.isEmpty() || isBlank(text.front().unicode()) || isBlank(text.back().unicode()))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c > u' ' && c < 0x80) || (c >= 0xA1 && c < 0x1680)) continue;  // most of a name
+        if (isBlank(c) && (c != u' ' || isBlank(text[i + 1].unicode()))) return false;
+    }
+    return true;
+}
+
 // What QString::simplified() gives, without a copy when there is nothing to simplify.
 QString simplifiedText(const QString& text) {
-    bool clean = !text.isEmpty() && !text.front().isSpace() && !text.back().isSpace();
-    for (qsizetype i = 0; clean && i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isSpace() && (c != QLatin1Char(' ') || text.at(i + 1).isSpace())) clean = false;
-    }
-    return clean ? text : text.simplified();
+    return simple(text) ? text : text.simplified();
 }
 
 // Names and sources read as one line: a line break or a run of blanks in a cell is one blank.
-QString oneLineText(const QString& cell) {
-    return simplifiedText(cell);
+QString oneLineText(QStringView cell) {
+    return simple(cell) ? cell.toString() : cell.toString().simplified();
 }
 
-bool blank(const CsvRecord& r) {
-    return std::all_of(r.cells.begin(), r.cells.end(),
-                       [](const QString& c) { return c.trimmed().isEmpty(); });
+QStringView trimmedText(QStringView s) {
+    qsizetype i = 0, n = s.size();
+    while (i < n && isBlank(s[i].unicode())) ++i;
+    while (n > i && isBlank(s[n - 1].unicode())) --n;
+    return s.sliced(i, n - i);
+}
+
+bool blank(const CsvCells& t, const CsvCells::Row& r) {
+    for (qsizetype i = 0; i < r.count; ++i)
+        if (!trimmedText(t.cell(r, i)).isEmpty()) return false;
+    return true;
 }
 
 // The kind a row of headings names, if any.
@@ -86,21 +111,48 @@ QString searchKey(const QString& text) {
     return s;
 }
 
-std::optional<double> catalogueNumber(const QString& cell) {
+std::optional<double> catalogueNumber(QStringView cell) {
     // Read by hand, not by a pattern: a department's file has hundreds of thousands of cells.
-    QVarLengthArray<char, 64> s;
     qsizetype i = 0, n = cell.size();
-    while (i < n && cell.at(i).isSpace()) ++i;
-    while (n > i && cell.at(n - 1).isSpace()) --n;
+    while (i < n && isBlank(cell[i].unicode())) ++i;
+    while (n > i && isBlank(cell[n - 1].unicode())) --n;
     if (i == n) return std::nullopt;
+    {
+        // Mostly digits with a comma or a point: fifteen digits at most are an exact integer,
+        // and its one division by an exact power of ten rounds as from_chars does.
+        qsizetype k = i;
+        const bool minus = cell[k] == u'-' || cell[k].unicode() == 0x2212;
+        if (minus || cell[k] == u'+') ++k;
+        std::int64_t m = 0;
+        int digits = 0, decimals = -1;
+        bool plain = k < n;
+        for (; plain && k < n; ++k) {
+            const char16_t v = cell[k].unicode();
+            if (v >= u'0' && v <= u'9') {
+                if (++digits > 15) plain = false;
+                m = m * 10 + (v - u'0');
+                if (decimals >= 0) ++decimals;
+            } else if ((v == u'.' || v == u',') && decimals < 0) {
+                decimals = 0;
+            } else {
+                plain = false;
+            }
+        }
+        if (plain && digits > 0) {
+            static constexpr double kTens[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double v = double(m) / kTens[std::max(decimals, 0)];
+            return minus ? -v : v;
+        }
+    }
+    QVarLengthArray<char, 64> s;
     // Blanks only between groups of three digits, as a Russian spreadsheet groups them:
     // at most three digits before the first, exactly three between and after each.
     int digitsBefore = 0, groupDigits = -1;
     bool seenSeparator = false, seenExponent = false, blanks = false;
     for (qsizetype k = i; k < n; ++k) {
-        const QChar c = cell.at(k);
-        const char16_t v = c.unicode();
-        if (c.isSpace()) {
+        const char16_t v = cell[k].unicode();
+        if (isBlank(v)) {
             if (seenSeparator || seenExponent ||
                 (groupDigits < 0 ? digitsBefore < 1 || digitsBefore > 3 : groupDigits != 3))
                 return std::nullopt;
@@ -158,15 +210,58 @@ std::optional<double> catalogueNumber(const QString& cell) {
     return v;
 }
 
-QString catalogueValueText(double value, bool point) {
-    if (value == 0) return QStringLiteral("0");
+void appendCatalogueValueText(std::u16string& out, double value, bool point) {
+    if (value == 0) {
+        out += u'0';
+        return;
+    }
     // The shortest digits that read back as the value, without an exponent.
     char buf[400];
-    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (error != std::errc()) return QString::number(value, 'g', 17);
-    QString s = QString::fromLatin1(buf, end - buf);
-    if (!point) s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s;
+    char* end = nullptr;
+    // A catalogue's figures have a few decimals: the fewest that give back the value exactly
+    // are the shortest digits (far from 10^9 no two texts of as many decimals read as one).
+    if (std::abs(value) < 1e9) {
+        static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+        for (int k = 0; k <= 6 && !end; ++k) {
+            // Half up, not std::round: a text that gives the value back lies nowhere near a half.
+            const double scaled = double(std::int64_t(std::abs(value) * kTens[k] + 0.5));
+            if (scaled / kTens[k] != std::abs(value)) continue;
+            // The digits from the last: the decimals, the separator, the whole part, the sign.
+            auto x = std::uint64_t(scaled);
+            char reversed[32];
+            int r = 0;
+            for (int j = 0; j < k; ++j, x /= 10) reversed[r++] = char('0' + x % 10);
+            if (k > 0) reversed[r++] = '.';
+            do {
+                reversed[r++] = char('0' + x % 10);
+                x /= 10;
+            } while (x > 0);
+            if (value < 0) reversed[r++] = '-';
+            char* p = buf;
+            while (r > 0) *p++ = reversed[--r];
+            end = p;
+        }
+    }
+    if (!end) {
+        const auto [last, error] =
+            std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+        if (error != std::errc()) {
+            const QString s = QString::number(value, 'g', 17);
+            out.append(reinterpret_cast<const char16_t*>(s.constData()), std::size_t(s.size()));
+            return;
+        }
+        end = last;
+    }
+    char16_t wide[sizeof buf];
+    for (qsizetype i = 0; i < end - buf; ++i)
+        wide[i] = buf[i] == '.' && !point ? u',' : char16_t(buf[i]);
+    out.append(wide, std::size_t(end - buf));
+}
+
+QString catalogueValueText(double value, bool point) {
+    std::u16string s;
+    appendCatalogueValueText(s, value, point);
+    return QString::fromUtf16(s.data(), qsizetype(s.size()));
 }
 
 QString columnLetters(int n) {
@@ -192,7 +287,7 @@ QString problemText(const CatalogueProblem& p) {
 CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
     CatalogueFile f;
     f.path = path;
-    const CsvTable t = readCsv(bytes);
+    const CsvCells t = readCsvCells(bytes);
     f.byteOrderMark = t.byteOrderMark;
     f.windows1251 = t.encoding == CsvEncoding::Windows1251;
     f.lineEnd = t.lineEnd;
@@ -207,31 +302,32 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
     if (!t.error.isEmpty()) return fail(t.fatal.line, t.fatal.column, QString(), t.error);
 
     std::size_t first = 0;
-    while (first < t.records.size() && blank(t.records[first])) ++first;
-    if (first == t.records.size())
+    while (first < t.rows.size() && blank(t, t.rows[first])) ++first;
+    if (first == t.rows.size())
         return fail(1, 0, QString(), u("файл пуст: нет строки с названиями столбцов"));
     // The headings are the first row that names a kind; a title above them is passed over.
     std::size_t at = first;
     bool both = false;
     std::optional<CatalogueKind> kind;
-    for (std::size_t r = first, seen = 0; r < t.records.size() && seen < kHeadingSearch; ++r) {
-        if (blank(t.records[r])) continue;
+    for (std::size_t r = first, seen = 0; r < t.rows.size() && seen < kHeadingSearch; ++r) {
+        if (blank(t, t.rows[r])) continue;
         ++seen;
-        if (t.records[r].cells.size() > CatalogueColumnLimit) break;
-        kind = kindOfHeadings(t.records[r].cells, &both);
+        if (t.rows[r].count > CatalogueColumnLimit) break;
+        kind = kindOfHeadings(t.cells(t.rows[r]), &both);
         if (kind || both) {
             at = r;
             break;
         }
     }
-    const CsvRecord& header = t.records[at];
-    f.headingLine = header.line;
-    if (header.cells.size() > CatalogueColumnLimit)
-        return fail(header.line, 0, QString(),
+    const CsvCells::Row& headerRow = t.rows[at];
+    f.headingLine = headerRow.line;
+    if (headerRow.count > CatalogueColumnLimit)
+        return fail(headerRow.line, 0, QString(),
                     QStringLiteral("в строке названий столбцов %1 столбцов, а в справочнике их "
                                    "может быть не больше %2")
-                        .arg(header.cells.size())
+                        .arg(headerRow.count)
                         .arg(CatalogueColumnLimit));
+    const CsvRecord header{headerRow.line, t.cells(headerRow)};
     for (const QString& h : header.cells) f.headings << h.trimmed();
     if (at != first)
         f.notes << QStringLiteral("названия столбцов — в строке %1; строки выше пропущены")
@@ -315,26 +411,42 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         return f;
     }
     f.usable = true;
+    const bool permeabilities = has(Field::Permeability);
 
     bool sawPoint = false, sawComma = false;
     int pascals = 0;                   // the line of the first pressure that looks like pascals
     QHash<QString, std::size_t> seen;  // entry key → index of the entry read
-    std::vector<bool> replaced;        // entries a later row of the same name replaces
+    seen.reserve(qsizetype(t.rows.size() - at));
+    // One entry a row, mostly: a vector that doubles as it fills touches twice the memory.
+    if (materials)
+        f.materials.reserve(t.rows.size() - at);
+    else
+        f.places.reserve(t.rows.size() - at);
+    f.keys.reserve(t.rows.size() - at);
+    std::vector<bool> replaced;  // entries a later row of the same name replaces
     auto remark = remarks.begin();
     struct Cell {
         const Column* column = nullptr;
         int index = 0;
-        QString text;
+        QStringView text;
         std::optional<double> value;
         bool bad = false;  // given but not a number in range
     };
+    // A file cites a few tables for all its rows: each source is held once.
+    QHash<QStringView, QString> sources;
+    const auto source = [&](QStringView cell) {
+        if (const auto it = sources.constFind(cell); it != sources.cend()) return *it;
+        const QString s = oneLineText(cell);
+        if (sources.size() < 1000) sources.insert(cell, s);
+        return s;
+    };
     std::vector<Cell> cells;  // of the row read, kept from row to row
     cells.reserve(present.size());
-    for (std::size_t r = at + 1; r < t.records.size(); ++r) {
-        const CsvRecord& rec = t.records[r];
+    for (std::size_t r = at + 1; r < t.rows.size(); ++r) {
+        const CsvCells::Row& rec = t.rows[r];
         for (; remark != remarks.end() && remark->line <= rec.line; ++remark)
             f.problems.push_back(*remark);
-        if (blank(rec)) continue;
+        if (blank(t, rec)) continue;
         MaterialEntry m;
         PlaceEntry p;
         m.file = p.file = path;
@@ -342,28 +454,32 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         int nameColumn = 0;
         cells.clear();
         for (const Present& c : present) {
-            Cell cell{c.column, c.index,
-                      c.index < rec.cells.size() ? rec.cells[c.index] : QString(), std::nullopt,
-                      false};
+            // Filled where it stands in the row's cells, not built aside and moved there.
+            Cell& cell = cells.emplace_back();
+            cell.column = c.column;
+            cell.index = c.index;
+            if (c.index < rec.count) cell.text = t.cell(rec, c.index);
             const QString& heading = f.headings[c.index];
-            const QString given = cell.text.trimmed();
+            const QStringView given = trimmedText(cell.text);
             if (c.column->value != Value::Text && !given.isEmpty()) {
                 cell.value = catalogueNumber(cell.text);
                 if (!cell.value) {
                     f.problems.push_back({rec.line, c.index + 1, heading,
-                                          QStringLiteral("«%1» — не число").arg(given)});
+                                          QStringLiteral("«%1» — не число").arg(given.toString())});
                     cell.bad = true;
                 } else if (const auto why = rangeProblem(c.column->value, *cell.value)) {
                     if (c.column->value == Value::Pressure && *cell.value > 50 && pascals == 0)
                         pascals = rec.line;
-                    f.problems.push_back(
-                        {rec.line, c.index + 1, heading,
-                         QStringLiteral("значение %1 недопустимо: %2").arg(given, *why)});
+                    f.problems.push_back({rec.line, c.index + 1, heading,
+                                          QStringLiteral("значение %1 недопустимо: %2")
+                                              .arg(given.toString(), *why)});
                     cell.value.reset();
                     cell.bad = true;
                 } else {
-                    sawPoint = sawPoint || cell.text.contains(QLatin1Char('.'));
-                    sawComma = sawComma || cell.text.contains(QLatin1Char(','));
+                    for (const QChar ch : cell.text) {
+                        sawPoint = sawPoint || ch == QLatin1Char('.');
+                        sawComma = sawComma || ch == QLatin1Char(',');
+                    }
                 }
             }
             const std::optional<double> value = cell.value;
@@ -384,7 +500,7 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
                                  .arg(m.shortName.size())});
                     break;
                 case Field::Source:
-                    m.source = p.source = oneLineText(cell.text);
+                    m.source = p.source = source(cell.text);
                     break;
                 case Field::Density:
                     m.density = value;
@@ -429,7 +545,6 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
                     p.coldestFiveDays = value;
                     break;
             }
-            cells.push_back(std::move(cell));
         }
         const QString nameHeading = nameColumn > 0 ? f.headings[nameColumn - 1] : QString();
         if (m.name.isEmpty()) {
@@ -440,7 +555,9 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
         }
         // A row that lacks a value it must give is left out whole, so that no pick fills some
         // boxes and leaves the others as they were.
-        const bool sheet = materials && (m.resistance ||
+        // In a file of sheets alone (no permeability column) every row is a sheet: a row without
+        // its resistance lacks it, not a permeability it has no column for.
+        const bool sheet = materials && (m.resistance || !permeabilities ||
                                          std::any_of(cells.begin(), cells.end(), [](const Cell& c) {
                                              return c.column->field == Field::Resistance && c.bad;
                                          }));
@@ -466,7 +583,8 @@ CatalogueFile parseCatalogue(QByteArrayView bytes, const QString& path) {
             }
         }
         if (leftOut) continue;
-        const QString key = entryKey(m.name);
+        // The name is read as one line already: its key is only its folded case.
+        const QString key = foldCase(m.name);
         if (const auto it = seen.constFind(key); it != seen.cend()) {
             const int earlier = materials ? f.materials[*it].line : f.places[*it].line;
             f.problems.push_back({rec.line, nameColumn, nameHeading,

@@ -5,8 +5,10 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "catalog/CatalogueEntries.h"
@@ -74,9 +76,11 @@ QString searchKey(const QString& text);
 
 // The values of a number cell: a decimal comma or point, blanks between digits, a minus that
 // may be the typographic one. nullopt for a text that is no number.
-std::optional<double> catalogueNumber(const QString& cell);
+std::optional<double> catalogueNumber(QStringView cell);
 // A value as `kvr catalogue list` and written rows show it: the shortest text, `point` or a
 // decimal comma.
 QString catalogueValueText(double value, bool point = true);
+// The same text added to `out`, without a string of its own.
+void appendCatalogueValueText(std::u16string& out, double value, bool point = true);
 
 }  // namespace kvr

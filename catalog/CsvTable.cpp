@@ -1,6 +1,8 @@
 #include "catalog/CsvTable.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "format/FixedText.h"
 
@@ -13,6 +15,14 @@ qsizetype firstBadUtf8(QByteArrayView b) {
     const auto at = [&](qsizetype i) { return static_cast<unsigned char>(b[i]); };
     qsizetype i = 0;
     while (i < b.size()) {
+        // Eight bytes at a time while they are ASCII, as most of a catalogue is.
+        while (i + 8 <= b.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, b.data() + i, 8);
+            if (word & 0x8080808080808080u) break;
+            i += 8;
+        }
+        if (i >= b.size()) break;
         const unsigned c = at(i);
         int more = 0;
         unsigned min = 0;
@@ -21,9 +31,12 @@ qsizetype firstBadUtf8(QByteArrayView b) {
             continue;
         }
         if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            min = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
+            // Two bytes (all of Cyrillic): never too long, never a surrogate.
+            if (i + 1 >= b.size() || (at(i + 1) & 0xC0) != 0x80) return i;
+            i += 2;
+            continue;
+        }
+        if (c >= 0xE0 && c <= 0xEF) {
             more = 2;
             min = 0x800;
         } else if (c >= 0xF0 && c <= 0xF4) {
@@ -63,8 +76,15 @@ QString utf16Text(QByteArrayView b) {
 
 }  // namespace
 
-CsvTable readCsv(QByteArrayView bytes) {
-    CsvTable t;
+QStringList CsvCells::cells(const Row& r) const {
+    QStringList out;
+    out.reserve(r.count);
+    for (qsizetype i = 0; i < r.count; ++i) out << cell(r, i).toString();
+    return out;
+}
+
+CsvCells readCsvCells(QByteArrayView bytes) {
+    CsvCells t;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         t.byteOrderMark = true;
         bytes = bytes.sliced(3);
@@ -74,7 +94,7 @@ CsvTable readCsv(QByteArrayView bytes) {
         t.fatal = {1, 0, t.error};
         return t;
     }
-    QString text;
+    QString& text = t.text;
     // Cyrillic text in Windows-1251 is almost never valid UTF-8: a file that is not is the
     // code page a Russian spreadsheet saves by default.
     if (firstBadUtf8(bytes) >= 0) {
@@ -90,56 +110,52 @@ CsvTable readCsv(QByteArrayView bytes) {
     t.endsWithLineEnd =
         text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
 
+    // A cell's characters are moved down over its quotes where it stands: what is written is
+    // never ahead of what is read, and a cell without quotes is not moved at all.
+    char16_t* const d = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype n = text.size();
+    {
+        // Rows are as wide as the first, mostly; a guess that is no limit.
+        const qsizetype firstLine = text.indexOf(QLatin1Char('\n'));
+        const qsizetype width =
+            firstLine < 0 ? 1 : QStringView(text).first(firstLine).count(QLatin1Char(';')) + 1;
+        const qsizetype lines = firstLine < 0 ? 1 : n / (firstLine + 1) + 1;
+        t.spans.reserve(std::size_t(std::min<qsizetype>(lines * width, n + 1)));
+        t.rows.reserve(std::size_t(std::min<qsizetype>(lines, n + 1)));
+    }
     int line = 1;
-    CsvRecord record{line, {}};
-    QString cell;
+    CsvCells::Row row{line, 0, 0};
     bool quoted = false;     // inside a quoted cell
     bool wasQuoted = false;  // the cell began with a quote that has closed
     bool remarked = false;   // the cell has its remark already
     int quoteLine = 0;
-    bool pending = false;  // something of a record has been read
-    // The characters of a cell are taken as runs of the text, not one by one.
-    qsizetype runStart = 0, runEnd = -1;
-    const auto flush = [&] {
-        if (runEnd < 0) return;
-        if (cell.isEmpty())
-            cell = text.mid(runStart, runEnd - runStart);
-        else
-            cell += QStringView(text).sliced(runStart, runEnd - runStart);
-        runEnd = -1;
-    };
+    bool pending = false;      // something of a record has been read
+    qsizetype cellStart = -1;  // where the cell's characters stand; -1: none yet
+    qsizetype w = 0;           // where its next character goes
     const auto add = [&](qsizetype i) {
-        if (runEnd == i) {
-            runEnd = i + 1;
-            return;
-        }
-        flush();
-        runStart = i;
-        runEnd = i + 1;
+        if (cellStart < 0) cellStart = w = i;
+        if (w != i) d[w] = d[i];
+        ++w;
     };
     const auto endCell = [&] {
-        flush();
-        record.cells << cell;
-        cell.clear();
+        t.spans.push_back(cellStart < 0 ? CsvCells::Span{}
+                                        : CsvCells::Span{cellStart, w - cellStart});
+        ++row.count;
+        cellStart = -1;
         wasQuoted = false;
         remarked = false;
     };
     const auto endRecord = [&] {
         endCell();
-        const qsizetype width = record.cells.size();
-        t.records.push_back(std::move(record));
-        record = CsvRecord{line, {}};
-        record.cells.reserve(width);  // rows are as wide as the one before, mostly
+        t.rows.push_back(row);
+        row = CsvCells::Row{line, qsizetype(t.spans.size()), 0};
         pending = false;
     };
-    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        const bool cr = c == QLatin1Char('\r');
-        const bool lineBreak = cr || c == QLatin1Char('\n');
+        const char16_t c = d[i];
         if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+            if (c == u'"') {
+                if (i + 1 < n && d[i + 1] == u'"') {
                     add(i);
                     ++i;
                 } else {
@@ -148,25 +164,38 @@ CsvTable readCsv(QByteArrayView bytes) {
                 }
             } else {
                 add(i);
-                if (lineBreak && !(cr && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))) ++line;
+                if (c == u'\n' || (c == u'\r' && !(i + 1 < n && d[i + 1] == u'\n'))) ++line;
             }
             continue;
         }
-        if (lineBreak) {
-            if (cr && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < n && d[i + 1] == u'\n') ++i;
             ++line;
             endRecord();
             continue;
         }
         pending = true;
-        if (c == QLatin1Char(';')) {
+        if (c != u';' && c != u'"' && !wasQuoted) {
+            // The rest of a plain cell's run: nothing in it to look at one by one.
+            qsizetype j = i + 1;
+            // Letters stand above ';' in the code table: only the rest are compared.
+            while (j < n && (d[j] > u';' ||
+                             (d[j] != u';' && d[j] != u'"' && d[j] != u'\r' && d[j] != u'\n')))
+                ++j;
+            if (cellStart < 0) cellStart = w = i;
+            if (w != i) std::memmove(d + w, d + i, std::size_t(j - i) * sizeof(char16_t));
+            w += j - i;
+            i = j - 1;
+            continue;
+        }
+        if (c == u';') {
             endCell();
-        } else if (c == QLatin1Char('"') && cell.isEmpty() && runEnd < 0 && !wasQuoted) {
+        } else if (c == u'"' && cellStart < 0 && !wasQuoted) {
             quoted = true;
             quoteLine = line;
         } else {
             if (wasQuoted && !remarked) {
-                t.remarks.push_back({record.line, int(record.cells.size()) + 1,
+                t.remarks.push_back({row.line, int(row.count) + 1,
                                      QStringLiteral("после закрывающей кавычки стоят ещё знаки; "
                                                     "они прочитаны как часть ячейки")});
                 remarked = true;
@@ -176,12 +205,21 @@ CsvTable readCsv(QByteArrayView bytes) {
     }
     if (quoted) {
         t.error = QStringLiteral("кавычка, открытая в этой строке, не закрыта до конца файла");
-        t.fatal = {quoteLine, int(record.cells.size()) + 1, t.error};
-        t.records.clear();
+        t.fatal = {quoteLine, int(row.count) + 1, t.error};
+        t.rows.clear();
+        t.spans.clear();
         return t;
     }
-    if (pending || !cell.isEmpty() || runEnd >= 0 || !record.cells.isEmpty() || wasQuoted)
-        endRecord();
+    if (pending || cellStart >= 0 || row.count > 0 || wasQuoted) endRecord();
+    return t;
+}
+
+CsvTable readCsv(QByteArrayView bytes) {
+    CsvCells cells = readCsvCells(bytes);
+    CsvTable t;
+    t.records.reserve(cells.rows.size());
+    for (const CsvCells::Row& r : cells.rows) t.records.push_back({r.line, cells.cells(r)});
+    static_cast<CsvText&>(t) = std::move(static_cast<CsvText&>(cells));
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 namespace kvr {
@@ -23,8 +24,8 @@ struct CsvRemark {
     QString text;
 };
 
-struct CsvTable {
-    std::vector<CsvRecord> records;
+// What a reader says of the text as a whole, besides its cells.
+struct CsvText {
     // Non-empty when the text cannot be read as a table at all (UTF-16, a quote never
     // closed); `fatal` says where.
     QString error;
@@ -38,6 +39,32 @@ struct CsvTable {
     bool endsWithLineEnd = true;
 };
 
+struct CsvTable : CsvText {
+    std::vector<CsvRecord> records;
+};
+
+// The cells as views of one decoded text: a catalogue of 100 000 rows has close to a million
+// cells, and only the few an entry keeps need their own string.
+struct CsvCells : CsvText {
+    struct Span {
+        qsizetype start = 0, size = 0;
+    };
+    struct Row {
+        int line = 0;  // as CsvRecord's
+        qsizetype first = 0, count = 0;
+    };
+    QString text;  // decoded, each quoted cell unquoted where it stood
+    std::vector<Span> spans;
+    std::vector<Row> rows;
+
+    QStringView cell(const Row& r, qsizetype i) const {
+        const Span s = spans[std::size_t(r.first + i)];
+        return QStringView(text).sliced(s.start, s.size);
+    }
+    QStringList cells(const Row& r) const;
+};
+
+CsvCells readCsvCells(QByteArrayView bytes);
 CsvTable readCsv(QByteArrayView bytes);
 
 // One record as a line of CSV with ";" (a cell quoted when it must be), without the line end.

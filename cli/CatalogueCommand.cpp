@@ -1,7 +1,9 @@
 #include "cli/CatalogueCommand.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "base/Text.h"
 #include "catalog/Catalogue.h"
@@ -114,32 +116,53 @@ int runList(const QStringList& args) {
         return lastShown;
     };
     // A tab or a line break inside a name would split its line: every text is shown escaped.
-    QString out;
-    out.reserve(int(c.materials.size() + c.places.size()) * 160);
-    const QChar tab(u'\t');
-    const auto field = [&](const QString& text) {
-        out += visibleText(text);
-        out += tab;
+    // The lines are put together as UTF-16 code units (100 000 entries make two million
+    // pieces, and a QString's append costs more than a piece) and written as UTF-8 in blocks
+    // of many lines: the whole list at once would be tens of megabytes touched for nothing.
+    constexpr std::size_t kBlock = 1 << 18;
+    std::u16string out;
+    out.reserve(kBlock + 4096);
+    const auto write = [&] {
+        const QByteArray bytes = QStringView(out.data(), qsizetype(out.size())).toUtf8();
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+        out.clear();
+    };
+    const auto text = [&](const QString& s) {
+        out.append(reinterpret_cast<const char16_t*>(s.constData()), std::size_t(s.size()));
+    };
+    const auto field = [&](const QString& s) {
+        // Letters, digits and the common signs need no escape: only a text with another
+        // character goes through visibleText.
+        const auto* const begin = reinterpret_cast<const char16_t*>(s.constData());
+        const bool plain = std::all_of(begin, begin + s.size(), [](char16_t v) {
+            return (v >= 0x20 && v < 0x7F && v != u'\\') || (v >= 0xA0 && v < 0x2028);
+        });
+        if (plain)
+            out.append(begin, std::size_t(s.size()));
+        else
+            text(visibleText(s));
+        out += u'\t';
     };
     const auto number = [&](const std::optional<double>& v) {
-        if (v) out += catalogueValueText(*v);
-        out += tab;
+        if (v) appendCatalogueValueText(out, *v);
+        out += u'\t';
     };
     if (!only || *only == CatalogueKind::Materials)
         for (const MaterialEntry& m : c.materials) {
-            out += QLatin1String("material\t");
+            out += u"material\t";
             field(m.name);
             field(m.shortName);
             for (const auto& v : {m.density, m.heatCapacity, m.conductivityA, m.conductivityB,
                                   m.permeability, m.thickness, m.resistance})
                 number(v);
             field(m.source);
-            out += file(m.file);
-            out += QLatin1Char('\n');
+            text(file(m.file));
+            out += u'\n';
+            if (out.size() >= kBlock) write();
         }
     if (!only || *only == CatalogueKind::Climates)
         for (const PlaceEntry& p : c.places) {
-            out += QLatin1String("place\t");
+            out += u"place\t";
             field(p.name);
             for (const auto& t : p.temperature) number(t);
             for (const auto& e : p.pressure) number(e);
@@ -147,10 +170,11 @@ int runList(const QStringList& args) {
                                   p.heatingTemperature10, p.coldestFiveDays})
                 number(v);
             field(p.source);
-            out += file(p.file);
-            out += QLatin1Char('\n');
+            text(file(p.file));
+            out += u'\n';
+            if (out.size() >= kBlock) write();
         }
-    writeOut(out);
+    write();
     return 0;
 }
 

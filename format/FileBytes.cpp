@@ -37,6 +37,11 @@ QString notRegularReason() {
 
 bool readOpenFile(int fd, qint64 limit, QByteArray* bytes, int* error) {
     bytes->clear();
+    // A regular file's size is known: its bytes go into one buffer, not one grown chunk by
+    // chunk (a catalogue of megabytes would be copied over and over).
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes->reserve(qsizetype(std::min<qint64>(qint64(st.st_size), limit) + 1));
     while (bytes->size() <= limit) {
         char chunk[65536];
         const auto want =

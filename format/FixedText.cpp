@@ -47,16 +47,13 @@ QByteArray encodeCp1251(const QString& text) {
 }
 
 QString decodeCp1251(QByteArrayView bytes) {
-    QString out;
-    out.reserve(bytes.size());
-    for (char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        if (u < 0x80) {
-            out.append(QChar(u));
-        } else {
-            const char16_t c = kHigh[u - 0x80];
-            out.append(c ? QChar(c) : QChar(0xFFFD));
-        }
+    // One character a byte, written in place: a catalogue in this code page has megabytes.
+    QString out(bytes.size(), Qt::Uninitialized);
+    auto* const d = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto u = static_cast<unsigned char>(bytes[i]);
+        const char16_t c = u < 0x80 ? char16_t(u) : kHigh[u - 0x80];
+        d[i] = c || u == 0 ? c : char16_t(0xFFFD);
     }
     return out;
 }

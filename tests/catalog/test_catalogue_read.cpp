@@ -135,6 +135,47 @@ class TestCatalogueRead : public QObject {
         if (isNumber) QCOMPARE(*v, value);
     }
 
+    // The shortest digits that give the value back, never an exponent, for the few decimals of
+    // a catalogue as for any other value; and read back as the same value.
+    void valueTexts_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("decimals") << 0.84 << "0.84";
+        QTest::newRow("whole") << 2500.0 << "2500";
+        QTest::newRow("negative") << -0.5 << "-0.5";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("six decimals") << 0.000001 << "0.000001";
+        QTest::newRow("seven decimals") << 0.0000001 << "0.0000001";
+        QTest::newRow("a sum's last digit") << 0.1 + 0.2 << "0.30000000000000004";
+        QTest::newRow("large with decimals") << 123456789.125 << "123456789.125";
+        QTest::newRow("beyond 10^9") << 1000000000.5 << "1000000000.5";
+        QTest::newRow("no exponent") << 1e21 << "1000000000000000000000";
+        QTest::newRow("one third") << 1.0 / 3 << "0.3333333333333333";
+    }
+    void valueTexts() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(catalogueValueText(value), text);
+        QCOMPARE(catalogueValueText(value, false), QString(text).replace(u'.', u','));
+        QCOMPARE(catalogueNumber(text), std::optional<double>(value));
+        QCOMPARE(catalogueNumber(QString(text).replace(u'.', u',')), std::optional<double>(value));
+    }
+
+    // A quoted cell is read without its quotes wherever it stands in the row, the characters
+    // after its closing quote kept with a remark at that cell, and the cells after it whole.
+    void quotedCellsAmongOthers() {
+        const CsvTable t = readCsv(utf8("x;\"a\"\"b\"c;\"q;\r\nr\";plain\r\n\"\";\"\"\"\"\r\n"));
+        QCOMPARE(t.error, QString());
+        QCOMPARE(t.records.size(), std::size_t(2));
+        QCOMPARE(t.records[0].cells,
+                 (QStringList{"x", "a\"bc", QStringLiteral("q;\r\nr"), "plain"}));
+        QCOMPARE(t.records[1].cells, (QStringList{"", "\""}));
+        QCOMPARE(t.records[1].line, 3);
+        QCOMPARE(t.remarks.size(), std::size_t(1));
+        QCOMPARE(t.remarks[0].line, 1);
+        QCOMPARE(t.remarks[0].column, 2);
+    }
+
     // Headings match without regard to case, ё/е, units and the keyboard layout; the order is
     // free, unknown columns are ignored.
     void headings_data() {
@@ -331,6 +372,21 @@ class TestCatalogueRead : public QObject {
             "Название;Толщина, м;Сопротивление паропроницанию, м²·ч·Па/мг\nПлёнка;0,0002;8\n"));
         QVERIFY2(only.usable, qPrintable(only.reason));
         QCOMPARE(only.materials.size(), std::size_t(1));
+    }
+
+    // In a file of sheets alone a row without a resistance is a sheet that lacks it: it is left
+    // out, not taken as a material without its permeability.
+    void sheetsAloneNeedTheirValues() {
+        const CatalogueFile f =
+            parseCatalogue(utf8("Название;Толщина;Сопротивление паропроницанию;Теплопроводность А\n"
+                                "Плёнка;0,0002;8;0,3\nКирпич;;;0,5\n"));
+        QVERIFY2(f.usable, qPrintable(f.reason));
+        QCOMPARE(f.materials.size(), std::size_t(1));
+        QVERIFY(f.materials[0].sheet());
+        QCOMPARE(problemLines(f),
+                 (QStringList{"строка 3, столбец 2 (B, «Толщина»): нет значения: строка пропущена",
+                              "строка 3, столбец 3 (C, «Сопротивление паропроницанию»): нет "
+                              "значения: строка пропущена"}));
     }
 
     // A table pasted twice: every name repeated, read in linear time (the later row of each).
