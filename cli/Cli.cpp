@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include <QCborArray>
 #include <QCborMap>
 #include <QFileInfo>
 #include <QLocale>
@@ -162,7 +163,11 @@ int runCalc(const QStringList& list) {
     for (Module m : allModules()) {
         if (only && *only != m) continue;
         doc.calculate(m, locale);
-        out.insert(QString::fromLatin1(moduleKey(m)), doc.calcJson(m));
+        const QCborMap o = doc.calcJson(m);
+        // What a module warns of also reaches whoever reads the terminal, not only the JSON.
+        for (const QCborValue w : o.value(QStringLiteral("warnings")).toArray())
+            errorLine(QString::fromLatin1(moduleName(m)) + QStringLiteral(": ") + w.toString());
+        out.insert(QString::fromLatin1(moduleKey(m)), o);
     }
     printJson(out);
     return 0;

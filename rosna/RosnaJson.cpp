@@ -128,10 +128,11 @@ QCborMap rosnaCalcJson(const RosnaOutcome& out) {
     o[QStringLiteral("ok")] = true;
     o[QStringLiteral("results")] = res;
     o[QStringLiteral("profile")] = rosnaProfileJson(r.profile);
+    // Only where there is something to say, so that an ordinary wall's object keeps its keys.
     QCborArray warnings;
     for (const QString& w : rosnaWarnings(r, QLocale(QLocale::Russian, QLocale::Russia)))
         warnings.append(w);
-    o[QStringLiteral("warnings")] = warnings;
+    if (!warnings.isEmpty()) o[QStringLiteral("warnings")] = warnings;
     return o;
 }
 

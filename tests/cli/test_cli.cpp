@@ -342,6 +342,46 @@ class TestCli : public QObject {
         }
     }
 
+    // Where E is evaluated below its formula's range the calculation is as before, the object
+    // says so under "warnings" and the terminal hears it too; an ordinary wall has no such key.
+    void calcWarnsBelowTheSaturationFormula() {
+        const QString plain = dir_->filePath(QStringLiteral("plain.kvr"));
+        Run r = test::runKvr({QStringLiteral("build"), test::fixturePath("rosna-two-layers.json"),
+                              QStringLiteral("-o"), plain});
+        QCOMPARE(r.status, 0);
+        r = test::runKvr(
+            {QStringLiteral("calc"), plain, QStringLiteral("--module"), QStringLiteral("rosna")});
+        QCOMPARE(r.status, 0);
+        QVERIFY(!jsonOf(r.out)
+                     .value(QStringLiteral("rosna"))
+                     .toObject()
+                     .contains(QStringLiteral("warnings")));
+        QVERIFY(r.err.isEmpty());
+
+        // The same wall with three months at -45 °C (a test's own value).
+        QJsonObject doc = jsonOf(test::readAll(test::fixturePath("rosna-two-layers.json")));
+        QJsonObject rosna = doc.value(QStringLiteral("rosna")).toObject();
+        QJsonArray months = rosna.value(QStringLiteral("MonthTemp")).toArray();
+        for (int m : {1, 2, 12}) months[m] = -45;
+        rosna[QStringLiteral("MonthTemp")] = months;
+        doc[QStringLiteral("rosna")] = rosna;
+        const QString json = dir_->filePath(QStringLiteral("cold.json"));
+        const QString cold = dir_->filePath(QStringLiteral("cold.kvr"));
+        test::writeRaw(QFile::encodeName(json), QJsonDocument(doc).toJson());
+        QCOMPARE(test::runKvr({QStringLiteral("build"), json, QStringLiteral("-o"), cold}).status,
+                 0);
+        r = test::runKvr(
+            {QStringLiteral("calc"), cold, QStringLiteral("--module"), QStringLiteral("rosna")});
+        QCOMPARE(r.status, 0);
+        const QJsonObject o = jsonOf(r.out).value(QStringLiteral("rosna")).toObject();
+        QVERIFY(o.value(QStringLiteral("ok")).toBool());
+        const QJsonArray w = o.value(QStringLiteral("warnings")).toArray();
+        QCOMPARE(w.size(), qsizetype(1));
+        QVERIFY(w.at(0).toString().contains(QStringLiteral("вне области формулы")));
+        QCOMPARE(QString::fromUtf8(r.err).trimmed(),
+                 QStringLiteral("kvr: Rosna: ") + w.at(0).toString());
+    }
+
     void calcRosnaOnAJsonFixture() {
         // A brick of 0.1 m (λ 0.5, μ 0.1) outside 0.1 m of insulation (λ 0.05, μ 0.5), r 1;
         // three months at -10 °C, four at 0, five at 15, 5 hPa all year; 20 °C and 50 % inside;

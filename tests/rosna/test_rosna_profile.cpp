@@ -402,11 +402,7 @@ class TestRosnaProfile : public QObject {
         QVERIFY(polynomial(-63.7) > polynomial(-20));  // the fault: far below, E rises again
         const Case c = fixtureCase("rosna-graphs-zone.json");
         QVERIFY(!c.results->belowSaturationFormula);
-        QCOMPARE(rosnaCalcJson(RosnaOutcome{c.results, {}})
-                     .value(QStringLiteral("warnings"))
-                     .toArray()
-                     .size(),
-                 qsizetype(0));
+        QVERIFY(!rosnaCalcJson(RosnaOutcome{c.results, {}}).contains(QStringLiteral("warnings")));
     }
 
     // The textbook case: the tangents meet E at the plane of possible condensation, and the
