@@ -341,6 +341,18 @@ QByteArray pageDocument(const PrintQueue& queue, const PageDrawing& draw, const 
 
 }  // namespace
 
+PrintServer currentPrintServer() {
+    return {cupsServer(), ippPort(), int(cupsEncryption()), cupsUser()};
+}
+
+void usePrintServer(const PrintServer& server) {
+    if (server.server.isEmpty()) return;
+    cupsSetServer(server.server.constData());
+    ippSetPort(server.port);
+    cupsSetEncryption(http_encryption_t(server.encryption));
+    cupsSetUser(server.user.constData());
+}
+
 InstalledQueues installedQueues() {
     InstalledQueues installed;
     Server server(ListMilliseconds);
@@ -438,12 +450,7 @@ PrintOutcome sendToQueue(const PrintQueue& printer, const QByteArray& document,
                          const QString& title, const PrintCancel* cancel) {
     PrintOutcome out;
     const QString& name = printer.name;
-    if (!printer.server.isEmpty()) {
-        cupsSetServer(printer.server.constData());
-        ippSetPort(printer.port);
-        cupsSetEncryption(http_encryption_t(printer.encryption));
-        cupsSetUser(printer.user.constData());
-    }
+    usePrintServer({printer.server, printer.port, printer.encryption, printer.user});
     Server server(JobMilliseconds, cancel);
     if (!server.connect(&out.message)) return out;
     const QByteArray queue = queueOf(name);

@@ -44,6 +44,17 @@ struct InstalledQueues {
 };
 InstalledQueues installedQueues();
 
+// The print server a thread talks to. The print service's settings belong to a thread: work
+// handed to another thread takes them along.
+struct PrintServer {
+    QByteArray server;  // empty: the other thread finds the server as any thread would
+    int port = 0;
+    int encryption = 0;
+    QByteArray user;
+};
+PrintServer currentPrintServer();
+void usePrintServer(const PrintServer& server);
+
 // A queue set up as the report's printer: its sheet A4 portrait with the margins its driver
 // gives (a queue without a driver gets those of the PDF file's page).
 struct PrintQueue {

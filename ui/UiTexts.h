@@ -18,6 +18,8 @@ inline constexpr const char* CloseCaption = "Закрыть";
 inline constexpr const char* CancelCaption = "Отмена";
 // The printer list's entry that writes a PDF file instead, and the save dialog's filter.
 inline constexpr const char* PdfEntry = "Файл PDF";
+// Stands first in the printer list, not to be chosen, while the print server is asked.
+inline constexpr const char* SearchingPrintersText = "Поиск принтеров…";
 inline constexpr const char* PdfFilter = "Файл PDF (*.pdf)";
 inline constexpr const char* NoPrinterText = "Принтер не обнаружен. Печать на принтер невозможна!";
 // Before the problem's number and its description.

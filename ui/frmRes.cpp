@@ -14,11 +14,15 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QThread>
 #include <QWheelEvent>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 #include "base/Text.h"
 #include "project/Project.h"
@@ -58,9 +62,17 @@ frmRes::PrinterSource& printerSource() {
     return source;
 }
 
-kvr::InstalledQueues installedPrinters() {
-    if (printerSource()) return {printerSource()(), QString(), QString()};
-    return kvr::installedQueues();
+std::atomic<int>& runningListings() {
+    static std::atomic<int> running{0};
+    return running;
+}
+
+// The entry the list chooses: the user's default, else the first.
+int defaultIndex(const kvr::InstalledQueues& installed) {
+    for (int i = 0; i < installed.queues.size(); ++i)
+        if (!installed.defaultName.isEmpty() && installed.queues[i].name == installed.defaultName)
+            return i;
+    return 0;
 }
 
 frmRes*& theInstance() {
@@ -146,6 +158,9 @@ frmRes::frmRes(QWidget* parent)
 
     connect(combo1_, &QComboBox::currentIndexChanged, this, [this] { chooseModule(); });
     connect(combo2_, &QComboBox::currentIndexChanged, this, [this](int i) { choosePrinter(i); });
+    connect(combo2_, &QComboBox::activated, this, [this] {
+        if (listing_) printerKept_ = true;
+    });
     connect(vscroll1_, &QScrollBar::valueChanged, this, [this] { redraw(); });
     connect(hscroll1_, &QScrollBar::valueChanged, view_, [this] { view_->update(); });
     connect(command3_, &QPushButton::clicked, this, [this] { calculate(); });
@@ -155,7 +170,17 @@ frmRes::frmRes(QWidget* parent)
     kvr::keepModalOnScreen(this);
 }
 
+// The print server's answer reaches the viewer while it lives; a viewer that is gone drops it.
+struct frmRes::Listing {
+    std::mutex mutex;
+    frmRes* viewer = nullptr;
+};
+
 frmRes::~frmRes() {
+    if (listing_) {
+        const std::lock_guard lock(listing_->mutex);
+        listing_->viewer = nullptr;
+    }
     if (theInstance() == this) theInstance() = nullptr;
 }
 
@@ -185,34 +210,95 @@ QString frmRes::pdfEntryText() {
     return u(PdfEntry);
 }
 
+int frmRes::printerListingsRunning() {
+    return runningListings();
+}
+
 bool frmRes::pdfChosen() const {
     const int i = combo2_->currentIndex();
     return i < 0 || i >= printers_.size();
 }
 
 void frmRes::loadLists() {
-    const kvr::InstalledQueues installed = installedPrinters();
-    printers_ = installed.queues;
-    const QString& defaultName = installed.defaultName;
-    int chosen = 0;
-    for (int i = 0; i < printers_.size(); ++i) {
-        combo2_->addItem(printers_[i].name);
-        if (!defaultName.isEmpty() && printers_[i].name == defaultName) chosen = i;
-    }
-    // With no printer installed the PDF file is the one chosen, so the page still has a sheet.
-    combo2_->addItem(pdfEntryText());
-    combo2_->setCurrentIndex(chosen);
-    choosePrinter(chosen);
+    if (printerSource())
+        fillPrinters({printerSource()(), QString(), QString()});
+    else
+        listPrinters();
 
     for (kvr::ReportPage p : kvr::allReportPages())
         combo1_->addItem(QString::fromUtf8(kvr::pageEntry(p).name));
     vscroll1_->setMinimum(0);
     combo1_->setCurrentIndex(0);
     chooseModule();
+}
+
+void frmRes::listPrinters() {
+    // The print server is asked on a thread of its own: one that answers slowly or not at all
+    // holds neither the window nor the PDF file meanwhile.
+    combo2_->addItem(u(SearchingPrintersText));
+    if (auto* model = qobject_cast<QStandardItemModel*>(combo2_->model()))
+        model->item(0)->setEnabled(false);
+    combo2_->addItem(pdfEntryText());
+    combo2_->setCurrentIndex(1);
+    geometry_ = kvr::pdfPageGeometry();
+
+    auto listing = std::make_shared<Listing>();
+    listing->viewer = this;
+    listing_ = listing;
+    const kvr::PrintServer server = kvr::currentPrintServer();
+    ++runningListings();
+    std::thread([listing, server] {
+        kvr::usePrintServer(server);
+        kvr::InstalledQueues installed = kvr::installedQueues();
+        // The entry the list will choose is set up here too: that asks the server again.
+        std::optional<kvr::QueueSetup> setup;
+        if (!installed.queues.isEmpty())
+            setup = kvr::setUpQueue(installed.queues[defaultIndex(installed)].name);
+        {
+            const std::lock_guard lock(listing->mutex);
+            if (frmRes* viewer = listing->viewer)
+                QMetaObject::invokeMethod(
+                    viewer,
+                    [viewer, listing, installed = std::move(installed), setup = std::move(setup)] {
+                        if (viewer->listing_ != listing) return;
+                        viewer->listing_.reset();
+                        viewer->fillPrinters(installed, setup);
+                    },
+                    Qt::QueuedConnection);
+        }
+        --runningListings();
+    }).detach();
+}
+
+void frmRes::fillPrinters(const kvr::InstalledQueues& installed,
+                          std::optional<kvr::QueueSetup> setup) {
+    printers_ = installed.queues;
+    const int chosen = defaultIndex(installed);
+    {
+        const QSignalBlocker block(combo2_);
+        combo2_->clear();
+        for (const PrinterEntry& p : printers_) combo2_->addItem(p.name);
+        combo2_->addItem(pdfEntryText());
+    }
+    // With no printer installed the PDF file is the one chosen, so the page still has a sheet;
+    // one the user chose while the list was asked stays chosen.
+    if (printerKept_ || printers_.isEmpty()) {
+        {
+            const QSignalBlocker block(combo2_);
+            combo2_->setCurrentIndex(int(printers_.size()));
+        }
+        choosePrinter(int(printers_.size()));
+    } else {
+        {
+            const QSignalBlocker block(combo2_);
+            combo2_->setCurrentIndex(chosen);
+        }
+        choosePrinter(chosen, std::move(setup));
+    }
     if (!installed.problem.isEmpty()) printProblem(PrinterUnavailable, installed.problem);
 }
 
-void frmRes::choosePrinter(int index) {
+void frmRes::choosePrinter(int index, std::optional<kvr::QueueSetup> preset) {
     if (index < 0) return;
     int problem = 0;
     QString description;
@@ -222,7 +308,7 @@ void frmRes::choosePrinter(int index) {
     } else {
         const PrinterEntry& entry = printers_[index];
         if (entry.driver.trimmed().isEmpty()) kvr::message(u(NoPrinterText), kvr::MsgIcon::Warning);
-        kvr::QueueSetup setup = kvr::setUpQueue(entry.name);
+        kvr::QueueSetup setup = preset ? std::move(*preset) : kvr::setUpQueue(entry.name);
         printer_ = std::move(setup.queue);
         problem = setup.problem;
         description = setup.description;

@@ -54,6 +54,11 @@ class frmRes : public QDialog {
     const PageGeometry& pageGeometry() const { return geometry_; }
     // Whether the chosen entry is the PDF file.
     bool pdfChosen() const;
+    // Whether the print server is still being asked for the printer list: meanwhile the list
+    // offers the PDF file only.
+    bool listingPrinters() const { return listing_ != nullptr; }
+    // How many askings of the print server are still under way, also of viewers since gone.
+    static int printerListingsRunning();
 
     // Draws the chosen module's page on the page image and shows it at the scroll offset.
     void redraw();
@@ -70,8 +75,14 @@ class frmRes : public QDialog {
   private:
     class PageView;
 
+    struct Listing;
+
     void loadLists();
-    void choosePrinter(int index);
+    void listPrinters();
+    void fillPrinters(const kvr::InstalledQueues& installed,
+                      std::optional<kvr::QueueSetup> setup = std::nullopt);
+    // `setup`: the entry's queue as already set up, else it is set up here.
+    void choosePrinter(int index, std::optional<kvr::QueueSetup> setup = std::nullopt);
     void chooseModule();
     void calculate();
     void copyPage();
@@ -97,6 +108,8 @@ class frmRes : public QDialog {
     PageView* view_ = nullptr;
 
     QList<PrinterEntry> printers_;
+    std::shared_ptr<Listing> listing_;  // the asking under way, if any
+    bool printerKept_ = false;          // the user chose the PDF file while the list was asked
     std::optional<kvr::PrintQueue> printer_;
     PageGeometry geometry_;
     QImage page_;

@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -51,6 +52,14 @@ QString realServer;
 constexpr int AnswerSeconds = 5;
 constexpr int DocumentSeconds = 30;
 constexpr int SlackSeconds = 20;
+// The viewer asks for the list and sets up the queue it chooses: at most two questions go
+// unanswered before it gives up.
+constexpr int ListingMs = (2 * AnswerSeconds + SlackSeconds) * 1000;
+
+// The viewer, once its printer list has settled: the print server is asked off its thread.
+#define OPEN_VIEWER(v)              \
+    frmRes& v = frmRes::instance(); \
+    QTRY_VERIFY_WITH_TIMEOUT(!v.listingPrinters(), ListingMs)
 
 struct Run {
     int status = -1;
@@ -187,6 +196,9 @@ class TestPrint : public QObject {
     void viewerOnAServerThatStopsAnswering_data();
     void viewerOnAServerThatStopsAnswering();
     void viewerPrintsOffItsThreadAndCancels();
+    void viewerOpensAtOnceWhileADrippingServerIsAsked();
+    void closingTheViewerWhileTheListIsAskedDropsTheAnswer();
+    void pdfFileChosenWhileTheListIsAskedStaysChosen();
 
     void commandPrintsOnTheQueue_data();
     void commandPrintsOnTheQueue();
@@ -196,9 +208,6 @@ class TestPrint : public QObject {
     void commandOnASilentServerEnds();
     void commandOnAServerThatStopsAnswering_data();
     void commandOnAServerThatStopsAnswering();
-
-  private:
-    frmRes& viewer() { return frmRes::instance(); }
 };
 
 void TestPrint::initTestCase() {
@@ -244,8 +253,12 @@ void TestPrint::cleanup() {
 
 void TestPrint::viewerListsTheQueuesAndChoosesTheDefault() {
     test::MessageLog log;
-    frmRes& v = viewer();
+    frmRes& v = frmRes::instance();
     QComboBox* list = v.Combo2();
+    // Until the server's answer comes, the list says that it is being filled.
+    QVERIFY(v.listingPrinters());
+    QCOMPARE(list->itemText(0), QStringLiteral("Поиск принтеров…"));
+    QTRY_VERIFY_WITH_TIMEOUT(!v.listingPrinters(), ListingMs);
     QStringList entries;
     for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
     QCOMPARE(entries.size(), 5);
@@ -268,7 +281,7 @@ void TestPrint::viewerListsTheQueuesAndChoosesTheDefault() {
 
 void TestPrint::rawQueueWarnsAndGetsNoJob() {
     test::MessageLog log;
-    frmRes& v = viewer();
+    OPEN_VIEWER(v);
     test::choose(v.Combo2(), indexOf(v.Combo2(), RawQueue));
     QCOMPARE(log.texts(), QStringList{"Принтер не обнаружен. Печать на принтер невозможна!"});
     QCOMPARE(log.calls()[0].icon, kvr::MsgIcon::Warning);
@@ -300,7 +313,7 @@ void TestPrint::printOnTheDefaultQueue() {
     QFETCH(int, module);
     QFETCH(QString, title);
     test::MessageLog log;
-    frmRes& v = viewer();
+    OPEN_VIEWER(v);
     test::choose(v.Combo1(), module);
     const QImage screen = v.pageImage();
     QTest::mouseClick(v.Command1(), Qt::LeftButton);
@@ -321,7 +334,7 @@ void TestPrint::printOnTheDefaultQueue() {
 
 void TestPrint::disabledQueueReportsTheProblemAndTheViewerStaysUsable() {
     test::MessageLog log;
-    frmRes& v = viewer();
+    OPEN_VIEWER(v);
     test::choose(v.Combo2(), indexOf(v.Combo2(), DisabledQueue));
     QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
     QTest::mouseClick(v.Command1(), Qt::LeftButton);
@@ -346,7 +359,7 @@ void TestPrint::disabledQueueReportsTheProblemAndTheViewerStaysUsable() {
 
 void TestPrint::stoppedQueueKeepsTheJobAndSaysSo() {
     test::MessageLog log;
-    frmRes& v = viewer();
+    OPEN_VIEWER(v);
     test::choose(v.Combo2(), indexOf(v.Combo2(), StoppedQueue));
     QTest::mouseClick(v.Command1(), Qt::LeftButton);
     QCOMPARE(log.calls().size(), std::size_t(1));
@@ -426,7 +439,7 @@ void TestPrint::silentServerLeavesTheViewerThePdfFile() {
     test::MessageLog log;
     QElapsedTimer clock;
     clock.start();
-    frmRes& v = viewer();
+    OPEN_VIEWER(v);
     const qint64 elapsed = clock.elapsed();
     cupsSetServer(server.constData());
     QVERIFY2(elapsed < (2 * AnswerSeconds + SlackSeconds) * 1000,
@@ -497,7 +510,7 @@ void TestPrint::viewerOnAServerThatStopsAnswering() {
     test::MessageLog log;
     QElapsedTimer clock;
     clock.start();
-    frmRes& v = viewer();
+    OPEN_VIEWER(v);
     qint64 elapsed = clock.elapsed();
     // Listing and setting up ask at most two questions before they give up.
     QVERIFY2(
@@ -543,7 +556,7 @@ void TestPrint::viewerPrintsOffItsThreadAndCancels() {
     const auto restore = qScopeGuard([&] { cupsSetServer(server.constData()); });
     cupsSetServer(stalling.address().toUtf8().constData());
     test::MessageLog log;
-    frmRes& v = viewer();
+    OPEN_VIEWER(v);
     QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
     QCOMPARE(v.Combo2()->currentText(), PdfQueue);
     int ticks = 0;
@@ -573,6 +586,114 @@ void TestPrint::viewerPrintsOffItsThreadAndCancels() {
     // The viewer is usable again.
     QVERIFY(v.Command1()->isEnabled());
     QVERIFY(!v.findChild<QProgressDialog*>(QStringLiteral("PrintProgress")));
+}
+
+// A server that drips its answer holds the list until the request's limit; the window opens at
+// once, its loop runs all the while (a timer of the window's thread ticks throughout), and the
+// PDF file prints meanwhile. Then the list keeps the PDF file and the viewer says why.
+void TestPrint::viewerOpensAtOnceWhileADrippingServerIsAsked() {
+    StallingServer stalling(0, 50);
+    QVERIFY2(!stalling.address().isEmpty(), "the proxy did not start");
+    const QByteArray server = cupsServer();
+    const auto restore = qScopeGuard([&] { cupsSetServer(server.constData()); });
+    cupsSetServer(stalling.address().toUtf8().constData());
+    test::MessageLog log;
+    QElapsedTimer clock;
+    clock.start();
+    frmRes& v = frmRes::instance();
+    const qint64 opened = clock.elapsed();
+    QComboBox* list = v.Combo2();
+    QVERIFY(v.listingPrinters());
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->itemText(0), QStringLiteral("Поиск принтеров…"));
+    QVERIFY(!(list->model()->flags(list->model()->index(0, 0)) & Qt::ItemIsEnabled));
+    QCOMPARE(list->currentText(), frmRes::pdfEntryText());
+    QVERIFY(v.pdfChosen());
+
+    QTemporaryDir dir;
+    test::FileAnswers files({dir.filePath(QStringLiteral("report.pdf"))});
+    QTest::mouseClick(v.Command1(), Qt::LeftButton);
+    QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("report.pdf"))));
+    QVERIFY(pdfInfo(dir.filePath(QStringLiteral("report.pdf"))).contains("Pages:"));
+
+    int ticks = 0;
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick;
+    QTimer timer;
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, &v, [&] {
+        ++ticks;
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    QVERIFY(v.listingPrinters());
+    sinceTick.start();
+    timer.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!v.listingPrinters(), ListingMs);
+    const qint64 wait = clock.elapsed();
+    longestGap = std::max(longestGap, sinceTick.elapsed());
+    timer.stop();
+    QVERIFY2(stalling.held(), qPrintable(stalling.requests().join('|')));
+    // Against the wait itself: opening, and each pause of the window's loop, took a small part
+    // of it; a window held by the server would have paused for the whole wait.
+    const QString figures = QStringLiteral("opened %1 ms, %2 ticks, longest gap %3 ms, wait %4 ms")
+                                .arg(opened)
+                                .arg(ticks)
+                                .arg(longestGap)
+                                .arg(wait);
+    QVERIFY2(ticks >= 3, qPrintable(figures));
+    QVERIFY2(longestGap * 2 < wait, qPrintable(figures));
+    QVERIFY2(opened * 2 < wait, qPrintable(figures));
+
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->itemText(0), frmRes::pdfEntryText());
+    QVERIFY(v.pdfChosen());
+    QVERIFY(list->isEnabled());
+    QCOMPARE(log.texts(),
+             QStringList{"Возможны проблемы с печатью! 1 Сервер печати 127.0.0.1 не отвечает."});
+}
+
+// The viewer may go while the server is asked: the answer that comes after is dropped, and a
+// new viewer lists the queues again.
+void TestPrint::closingTheViewerWhileTheListIsAskedDropsTheAnswer() {
+    test::MessageLog log;
+    {
+        StallingServer stalling(0, 50);
+        QVERIFY2(!stalling.address().isEmpty(), "the proxy did not start");
+        const QByteArray server = cupsServer();
+        const auto restore = qScopeGuard([&] { cupsSetServer(server.constData()); });
+        cupsSetServer(stalling.address().toUtf8().constData());
+        frmRes& v = frmRes::instance();
+        QVERIFY(v.listingPrinters());
+        QTest::mouseClick(v.Command4(), Qt::LeftButton);
+        frmRes::destroyInstance();
+        QTRY_COMPARE_WITH_TIMEOUT(frmRes::printerListingsRunning(), 0, ListingMs);
+        QVERIFY2(stalling.held(), qPrintable(stalling.requests().join('|')));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
+    OPEN_VIEWER(v);
+    QCOMPARE(v.Combo2()->count(), 5);
+    QCOMPARE(v.Combo2()->currentText(), PdfQueue);
+}
+
+// The PDF file, chosen while the list is asked, stays chosen when the queues come.
+void TestPrint::pdfFileChosenWhileTheListIsAskedStaysChosen() {
+    test::MessageLog log;
+    frmRes& v = frmRes::instance();
+    QComboBox* list = v.Combo2();
+    QVERIFY(v.listingPrinters());
+    list->showPopup();
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!v.listingPrinters(), ListingMs);
+    QCOMPARE(list->count(), 5);
+    QCOMPARE(list->currentText(), frmRes::pdfEntryText());
+    QVERIFY(v.pdfChosen());
+    QVERIFY2(log.calls().empty(), qPrintable(log.texts().join('|')));
+    // The queues are there to be chosen.
+    test::choose(list, indexOf(list, PdfQueue));
+    QVERIFY(!v.pdfChosen());
 }
 
 void TestPrint::commandPrintsOnTheQueue_data() {
