@@ -5,28 +5,11 @@
 #include <vector>
 
 #include "base/AppInfo.h"
+#include "rosna/RosnaStore.h"
 
 namespace kvr::rosna {
 
 namespace {
-
-// Every stored result is single precision; a value that is not finite or does not fit ends
-// the calculation instead of reaching the report as inf or nan.
-class Store {
-  public:
-    float operator()(double v) {
-        if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) {
-            failed_ = true;
-            return 0;
-        }
-        return static_cast<float>(v);
-    }
-    bool failed() const { return failed_; }
-    void fail() { failed_ = true; }
-
-  private:
-    bool failed_ = false;
-};
 
 double saturation(double t) {
     return 0.0284857709 * t * t * t + 0.0003739249 * t * t * t * t + 1.3849695275 * t * t +

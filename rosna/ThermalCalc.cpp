@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/AppInfo.h"
+#include "rosna/RosnaStore.h"
 
 namespace kvr::rosna {
 
@@ -18,41 +19,8 @@ const std::array<BuildingTypeRow, BuildingTypeCount> BuildingTypes{{
 
 namespace {
 
-// As in Rosna's calculation: a value that is not finite or does not fit a single ends the check.
-class Store {
-  public:
-    float operator()(double v) {
-        if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) {
-            failed_ = true;
-            return 0;
-        }
-        return static_cast<float>(v);
-    }
-    bool failed() const { return failed_; }
-
-  private:
-    bool failed_ = false;
-};
-
 ThermalOutcome refusal(const std::string& text) {
     return ThermalOutcome{std::nullopt, text};
-}
-
-// The lowest point of the polynomial (near −28.4 °C), where its rising branch starts.
-float branchStart() {
-    static const float start = [] {
-        double lo = -60, hi = 0;
-        const double g = (std::sqrt(5.0) - 1) / 2;
-        for (int i = 0; i < 200 && hi - lo > 1e-6; ++i) {
-            const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
-            if (double(SaturationPressure(float(a))) <= double(SaturationPressure(float(b))))
-                hi = b;
-            else
-                lo = a;
-        }
-        return float((lo + hi) / 2);
-    }();
-    return start;
 }
 
 }  // namespace
@@ -66,7 +34,8 @@ double roundUpThickness(double m) {
 
 std::optional<float> dewPoint(float p) {
     if (!std::isfinite(p)) return std::nullopt;
-    float lo = branchStart();
+    // The rising branch starts at the polynomial's lowest point.
+    float lo = float(SaturationFormulaMinimum);
     if (p < SaturationPressure(lo)) return std::nullopt;
     if (p == SaturationPressure(lo)) return lo;
     float hi = lo;
